@@ -1,0 +1,104 @@
+// Times run_trials against the plain model of the rules and against the generator
+// floor (the same number of values produced and reduced to positions, no game logic),
+// over the same trials, and prints the two ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fastmod.hpp"
+#include "pcg32.hpp"
+#include "plain_model.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+constexpr std::uint32_t SEED = 42U;
+constexpr int BENCH_TRIALS = 1'000'000;
+
+// The number of generator values that BENCH_TRIALS trials consume.
+std::int64_t values_consumed() {
+    struct counting_source {
+        pcg32 gen{SEED};
+        std::int64_t count = 0;
+        int operator()() {
+            ++count;
+            return gen();
+        }
+    } src;
+    const deck master = make_deck();
+    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(master, src);
+    return src.count;
+}
+
+void set_counters(benchmark::State& state) {
+    state.counters["trials/s"] =
+        benchmark::Counter(static_cast<double>(BENCH_TRIALS), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void run_trials_bench(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(run_trials(SEED, BENCH_TRIALS));
+    set_counters(state);
+}
+
+void plain_model_bench(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(plain_model::count_good(SEED, BENCH_TRIALS));
+    set_counters(state);
+}
+
+void generator_floor_bench(benchmark::State& state) {
+    const std::int64_t values = values_consumed();
+    const divisor by_size = make_divisor(static_cast<std::uint32_t>(make_deck().size));
+    for (auto _ : state) {
+        pcg32 gen(SEED);
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < values; ++i) sum += remainder(static_cast<std::uint32_t>(gen()), by_size);
+        benchmark::DoNotOptimize(sum);
+    }
+    set_counters(state);
+    state.counters["values/trial"] = static_cast<double>(values) / BENCH_TRIALS;
+}
+
+// The console report, followed by each benchmark's time as a ratio of the others.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto ratio = [this](const char* a, const char* b) {
+            if (times_.count(a) != 0 && times_.count(b) != 0) {
+                std::printf("%-34s %6.2f\n", (std::string(a) + " / " + b).c_str(), times_[a] / times_[b]);
+            }
+        };
+        ratio("plain_model", "run_trials");
+        ratio("run_trials", "generator_floor");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+BENCHMARK(run_trials_bench)->Name("run_trials")->Unit(benchmark::kMillisecond);
+BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond);
+BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

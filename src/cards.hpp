@@ -1,0 +1,58 @@
+// The card model: the deck, hands of distinct deck positions, drawing and kind tests.
+#pragma once
+
+#include <cstdint>
+
+#include "fastmod.hpp"
+
+inline constexpr int DECK_SIZE = 60;  // cards in the deck
+inline constexpr int HAND_SIZE = 7;   // largest hand, the opening hand
+
+// The 60-card deck. Kinds by position: 0-7 kind 1, 8-11 kind 2, 12-21 kind 3,
+// 22-23 kind 4, 24-59 kind 0. The deck is a plain value; copies share nothing.
+struct deck {
+    std::int32_t placed;            // positions filled while building; 60 once built
+    std::int32_t start;             // first position of the next block to place; 24 once built
+    std::int32_t size;              // number of cards; the modulus of every draw
+    std::int32_t kind[DECK_SIZE];   // kind (0 to 4) of the card at each position
+    std::int32_t drawn[DECK_SIZE];  // 1 where a position is already in the hand being drawn
+};
+
+// Up to HAND_SIZE distinct deck positions; only the first `size` are valid.
+struct hand {
+    std::int32_t size;
+    std::int32_t pos[HAND_SIZE];
+};
+
+// Builds the deck block by block: kinds 1, 2, 3 and 4, then kind 0 to the end.
+deck make_deck();
+
+// Draws a hand of k (1 to HAND_SIZE) distinct positions from the whole deck.
+// Each position is next_value() % size; a value landing on a position already in
+// the hand is consumed and another is taken. The caller's deck is not changed:
+// the drawn marks live in a private bit mask, one bit per position.
+template <class Source>
+hand draw(const deck& d, int k, Source& next_value) {
+    static_assert(DECK_SIZE <= 64, "the drawn marks of a draw must fit one 64-bit mask");
+    const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
+    std::uint64_t drawn = 0;
+    hand h{};
+    h.size = k;
+    for (int i = 0; i < k; ++i) {
+        std::uint32_t p = 0;
+        do {
+            p = remainder(static_cast<std::uint32_t>(next_value()), by_size);
+        } while ((drawn >> p) & 1U);
+        drawn |= std::uint64_t{1} << p;
+        h.pos[i] = static_cast<std::int32_t>(p);
+    }
+    return h;
+}
+
+// True when one of the hand's first `size` positions holds a card of kind t.
+inline bool has_kind(const deck& d, const hand& h, int t) {
+    for (int i = 0; i < h.size; ++i) {
+        if (d.kind[h.pos[i]] == t) return true;
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+// The random source: PCG32 (XSH-RR output of a 64-bit LCG), read 15 bits at a time.
+#pragma once
+
+#include <cstdint>
+
+// Largest value the source yields; values run 0 to RAND_MAX_VALUE.
+inline constexpr int RAND_MAX_VALUE = 32767;
+
+struct pcg32 {
+    static constexpr std::uint64_t MULTIPLIER = 6364136223846793005ULL;
+    static constexpr std::uint64_t INCREMENT = 1442695040888963407ULL;
+
+    std::uint64_t state = 0;
+
+    // Creates the generator for a 32-bit seed: step from 0, add the seed, step again.
+    explicit pcg32(std::uint32_t seed) {
+        step();
+        state += seed;
+        step();
+    }
+
+    // Advances the underlying LCG by one step.
+    void step() { state = state * MULTIPLIER + INCREMENT; }
+
+    // Returns the next 32-bit output, computed from the state before the step.
+    std::uint32_t next32() {
+        const std::uint64_t old = state;
+        step();
+        const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
+        const auto rot = static_cast<std::uint32_t>(old >> 59U);
+        return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+    }
+
+    // Returns the next value in 0 to RAND_MAX_VALUE: the top 15 bits of a 32-bit output.
+    int operator()() { return static_cast<int>(next32() >> 17U); }
+};

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fastmod.hpp"
+#include "pcg32.hpp"
+
+namespace {
+
+TEST(Pcg32, YieldsTheKnownFirstValues) {
+    struct row {
+        std::uint32_t seed;
+        std::vector<int> first;
+    };
+    const row rows[] = {
+        {0U, {29713, 15679, 17662, 22322, 26270, 12546, 3270, 9470}},
+        {42U, {24954, 13699, 14683, 8720, 31447, 13407, 26083, 27383}},
+        {4294967295U, {12899, 8969, 4590, 11101, 20286, 32580, 18114, 18288}},
+    };
+    for (const row& r : rows) {
+        pcg32 gen(r.seed);
+        std::vector<int> got;
+        for (std::size_t i = 0; i < r.first.size(); ++i) got.push_back(gen());
+        EXPECT_EQ(got, r.first) << "seed " << r.seed;
+    }
+}
+
+TEST(Pcg32, StaysWithinFifteenBits) {
+    pcg32 gen(7U);
+    int lowest = RAND_MAX_VALUE;
+    int highest = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        const int v = gen();
+        lowest = v < lowest ? v : lowest;
+        highest = v > highest ? v : highest;
+    }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, RAND_MAX_VALUE);
+}
+
+TEST(Fastmod, MatchesTheHardwareRemainderForEveryFifteenBitValue) {
+    for (std::uint32_t d = 1; d <= 256; ++d) {
+        const divisor by = make_divisor(d);
+        for (std::uint32_t n = 0; n <= 32767; ++n) {
+            if (remainder(n, by) != n % d) {
+                FAIL() << n << " % " << d << ": got " << remainder(n, by);
+            }
+        }
+    }
+}
+
+}  // namespace

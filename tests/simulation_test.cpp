@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "plain_model.hpp"
+#include "scripted_source.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+// Positions by kind: 0-7 kind 1, 8-11 kind 2, 12-21 kind 3, 22-23 kind 4, 24-59 kind 0.
+
+TEST(Rules, IsGoodAndNextSizeOverATableOfHands) {
+    struct row {
+        hand h;
+        bool good;
+        int next;  // next_size, for hands that are not good
+    };
+    const row rows[] = {
+        {{3, {0, 8, 12}}, true, 0},                        // one card each of kinds 1, 2, 3
+        {{7, {22, 23, 0, 8, 12, 24, 25}}, true, 0},         // good whatever else it holds
+        {{7, {1, 2, 3, 9, 10, 22, 24}}, false, 7},          // no kind 3, a kind 4: same size
+        {{7, {8, 9, 12, 13, 24, 25, 26}}, false, 6},        // no kind 1, no kind 4: one fewer
+        {{6, {0, 1, 12, 13, 14, 15}}, false, 5},            // no kind 2
+        {{3, {0, 8, 22}}, false, 3},                        // failed 3 cards with kind 4
+        {{3, {0, 8, 24}}, false, 2},                        // failed 3 cards without kind 4
+        {{2, {0, 8, 12}}, false, 1},                        // the kind 3 lies beyond size
+        {{6, {24, 25, 26, 27, 28, 29, 22}}, false, 5},      // the kind 4 lies beyond size
+    };
+    const deck d = make_deck();
+    for (const row& r : rows) {
+        const auto where = ::testing::PrintToString(std::vector<int>(r.h.pos, r.h.pos + r.h.size));
+        EXPECT_EQ(is_good(d, r.h), r.good) << where;
+        if (!r.good) {
+            EXPECT_EQ(next_size(d, r.h), r.next) << where;
+        }
+    }
+}
+
+// A script made of hands given as lists of positions, one value per position.
+std::vector<int> hands(std::initializer_list<std::initializer_list<int>> list) {
+    std::vector<int> values;
+    for (const auto& h : list) values.insert(values.end(), h.begin(), h.end());
+    return values;
+}
+
+struct chain_case {
+    const char* name;
+    std::vector<int> script;
+    bool counted;
+};
+
+TEST(RedrawChain, FollowsTheRulesForScriptedHands) {
+    const std::vector<int> fail7 = {24, 25, 26, 27, 28, 29, 30};
+    const chain_case cases[] = {
+        {"a kind-4 failure is followed by a hand of the same size, again and again",
+         hands({{22, 24, 25, 26, 27, 28, 29}, {23, 22, 0, 1, 2, 3, 4}, {0, 8, 12, 30, 31, 32, 33}}),
+         true},
+        {"sizes fall 7 to 3, each hand free to reuse the cards of the last",
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
+                {24, 25, 26, 27}, {0, 8, 12}}),
+         true},
+        {"a failed 3-card hand without kind 4 draws 2 cards and ends uncounted",
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
+                {24, 25, 26, 27}, {0, 8, 24}, {12, 13}}),
+         false},
+        {"a failed 3-card hand with kind 4 is followed by another 3-card hand",
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
+                {24, 25, 26, 27}, {0, 8, 22}, {0, 8, 12}}),
+         true},
+        {"a repeated value within a hand is consumed before the chain goes on",
+         hands({{24, 25, 25, 26, 27, 28, 29, 30}, {0, 8, 12, 12, 24, 25, 26}}),
+         true},
+    };
+    const deck master = make_deck();
+    for (const chain_case& c : cases) {
+        scripted_source src(c.script);
+        EXPECT_EQ(run_trial(master, src), c.counted) << c.name;
+        EXPECT_EQ(src.used, c.script.size()) << c.name << ": every scripted value, and no more, is read";
+    }
+}
+
+TEST(RunTrials, AgreesExactlyWithThePlainModel) {
+    const std::uint32_t seeds[] = {0U, 1U, 42U, 2026U, 4294967295U};
+    const int counts[] = {0, 1, 7, 1000, 50000};
+    for (std::uint32_t seed : seeds) {
+        for (int trials : counts) {
+            EXPECT_EQ(run_trials(seed, trials), plain_model::count_good(seed, trials))
+                << "seed " << seed << ", " << trials << " trials";
+        }
+    }
+}
+
+TEST(RunTrials, MatchesTheIndependentlyComputedCountForSeed42) {
+    EXPECT_EQ(run_trials(42U, 100000), 38886);
+}
+
+}  // namespace
