@@ -39,13 +39,20 @@ void set_counters(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(BENCH_TRIALS), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The seed, hidden from the optimiser so that no run can be folded or hoisted away.
+std::uint32_t opaque_seed() {
+    std::uint32_t seed = SEED;
+    benchmark::DoNotOptimize(seed);
+    return seed;
+}
+
 void run_trials_bench(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(run_trials(SEED, BENCH_TRIALS));
+    for (auto _ : state) benchmark::DoNotOptimize(run_trials(opaque_seed(), BENCH_TRIALS));
     set_counters(state);
 }
 
 void plain_model_bench(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(plain_model::count_good(SEED, BENCH_TRIALS));
+    for (auto _ : state) benchmark::DoNotOptimize(plain_model::count_good(opaque_seed(), BENCH_TRIALS));
     set_counters(state);
 }
 
@@ -53,7 +60,7 @@ void generator_floor_bench(benchmark::State& state) {
     const std::int64_t values = values_consumed();
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(make_deck().size));
     for (auto _ : state) {
-        pcg32 gen(SEED);
+        pcg32 gen(opaque_seed());
         std::uint32_t sum = 0;
         for (std::int64_t i = 0; i < values; ++i) sum += remainder(static_cast<std::uint32_t>(gen()), by_size);
         benchmark::DoNotOptimize(sum);
@@ -65,6 +72,8 @@ void generator_floor_bench(benchmark::State& state) {
 // The console report, followed by each benchmark's time as a ratio of the others.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
+    ratio_reporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
