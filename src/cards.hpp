@@ -19,9 +19,12 @@ struct deck {
 };
 
 // Up to HAND_SIZE distinct deck positions; only the first `size` are valid.
+// `kinds` is the set of kinds those positions hold (bit t for kind t), gathered
+// by draw as it places each card, so that judging a hand is a single mask test.
 struct hand {
     std::int32_t size;
     std::int32_t pos[HAND_SIZE];
+    std::uint32_t kinds;
 };
 
 // Builds the deck block by block: kinds 1, 2, 3 and 4, then kind 0 to the end.
@@ -31,6 +34,7 @@ deck make_deck();
 // Each position is next_value() % size; a value landing on a position already in
 // the hand is consumed and another is taken. The caller's deck is not changed:
 // the drawn marks live in a private bit mask, one bit per position.
+// next_value is any callable that yields values from 0 to RAND_MAX_VALUE.
 template <class Source>
 hand draw(const deck& d, int k, Source& next_value) {
     static_assert(DECK_SIZE <= 64, "the drawn marks of a draw must fit one 64-bit mask");
@@ -45,14 +49,19 @@ hand draw(const deck& d, int k, Source& next_value) {
         } while ((drawn >> p) & 1U);
         drawn |= std::uint64_t{1} << p;
         h.pos[i] = static_cast<std::int32_t>(p);
+        h.kinds |= 1U << d.kind[p];
     }
     return h;
 }
 
-// True when one of the hand's first `size` positions holds a card of kind t.
-inline bool has_kind(const deck& d, const hand& h, int t) {
-    for (int i = 0; i < h.size; ++i) {
-        if (d.kind[h.pos[i]] == t) return true;
-    }
-    return false;
+// The kinds held in the hand's first `size` positions, as a set: bit t stands for kind t.
+// Every valid slot is looked at, without an early exit, so that judging a hand
+// costs no unpredictable branch.
+inline unsigned kinds_in(const deck& d, const hand& h) {
+    unsigned kinds = 0;
+    for (int i = 0; i < h.size; ++i) kinds |= 1U << d.kind[h.pos[i]];
+    return kinds;
 }
+
+// True when one of the hand's valid positions holds a card of kind t (0 to 4).
+inline bool has_kind(const hand& h, int t) { return ((h.kinds >> t) & 1U) != 0; }

@@ -43,14 +43,18 @@ struct hand_walk {
     const std::vector<card_class>& classes;
     int n;
     std::vector<int> taken = std::vector<int>(classes.size(), 0);
-    hand h{};
+    std::vector<int> chosen{};  // the positions drawn so far, in order
     hand_chances out{};
 
     void walk(long double chance, long double weight_left) {
-        if (h.size == n) {
-            if (is_good(d, h)) {
+        if (static_cast<int>(chosen.size()) == n) {
+            // Draw the chosen positions for real, so the hand is judged as the program judges it.
+            std::size_t next = 0;
+            auto chosen_values = [this, &next] { return chosen[next++]; };
+            const hand h = draw(d, n, chosen_values);
+            if (is_good(h)) {
                 out.good += chance;
-            } else if (next_size(d, h) == n) {
+            } else if (next_size(h) == n) {
                 out.fail_kind4 += chance;
             } else {
                 out.fail_plain += chance;
@@ -60,10 +64,10 @@ struct hand_walk {
         for (std::size_t c = 0; c < classes.size(); ++c) {
             const auto left = static_cast<long double>(classes[c].positions.size()) - taken[c];
             if (left == 0) continue;
-            h.pos[h.size++] = classes[c].positions[static_cast<std::size_t>(taken[c]++)];
+            chosen.push_back(classes[c].positions[static_cast<std::size_t>(taken[c]++)]);
             walk(chance * classes[c].weight * left / weight_left, weight_left - classes[c].weight);
             --taken[c];
-            --h.size;
+            chosen.pop_back();
         }
     }
 };

@@ -7,28 +7,29 @@
 
 inline constexpr int TRIALS = 10'000'000;  // trials in one run of the program
 
-// True when the hand holds at least one card of each of kinds 1, 2 and 3.
-inline bool is_good(const deck& d, const hand& h) {
-    return has_kind(d, h, 1) && has_kind(d, h, 2) && has_kind(d, h, 3);
+// True when the hand holds at least one card of each of kinds 1, 2 and 3;
+// cards of kinds 0 and 4 play no part. One mask test checks the three kinds at
+// once: testing them one by one compiles to branches that mispredict.
+inline bool is_good(const hand& h) {
+    constexpr std::uint32_t needed = (1U << 1) | (1U << 2) | (1U << 3);
+    return (h.kinds & needed) == needed;
 }
 
 // Size of the hand that replaces a failed hand: the same with a kind-4 card, else one fewer.
-inline int next_size(const deck& d, const hand& h) {
-    return has_kind(d, h, 4) ? h.size : h.size - 1;
-}
+inline int next_size(const hand& h) { return has_kind(h, 4) ? h.size : h.size - 1; }
 
 // Runs one trial: an opening hand, then fresh hands from the whole deck while the
 // last one failed. A hand of 2 cards is still drawn, which consumes its values,
 // but it ends the trial untested. True when the trial reached a good hand.
 template <class Source>
 bool run_trial(const deck& master, Source& next_value) {
-    hand h = draw(master, HAND_SIZE, next_value);
-    while (!is_good(master, h)) {
-        const int m = next_size(master, h);
-        h = draw(master, m, next_value);
-        if (m <= 2) return false;
+    int n = HAND_SIZE;
+    for (;;) {
+        const hand h = draw(master, n, next_value);
+        if (n <= 2) return false;
+        if (is_good(h)) return true;
+        n = next_size(h);
     }
-    return true;
 }
 
 // Seeds the random source with seed, builds the deck, runs `trials` trials one

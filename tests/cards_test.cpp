@@ -61,26 +61,28 @@ TEST(Draw, LeavesTheDeckUnchangedAndStartsEveryHandFromTheFullDeck) {
     EXPECT_TRUE(same_deck(master, make_deck()));
 }
 
-TEST(HasKind, LooksAtTheValidSlotsOnly) {
+TEST(HasKind, SeesExactlyTheKindsOfTheValidSlots) {
     struct row {
-        hand h;
+        std::vector<int> positions;
         int kind;
         bool expected;
     };
     // Positions: 0 kind 1, 8 kind 2, 12 kind 3, 22 kind 4, 30 to 35 kind 0.
     const row rows[] = {
-        {{3, {30, 31, 0}}, 1, true},                        // kind 1 in the last valid slot
-        {{2, {30, 31, 0}}, 1, false},                       // kind 1 just beyond size
-        {{0, {0, 8, 12}}, 1, false},                        // an empty hand holds nothing
-        {{7, {30, 31, 32, 33, 34, 35, 22}}, 4, true},       // a full hand, kind 4 last
-        {{7, {30, 31, 32, 33, 34, 35, 8}}, 3, false},       // no kind 3 anywhere
-        {{1, {30}}, 0, true},                               // kind 0 is a kind like any other
+        {{30, 31, 0}, 1, true},                        // kind 1 in the last valid slot
+        {{30, 31}, 1, false},                          // the unused slots read 0, a kind-1 position
+        {{30, 31, 32, 33, 34, 35, 22}, 4, true},       // a full hand, kind 4 last
+        {{30, 31, 32, 33, 34, 35, 8}, 3, false},       // no kind 3 anywhere
+        {{30}, 0, true},                               // kind 0 is a kind like any other
+        {{0, 8, 12}, 0, false},
     };
     const deck d = make_deck();
     for (const row& r : rows) {
-        EXPECT_EQ(has_kind(d, r.h, r.kind), r.expected)
-            << "kind " << r.kind << " in " << ::testing::PrintToString(positions(r.h));
+        const hand h = hand_of(d, r.positions);
+        EXPECT_EQ(has_kind(h, r.kind), r.expected)
+            << "kind " << r.kind << " in " << ::testing::PrintToString(r.positions);
     }
+    for (int t = 0; t <= 4; ++t) EXPECT_FALSE(has_kind(hand{}, t)) << "an empty hand holds no kind " << t;
 }
 
 }  // namespace

@@ -18,3 +18,11 @@ struct scripted_source {
         return values[used++];
     }
 };
+
+#include "cards.hpp"
+
+// A hand holding exactly the given positions, in order, made by draw itself.
+inline hand hand_of(const deck& d, const std::vector<int>& positions) {
+    scripted_source src(positions);
+    return draw(d, static_cast<int>(positions.size()), src);
+}

@@ -14,27 +14,27 @@ namespace {
 
 TEST(Rules, IsGoodAndNextSizeOverATableOfHands) {
     struct row {
-        hand h;
+        std::vector<int> positions;
         bool good;
         int next;  // next_size, for hands that are not good
     };
     const row rows[] = {
-        {{3, {0, 8, 12}}, true, 0},                        // one card each of kinds 1, 2, 3
-        {{7, {22, 23, 0, 8, 12, 24, 25}}, true, 0},         // good whatever else it holds
-        {{7, {1, 2, 3, 9, 10, 22, 24}}, false, 7},          // no kind 3, a kind 4: same size
-        {{7, {8, 9, 12, 13, 24, 25, 26}}, false, 6},        // no kind 1, no kind 4: one fewer
-        {{6, {0, 1, 12, 13, 14, 15}}, false, 5},            // no kind 2
-        {{3, {0, 8, 22}}, false, 3},                        // failed 3 cards with kind 4
-        {{3, {0, 8, 24}}, false, 2},                        // failed 3 cards without kind 4
-        {{2, {0, 8, 12}}, false, 1},                        // the kind 3 lies beyond size
-        {{6, {24, 25, 26, 27, 28, 29, 22}}, false, 5},      // the kind 4 lies beyond size
+        {{0, 8, 12}, true, 0},                        // one card each of kinds 1, 2, 3
+        {{22, 23, 0, 8, 12, 24, 25}, true, 0},         // good whatever else it holds
+        {{1, 2, 3, 9, 10, 22, 24}, false, 7},          // no kind 3, a kind 4: same size
+        {{8, 9, 12, 13, 24, 25, 26}, false, 6},        // no kind 1, no kind 4: one fewer
+        {{0, 1, 12, 13, 14, 15}, false, 5},            // no kind 2
+        {{0, 8, 22}, false, 3},                        // failed 3 cards with kind 4
+        {{0, 8, 24}, false, 2},                        // failed 3 cards without kind 4
+        {{8, 12}, false, 1},                           // the kind-1 position 0 in unused slots does not count
     };
     const deck d = make_deck();
     for (const row& r : rows) {
-        const auto where = ::testing::PrintToString(std::vector<int>(r.h.pos, r.h.pos + r.h.size));
-        EXPECT_EQ(is_good(d, r.h), r.good) << where;
+        const hand h = hand_of(d, r.positions);
+        const auto where = ::testing::PrintToString(r.positions);
+        EXPECT_EQ(is_good(h), r.good) << where;
         if (!r.good) {
-            EXPECT_EQ(next_size(d, r.h), r.next) << where;
+            EXPECT_EQ(next_size(h), r.next) << where;
         }
     }
 }
