@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.error_occurred) continue;
+            // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const std::string& name = r.run_name.function_name;
+            if (median) {
+                medians_.insert(name);
+                times_[name] = r.GetAdjustedRealTime();
+            } else if (r.run_type == Run::RT_Iteration && medians_.count(name) == 0) {
+                times_[name] = r.GetAdjustedRealTime();
             }
         }
     }
@@ -95,6 +103,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -54,14 +54,5 @@ hand draw(const deck& d, int k, Source& next_value) {
     return h;
 }
 
-// The kinds held in the hand's first `size` positions, as a set: bit t stands for kind t.
-// Every valid slot is looked at, without an early exit, so that judging a hand
-// costs no unpredictable branch.
-inline unsigned kinds_in(const deck& d, const hand& h) {
-    unsigned kinds = 0;
-    for (int i = 0; i < h.size; ++i) kinds |= 1U << d.kind[h.pos[i]];
-    return kinds;
-}
-
 // True when one of the hand's valid positions holds a card of kind t (0 to 4).
 inline bool has_kind(const hand& h, int t) { return ((h.kinds >> t) & 1U) != 0; }
