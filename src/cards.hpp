@@ -1,6 +1,7 @@
 // The card model: the deck, hands of distinct deck positions, drawing and kind tests.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "fastmod.hpp"
@@ -38,6 +39,7 @@ deck make_deck();
 template <class Source>
 hand draw(const deck& d, int k, Source& next_value) {
     static_assert(DECK_SIZE <= 64, "the drawn marks of a draw must fit one 64-bit mask");
+    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= DECK_SIZE);
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
     std::uint64_t drawn = 0;
     hand h{};
