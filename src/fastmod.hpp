@@ -3,7 +3,8 @@
 // The method is Lemire, Kaser and Kurz's "faster remainder by direct computation":
 // with magic = floor((2^32 - 1) / d) + 1, the low 32 bits of magic * n hold the
 // fractional part of n / d, and multiplying that by d yields n % d in the high bits.
-// It is exact for every n and d below 2^16, which covers 15-bit generator values.
+// It is exact for every n and d below 2^16 (their Theorem 1), which covers the
+// 15-bit generator values; the tests check every n below 2^16 for d up to 256.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs handsim-exact: exit status 0, and both laws' chances, in order, to 10 digits.
+# Runs handsim-exact: exit status 0, both laws' chances, in order, to 10 digits,
+# and status 1 when the figures cannot be written.
 set -u
 out=$("$1") || { echo "FAIL: exit status $?"; exit 1; }
 got=$(awk '/opening hand alone|with the redraw chain/ { print $NF }' <<<"$out" | tr '\n' ' ')
@@ -9,4 +10,7 @@ awk -v got="$got" -v want="$want" 'BEGIN {
     if (n != 4) exit 1
     for (i = 1; i <= 4; i++) { d = g[i] - w[i]; if (d < -5e-11 || d > 5e-11) exit 1 }
 }' || { echo "FAIL: expected $want, got: $got"; echo "$out"; exit 1; }
+"$1" >/dev/full 2>/dev/null
+status=$?
+[[ $status -eq 1 ]] || { echo "FAIL: full device: exit status $status, expected 1"; exit 1; }
 echo "exact_program: 0 failures"

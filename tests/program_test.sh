@@ -18,7 +18,8 @@ if [[ -z $count ]]; then
 else
     printf '\n total : %d tests bons sur 10000000' "$count" >"$dir/expected"
     cmp -s "$dir/out" "$dir/expected" || fail "report bytes differ: $(od -c "$dir/out" | head -5)"
-    # The exact chance is 0.38944; 3,880,000 to 3,910,000 is about 10 standard deviations wide.
+    # The exact chance is 0.38944 (3,894,402 expected, standard deviation 1,542):
+    # 3,880,000 to 3,910,000 leaves about 10 standard deviations on either side.
     ((count >= 3880000 && count <= 3910000)) || fail "count $count is far from 39 % of the trials"
 fi
 

@@ -39,10 +39,10 @@ TEST(Pcg32, StaysWithinFifteenBits) {
     EXPECT_EQ(highest, RAND_MAX_VALUE);
 }
 
-TEST(Fastmod, MatchesTheHardwareRemainderForEveryFifteenBitValue) {
+TEST(Fastmod, MatchesTheHardwareRemainderForEverySixteenBitValue) {
     for (std::uint32_t d = 1; d <= 256; ++d) {
         const divisor by = make_divisor(d);
-        for (std::uint32_t n = 0; n <= 32767; ++n) {
+        for (std::uint32_t n = 0; n <= 65535; ++n) {
             if (remainder(n, by) != n % d) {
                 FAIL() << n << " % " << d << ": got " << remainder(n, by);
             }
