@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "cards.hpp"
+
 struct scripted_source {
     std::vector<int> values;
     std::size_t used = 0;
@@ -18,8 +20,6 @@ struct scripted_source {
         return values[used++];
     }
 };
-
-#include "cards.hpp"
 
 // A hand holding exactly the given positions, in order, made by draw itself.
 inline hand hand_of(const deck& d, const std::vector<int>& positions) {
