@@ -1,7 +1,16 @@
-// The exact chance that a trial reaches a good hand, computed without sampling.
+// The exact chance that a trial reaches a good hand, and where trials end,
+// computed without sampling.
 #pragma once
 
 #include "cards.hpp"
+
+// The arithmetic of the exact sums. Define HANDSIM_EXACT_DOUBLE to compute them in
+// double, as where long double is only 64 bits wide (MSVC, Apple arm64).
+#ifdef HANDSIM_EXACT_DOUBLE
+using exact_real = double;
+#else
+using exact_real = long double;
+#endif
 
 // How a draw picks the next card among those not yet in the hand.
 enum class draw_law {
@@ -10,25 +19,35 @@ enum class draw_law {
               // positions below 32768 % size are one value in 546 more likely
 };
 
-// Chances for the outcome of one hand of a given size.
+// Chances for the outcome of one hand of a given size, and what drawing it costs.
 struct hand_chances {
-    long double good;        // the hand is good
-    long double fail_kind4;  // not good, holds kind 4: the next hand has the same size
-    long double fail_plain;  // not good, no kind 4: the next hand is one card smaller
+    exact_real good;        // the hand is good
+    exact_real fail_kind4;  // not good, holds kind 4: the next hand has the same size
+    exact_real fail_plain;  // not good, no kind 4: the next hand is one card smaller
+    exact_real values;      // expected generator values the draw consumes, repeats included
 };
 
 // Chances for a hand of n cards (1 to HAND_SIZE) drawn from the deck under a law.
 hand_chances chances_for_hand(const deck& d, draw_law law, int n);
 
 // Chance that the opening hand alone is good.
-long double opening_chance(const deck& d, draw_law law);
+exact_real opening_chance(const deck& d, draw_law law);
 
 // Chance that a trial, redraw chain included, reaches a good hand.
-long double trial_chance(const deck& d, draw_law law);
+exact_real trial_chance(const deck& d, draw_law law);
+
+// Where trials end, and what one trial draws on average.
+struct trial_breakdown {
+    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of n cards (n = 3 to 7)
+    exact_real uncounted;                 // ends when the next hand would have 2 cards
+    exact_real hands;                     // expected hands drawn, the untested 2-card hand included
+    exact_real values;                    // expected generator values consumed
+};
+trial_breakdown breakdown(const deck& d, draw_law law);
 
 // The counts that hold 99.9 % of single runs of a number of trials with chance p.
 struct count_range {
     long long low;
     long long high;
 };
-count_range likely_counts(long double p, int trials);
+count_range likely_counts(exact_real p, int trials);

@@ -7,7 +7,7 @@ int run_trials(std::uint32_t seed, int trials) {
     const deck master = make_deck();
     int good = 0;
     for (int left = trials; left > 0; --left) {
-        if (run_trial(master, next_value)) ++good;
+        if (run_trial(master, next_value).good_size != 0) ++good;
     }
     return good;
 }

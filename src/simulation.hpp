@@ -18,16 +18,22 @@ inline bool is_good(const hand& h) {
 // Size of the hand that replaces a failed hand: the same with a kind-4 card, else one fewer.
 inline int next_size(const hand& h) { return has_kind(h, 4) ? h.size : h.size - 1; }
 
+// How one trial ended.
+struct trial_end {
+    int good_size;  // cards in the good hand that ended it, or 0 when it ended uncounted
+    int hands;      // hands drawn, the untested 2-card hand included
+};
+
 // Runs one trial: an opening hand, then fresh hands from the whole deck while the
 // last one failed. A hand of 2 cards is still drawn, which consumes its values,
-// but it ends the trial untested. True when the trial reached a good hand.
+// but it ends the trial untested.
 template <class Source>
-bool run_trial(const deck& master, Source& next_value) {
+trial_end run_trial(const deck& master, Source& next_value) {
     int n = HAND_SIZE;
-    for (;;) {
+    for (int hands = 1;; ++hands) {
         const hand h = draw(master, n, next_value);
-        if (n <= 2) return false;
-        if (is_good(h)) return true;
+        if (n <= 2) return {0, hands};
+        if (is_good(h)) return {n, hands};
         n = next_size(h);
     }
 }

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Runs handsim-exact: exit status 0, both laws' chances, in order, to 10 digits,
-# and status 1 when the figures cannot be written.
+# Runs handsim-exact: exit status 0, the figures of both laws (uniform, then the
+# program's) on their lines to 10 digits, and status 1 when they cannot be written.
 set -u
 out=$("$1") || { echo "FAIL: exit status $?"; exit 1; }
-got=$(awk '/opening hand alone|with the redraw chain/ { print $NF }' <<<"$out" | tr '\n' ' ')
-want="0.1608784845 0.3891944362 0.1609974590 0.3894402376"
-awk -v got="$got" -v want="$want" 'BEGIN {
-    n = split(got, g, " "); split(want, w, " ")
-    if (n != 4) exit 1
-    for (i = 1; i <= 4; i++) { d = g[i] - w[i]; if (d < -5e-11 || d > 5e-11) exit 1 }
-}' || { echo "FAIL: expected $want, got: $got"; echo "$out"; exit 1; }
+figures() { awk -v label="$1" 'index($0, label) { print $(NF - 1), $NF }' <<<"$out"; }
+failures=0
+# Independently computed figures; "-" where there is none to compare with.
+check() {  # label, uniform, program
+    local got
+    got=$(figures "$1")
+    awk -v got="$got" -v want="$2 $3" 'BEGIN {
+        n = split(got, g, " "); split(want, w, " ")
+        if (n != 2) exit 1
+        for (i = 1; i <= 2; i++) { if (w[i] == "-") continue; d = g[i] - w[i]; if (d < -5e-11 || d > 5e-11) exit 1 }
+    }' || { echo "FAIL: $1: expected $2 $3, got '$got'"; failures=$((failures + 1)); }
+}
+check "opening hand alone" 0.1608784845 0.1609974590
+check "with the redraw chain" 0.3891944362 0.3894402376
+check "good hand of 7 cards" 0.2000364656 -
+check "generator values" 25.8599999516 25.8539368761
+check "uncounted" 0.6108055638 -
+((failures == 0)) || { echo "$out"; exit 1; }
+
 "$1" >/dev/full 2>/dev/null
 status=$?
 [[ $status -eq 1 ]] || { echo "FAIL: full device: exit status $status, expected 1"; exit 1; }

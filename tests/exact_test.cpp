@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "exact.hpp"
+#include "pcg32.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -58,6 +59,34 @@ TEST(Exact, MatchesIndependentlyComputedChances) {
     }
 }
 
+TEST(Exact, ValuesPerHandMatchTheCouponCollectorSumUnderTheUniformLaw) {
+    // Under the uniform law the i-th new card of a hand takes 60 / (60 - i) values on average.
+    const deck d = make_deck();
+    for (int n = 1; n <= HAND_SIZE; ++n) {
+        double expected = 0;
+        for (int i = 0; i < n; ++i) expected += 60.0 / (60 - i);
+        EXPECT_NEAR(static_cast<double>(chances_for_hand(d, draw_law::uniform, n).values), expected, 1e-13)
+            << n << " cards";
+    }
+}
+
+// The breakdown's sums: the six ends cover every trial, the five good ones make the
+// chance of the chain (computed by another recursion), and the known answers hold.
+// The tolerances hold in 64-bit arithmetic too (HANDSIM_EXACT_DOUBLE).
+TEST(Exact, BreakdownAddsUpAndMatchesKnownAnswers) {
+    const deck d = make_deck();
+    for (draw_law law : {draw_law::uniform, draw_law::program}) {
+        const trial_breakdown b = breakdown(d, law);
+        exact_real good = 0;
+        for (int n = 3; n <= HAND_SIZE; ++n) good += b.good_with[n];
+        EXPECT_NEAR(static_cast<double>(good + b.uncounted), 1.0, 1e-14);
+        EXPECT_NEAR(static_cast<double>(good), static_cast<double>(trial_chance(d, law)), 1e-14);
+        EXPECT_EQ(b.good_with[0] + b.good_with[1] + b.good_with[2], 0) << "no trial tests a hand below 3 cards";
+    }
+    EXPECT_NEAR(static_cast<double>(breakdown(d, draw_law::uniform).good_with[7]), 0.200036465574, 5e-13);
+    EXPECT_NEAR(static_cast<double>(breakdown(d, draw_law::program).values), 25.853936876, 5e-10);
+}
+
 TEST(Exact, LikelyCountsSpanThreePointTwentyNineStandardDeviations) {
     // p = 0.5 over 1,000,000 trials: sd 500, and 99.9 % lies within 3.2905 sd.
     const count_range r = likely_counts(0.5L, 1'000'000);
@@ -67,13 +96,65 @@ TEST(Exact, LikelyCountsSpanThreePointTwentyNineStandardDeviations) {
 
 // Whole runs land near the exact expectation of the program's own draw law.
 TEST(Exact, FullRunsLandWithinFiveStandardDeviations) {
-    const long double p = trial_chance(make_deck(), draw_law::program);
+    const exact_real p = trial_chance(make_deck(), draw_law::program);
     const double mean = static_cast<double>(p * TRIALS);
     const double sd = std::sqrt(mean * static_cast<double>(1 - p));
     for (std::uint32_t seed : {1U, 20261214U, 3735928559U}) {
         const int count = run_trials(seed, TRIALS);
         EXPECT_LT(std::abs(count - mean), 5 * sd) << "seed " << seed << ": " << count << " against " << mean;
     }
+}
+
+// A value source that counts what it yields.
+struct counting_source {
+    pcg32 gen;
+    long long used = 0;
+    int operator()() {
+        ++used;
+        return gen();
+    }
+};
+
+// Running mean and variance of a sample.
+struct sample {
+    double n = 0, sum = 0, squares = 0;
+    void add(double x) {
+        n += 1;
+        sum += x;
+        squares += x * x;
+    }
+    double mean() const { return sum / n; }
+    double sd_of_mean() const { return std::sqrt((squares / n - mean() * mean()) * n / (n - 1) / n); }
+};
+
+// Simulated trials end where the exact breakdown of the program's draw law says,
+// and draw as many hands and values: every figure within 5 standard deviations.
+TEST(Exact, SimulatedTrialsEndWhereTheBreakdownSays) {
+    constexpr int trials = 4'000'000;
+    const deck master = make_deck();
+    counting_source src{pcg32(20261214U)};
+    long long ended[HAND_SIZE + 1] = {};  // [n]: good with n cards; [0]: uncounted
+    sample hands, values;
+    for (int t = 0; t < trials; ++t) {
+        const long long before = src.used;
+        const trial_end end = run_trial(master, src);
+        ++ended[end.good_size];
+        hands.add(end.hands);
+        values.add(static_cast<double>(src.used - before));
+    }
+
+    const trial_breakdown b = breakdown(master, draw_law::program);
+    for (int n : {7, 6, 5, 4, 3, 0}) {
+        const double p = static_cast<double>(n == 0 ? b.uncounted : b.good_with[n]);
+        const double sd = std::sqrt(p * (1 - p) / trials);
+        const double seen = static_cast<double>(ended[n]) / trials;
+        EXPECT_LT(std::abs(seen - p), 5 * sd) << "ends with " << n << " cards: " << seen << " against " << p;
+    }
+    EXPECT_LT(std::abs(hands.mean() - static_cast<double>(b.hands)), 5 * hands.sd_of_mean())
+        << "hands a trial: " << hands.mean() << " against " << static_cast<double>(b.hands);
+    EXPECT_LT(std::abs(values.mean() - static_cast<double>(b.values)), 5 * values.sd_of_mean())
+        << "values a trial: " << values.mean() << " against " << static_cast<double>(b.values);
+    EXPECT_EQ(ended[1] + ended[2], 0) << "no trial ends good below 3 cards";
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ std::vector<int> hands(std::initializer_list<std::initializer_list<int>> list) {
 struct chain_case {
     const char* name;
     std::vector<int> script;
-    bool counted;
+    int good_size;  // 0: uncounted
+    int hands;
 };
 
 TEST(RedrawChain, FollowsTheRulesForScriptedHands) {
@@ -57,27 +58,29 @@ TEST(RedrawChain, FollowsTheRulesForScriptedHands) {
     const chain_case cases[] = {
         {"a kind-4 failure is followed by a hand of the same size, again and again",
          hands({{22, 24, 25, 26, 27, 28, 29}, {23, 22, 0, 1, 2, 3, 4}, {0, 8, 12, 30, 31, 32, 33}}),
-         true},
+         7, 3},
         {"sizes fall 7 to 3, each hand free to reuse the cards of the last",
          hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
                 {24, 25, 26, 27}, {0, 8, 12}}),
-         true},
+         3, 5},
         {"a failed 3-card hand without kind 4 draws 2 cards and ends uncounted",
          hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
                 {24, 25, 26, 27}, {0, 8, 24}, {12, 13}}),
-         false},
+         0, 6},
         {"a failed 3-card hand with kind 4 is followed by another 3-card hand",
          hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28},
                 {24, 25, 26, 27}, {0, 8, 22}, {0, 8, 12}}),
-         true},
+         3, 6},
         {"a repeated value within a hand is consumed before the chain goes on",
          hands({{24, 25, 25, 26, 27, 28, 29, 30}, {0, 8, 12, 12, 24, 25, 26}}),
-         true},
+         6, 2},
     };
     const deck master = make_deck();
     for (const chain_case& c : cases) {
         scripted_source src(c.script);
-        EXPECT_EQ(run_trial(master, src), c.counted) << c.name;
+        const trial_end end = run_trial(master, src);
+        EXPECT_EQ(end.good_size, c.good_size) << c.name;
+        EXPECT_EQ(end.hands, c.hands) << c.name;
         EXPECT_EQ(src.used, c.script.size()) << c.name << ": every scripted value, and no more, is read";
     }
 }
