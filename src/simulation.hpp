@@ -24,17 +24,28 @@ struct trial_end {
     int hands;      // hands drawn, the untested 2-card hand included
 };
 
+// What follows a hand just drawn: the size of the next hand, or 0 when the trial
+// ends with this one. A hand of 2 cards is drawn, which consumes its values, but
+// it ends the trial untested.
+struct after_hand {
+    int next_size;  // cards in the next hand; 0: the trial ends
+    bool counted;   // the trial ended with a good hand
+};
+inline after_hand after(const hand& h) {
+    if (h.size <= 2) return {0, false};
+    if (is_good(h)) return {0, true};
+    return {next_size(h), false};
+}
+
 // Runs one trial: an opening hand, then fresh hands from the whole deck while the
-// last one failed. A hand of 2 cards is still drawn, which consumes its values,
-// but it ends the trial untested.
+// last one failed.
 template <class Source>
 trial_end run_trial(const deck& master, Source& next_value) {
     int n = HAND_SIZE;
     for (int hands = 1;; ++hands) {
-        const hand h = draw(master, n, next_value);
-        if (n <= 2) return {0, hands};
-        if (is_good(h)) return {n, hands};
-        n = next_size(h);
+        const after_hand a = after(draw(master, n, next_value));
+        if (a.next_size == 0) return {a.counted ? n : 0, hands};
+        n = a.next_size;
     }
 }
 

@@ -30,7 +30,8 @@ struct cards_in_hand {
 };
 
 // Draws k distinct positions from a copy of the deck, marking drawn flags on the copy.
-inline cards_in_hand draw_hand(cards copy, int k, pcg32& gen) {
+template <class Generator>
+cards_in_hand draw_hand(cards copy, int k, Generator& gen) {
     cards_in_hand h{};
     h.size = k;
     for (int i = 0; i < k; ++i) {
@@ -53,9 +54,10 @@ inline bool good(const cards& c, const cards_in_hand& h) {
     return holds(c, h, 1) && holds(c, h, 2) && holds(c, h, 3);
 }
 
-// Counts the trials that reach a good hand, with the redraw chain down to 3 cards.
-inline int count_good(std::uint32_t seed, int trials) {
-    pcg32 gen(seed);
+// Counts the trials that reach a good hand, with the redraw chain down to 3 cards,
+// on the values of any generator.
+template <class Generator>
+int count_good(Generator& gen, int trials) {
     const cards master = full_deck();
     int count = 0;
     for (int t = 0; t < trials; ++t) {
@@ -72,6 +74,12 @@ inline int count_good(std::uint32_t seed, int trials) {
         }
     }
     return count;
+}
+
+// The same on the sequence of the PCG32 generator seeded with seed.
+inline int count_good(std::uint32_t seed, int trials) {
+    pcg32 gen(seed);
+    return count_good(gen, trials);
 }
 
 }  // namespace plain_model

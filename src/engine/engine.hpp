@@ -1,0 +1,52 @@
+// The engine: runs trials by the rules of simulation.hpp, at speed.
+//
+// Data flow, one block of about a thousand values at a time:
+//   values    the generator's sequence, made many lanes at a time (jump-ahead PCG32);
+//   positions each value reduced by the deck size, exactly as draw reduces it;
+//   table     for every start in the block and every hand size, where that hand
+//             ends and what follows it (same size, one fewer, trial over), worked
+//             out side by side for all starts and built from the rule functions;
+//   walk      from the current state, one table load per hand, counting trials.
+// Hands the table cannot hold (more than 3 repeated positions) are drawn by draw
+// itself. The counts equal run_trials' for every seed and trial count: the same
+// values are consumed in the same order. docs/engine.md has the design and figures.
+#pragma once
+
+#include <cstdint>
+
+#include "cards.hpp"
+
+namespace engine {
+
+// The implementations, one per instruction set; all give the same counts.
+enum class path {
+    portable,  // the plain trial loop of simulation.hpp, for any processor
+    avx2,      // the block engine compiled for AVX2
+    avx512,    // the block engine for AVX-512 (F, BW, DQ, VL, VBMI)
+};
+
+const char* name_of(path p);
+
+// True when this processor can run the path.
+bool can_run(path p);
+
+// The fastest path this processor can run; chosen once per run.
+path fastest_path();
+
+// A source of the generator's values (0 to RAND_MAX_VALUE), read in blocks.
+class value_stream {
+public:
+    virtual ~value_stream() = default;
+    // Writes the next count values of the sequence.
+    virtual void fill(std::uint16_t* values, int count) = 0;
+};
+
+// Runs `trials` trials on the sequence of the PCG32 generator seeded with seed,
+// on the given path (which this processor must run), and returns how many
+// reached a good hand: run_trials(seed, trials), faster.
+int count_good(path p, std::uint32_t seed, int trials);
+
+// The same on any stream of values, for the tests.
+int count_good(path p, value_stream& values, int trials);
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// The engine's block-wide loops as plain loops: the reference that the kernels of
+// each instruction set are tested against. This file is compiled once for each
+// instruction set that has no kernels of its own, ENGINE_ISA naming the namespace
+// of that copy (see CMakeLists.txt).
+#include "engine/kernels.hpp"
+
+#include <cstring>
+
+#ifndef ENGINE_ISA
+#error "ENGINE_ISA names the instruction set this copy is compiled for"
+#endif
+
+namespace engine::ENGINE_ISA {
+
+void generate(lanes& g, std::uint16_t* values, int count) {
+    for (int r = 0; r < count; r += LANES) {
+        for (int j = 0; j < LANES; ++j) {
+            // PCG32's XSH-RR output of the state before the step, top 15 bits.
+            const std::uint64_t old = g.state[j];
+            g.state[j] = old * g.multiplier + g.increment;
+            const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
+            const auto rot = static_cast<std::uint32_t>(old >> 59U);
+            const std::uint32_t out = (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+            values[r + j] = static_cast<std::uint16_t>(out >> 17U);
+        }
+    }
+}
+
+void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
+    const std::uint16_t size = r.size;
+    const std::uint16_t magic = r.magic;
+    const std::uint16_t shift = r.shift;
+    for (int j = 0; j < count; ++j) {
+        const auto high = static_cast<std::uint16_t>((static_cast<std::uint32_t>(values[j]) * magic) >> 16U);
+        const auto quotient = static_cast<std::uint16_t>(high >> shift);
+        pos[j] = static_cast<std::uint8_t>(values[j] - quotient * size);
+    }
+}
+
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+    for (int j = 0; j < BLOCK + 64; ++j) out.kind_bit[j] = r.kind_bit[pos[j] & 63U];
+    for (int j = 0; j < BLOCK + 64; ++j) {
+        // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
+        // j back, so no hand starting at 0 or later takes it for a repeat.
+        std::uint8_t back_to = HAND_VALUES;
+        for (int back = HAND_VALUES - 1; back >= 1; --back) {
+            if (pos[j] == pos[j - back]) back_to = static_cast<std::uint8_t>(back);
+        }
+        out.repeat[j] = back_to;
+    }
+}
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        int fresh = 0;                     // new cards among the values before t
+        int taken[MAX_CARDS + 1] = {};     // values a hand of n takes
+        unsigned kinds[MAX_CARDS + 1] = {};  // kinds a hand of n holds
+        for (int t = 0; t < HAND_VALUES; ++t) {
+            for (int n = 2; n <= MAX_CARDS; ++n) {
+                // Value t belongs to a hand of n while fewer than n new cards came before it.
+                if (fresh < n) {
+                    ++taken[n];
+                    kinds[n] |= in.kind_bit[i + t];
+                }
+            }
+            if (in.repeat[i + t] > t) ++fresh;
+        }
+        for (int n = 2; n <= MAX_CARDS; ++n) {
+            table[n * ROW + i] =
+                fresh < n ? static_cast<std::uint16_t>(n * ROW + i)
+                          : static_cast<std::uint16_t>(r.next[n][kinds[n] & 31U] + i + taken[n]);
+        }
+    }
+}
+
+}  // namespace engine::ENGINE_ISA

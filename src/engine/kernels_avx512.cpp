@@ -1,0 +1,137 @@
+// The engine's kernels for AVX-512 (F, BW, DQ, VL, VBMI), 64 bytes at a time.
+// Written with intrinsics where the compiler does not vectorise the plain loops
+// of kernels.cpp, which remain the reference these are tested against.
+#include <immintrin.h>
+
+#include <cstring>
+
+// g++ 12 warns of "uninitialized" placeholders inside its own AVX-512 headers
+// (GCC bug 105593); the warning says nothing of this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#include "engine/kernels.hpp"
+
+namespace engine::avx512 {
+
+void generate(lanes& g, std::uint16_t* values, int count) {
+    constexpr int VECTORS = LANES / 8;
+    __m512i state[VECTORS];
+    for (int v = 0; v < VECTORS; ++v) state[v] = _mm512_loadu_si512(g.state + 8 * v);
+    const __m512i multiplier = _mm512_set1_epi64(static_cast<long long>(g.multiplier));
+    const __m512i increment = _mm512_set1_epi64(static_cast<long long>(g.increment));
+    // Picks the low (even) or high (odd) 32-bit halves of two vectors of 64-bit lanes.
+    const __m512i low_halves = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i high_halves = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    for (int r = 0; r < count; r += LANES) {
+        for (int v = 0; v < VECTORS; v += 2) {
+            // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
+            const __m512i old0 = state[v];
+            const __m512i old1 = state[v + 1];
+            state[v] = _mm512_add_epi64(_mm512_mullo_epi64(old0, multiplier), increment);
+            state[v + 1] = _mm512_add_epi64(_mm512_mullo_epi64(old1, multiplier), increment);
+            const __m512i x0 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old0, 18), old0), 27);
+            const __m512i x1 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old1, 18), old1), 27);
+            const __m512i xorshifted = _mm512_permutex2var_epi32(x0, low_halves, x1);
+            const __m512i rot = _mm512_srli_epi32(_mm512_permutex2var_epi32(old0, high_halves, old1), 27);
+            const __m512i out = _mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + r + 8 * v), _mm512_cvtepi32_epi16(out));
+        }
+    }
+    for (int v = 0; v < VECTORS; ++v) _mm512_storeu_si512(g.state + 8 * v, state[v]);
+}
+
+void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
+    const __m512i magic = _mm512_set1_epi16(static_cast<short>(r.magic));
+    const __m512i size = _mm512_set1_epi16(static_cast<short>(r.size));
+    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    int j = 0;
+    for (; j + 32 <= count; j += 32) {
+        const __m512i v = _mm512_loadu_si512(values + j);
+        const __m512i quotient = _mm512_srl_epi16(_mm512_mulhi_epu16(v, magic), shift);
+        const __m512i p = _mm512_sub_epi16(v, _mm512_mullo_epi16(quotient, size));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + j), _mm512_cvtepi16_epi8(p));
+    }
+    for (; j < count; ++j) {
+        const auto quotient = static_cast<std::uint16_t>(((static_cast<std::uint32_t>(values[j]) * r.magic) >> 16U) >> r.shift);
+        pos[j] = static_cast<std::uint8_t>(values[j] - quotient * r.size);
+    }
+}
+
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+    const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
+    for (int j = 0; j < BLOCK + 64; j += 64) {
+        const __m512i p = _mm512_loadu_si512(pos + j);
+        _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
+        // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
+        // j back, so no hand starting at 0 or later takes it for a repeat.
+        __m512i back_to = _mm512_set1_epi8(HAND_VALUES);
+        for (int back = HAND_VALUES - 1; back >= 1; --back) {
+            const __mmask64 equal = _mm512_cmpeq_epi8_mask(p, _mm512_loadu_si512(pos + j - back));
+            back_to = _mm512_mask_mov_epi8(back_to, equal, _mm512_set1_epi8(static_cast<char>(back)));
+        }
+        _mm512_store_si512(out.repeat + j, back_to);
+    }
+}
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+    const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
+                                         44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
+                                         25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
+                                         4, 3, 2, 1, 0);
+    // Put the 16-bit lanes of byte unpacks back in start order.
+    const __m512i first_half = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second_half = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    const __m512i one = _mm512_set1_epi8(1);
+
+    for (int c = from; c < to; c += 64) {
+        __m512i fresh = _mm512_setzero_si512();  // new cards among the values before t
+        __m512i all = _mm512_setzero_si512();    // kinds of the values before t
+        __m512i taken[MAX_CARDS + 1];            // values a hand of n takes
+        __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
+        for (int t = 0; t < HAND_VALUES; ++t) {
+            const __m512i upto_t = _mm512_or_si512(all, _mm512_loadu_si512(in.kind_bit + c + t));
+            const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
+            for (int n = 2; n <= MAX_CARDS; ++n) {
+                if (t == n - 1) {
+                    // The first n values always belong to a hand of n.
+                    taken[n] = t_values;
+                    kinds[n] = upto_t;
+                } else if (t >= n) {
+                    // Value t belongs to the hand while fewer than n new cards came
+                    // before it, and then so do all the values before it.
+                    const __mmask64 within = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
+                    taken[n] = _mm512_mask_mov_epi8(taken[n], within, t_values);
+                    kinds[n] = _mm512_mask_mov_epi8(kinds[n], within, upto_t);
+                }
+            }
+            all = upto_t;
+            const __mmask64 is_new =
+                _mm512_cmpgt_epu8_mask(_mm512_loadu_si512(in.repeat + c + t), _mm512_set1_epi8(static_cast<char>(t)));
+            fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, one);
+        }
+
+        const __m512i chunk_start = _mm512_set1_epi16(static_cast<short>(c));
+        for (int n = 2; n <= MAX_CARDS; ++n) {
+            // Next state: the high byte by the kinds, plus the start and the values taken;
+            // a hand too long for the table leads to itself.
+            const __mmask64 too_long = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
+            __m512i high = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_high[n]));
+            __m512i low = _mm512_add_epi8(lane, taken[n]);  // below 64 + HAND_VALUES
+            high = _mm512_mask_mov_epi8(high, too_long, _mm512_set1_epi8(static_cast<char>(n * ROW / 256)));
+            low = _mm512_mask_mov_epi8(low, too_long, lane);
+            const __m512i unpacked_low = _mm512_unpacklo_epi8(low, high);
+            const __m512i unpacked_high = _mm512_unpackhi_epi8(low, high);
+            const __m512i first =
+                _mm512_add_epi16(_mm512_permutex2var_epi64(unpacked_low, first_half, unpacked_high), chunk_start);
+            const __m512i second =
+                _mm512_add_epi16(_mm512_permutex2var_epi64(unpacked_low, second_half, unpacked_high), chunk_start);
+            _mm512_storeu_si512(table + n * ROW + c, first);
+            _mm512_storeu_si512(table + n * ROW + c + 32, second);
+        }
+    }
+}
+
+}  // namespace engine::avx512

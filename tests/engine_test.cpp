@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "plain_model.hpp"
+
+namespace {
+
+const engine::path all_paths[] = {engine::path::portable, engine::path::avx2, engine::path::avx512};
+
+// Runs check for every path this processor can run, and says which it cannot.
+template <class Check>
+void on_every_path(Check check) {
+    for (engine::path p : all_paths) {
+        if (!engine::can_run(p)) {
+            std::printf("[  SKIPPED ] path %s: this processor cannot run it\n", engine::name_of(p));
+            continue;
+        }
+        SCOPED_TRACE(std::string("path ") + engine::name_of(p));
+        check(p);
+    }
+}
+
+TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
+
+TEST(Engine, EveryPathAgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
+    // A block of 1,024 values holds about 40 trials: counts 0 to 300 end inside
+    // the first block, on its edges and across several.
+    for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
+        std::vector<int> expected;
+        for (int trials = 0; trials <= 300; ++trials) expected.push_back(plain_model::count_good(seed, trials));
+        on_every_path([&](engine::path p) {
+            for (int trials = 0; trials <= 300; ++trials) {
+                ASSERT_EQ(engine::count_good(p, seed, trials), expected[static_cast<std::size_t>(trials)])
+                    << "seed " << seed << ", " << trials << " trials";
+            }
+        });
+    }
+}
+
+TEST(Engine, EveryPathAgreesWithThePlainModelOverManySeeds) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const std::uint32_t s = seed * 2654435761U;
+        const int trials = 20000 + static_cast<int>(seed) * 37;
+        const int expected = plain_model::count_good(s, trials);
+        on_every_path([&](engine::path p) { EXPECT_EQ(engine::count_good(p, s, trials), expected) << "seed " << s; });
+    }
+}
+
+// A stream that is hard on the engine, segment by segment: plain random values;
+// values that land on 8 positions only (a hand of 7 then repeats many positions,
+// often more than a table hand holds), spread over the whole 15-bit range; and
+// one value over and over, for longer than a block, so that a hand waits on it.
+class rough_stream : public engine::value_stream {
+public:
+    explicit rough_stream(std::uint64_t seed) : x_(seed) {}
+
+    int operator()() {
+        if (left_ == 0) {
+            left_ = 4096;
+            kind_ = static_cast<int>(random() % 3);
+            same_ = static_cast<int>(random() % 32768);
+        }
+        --left_;
+        constexpr int few[] = {0, 8, 12, 22, 24, 25, 26, 27};
+        switch (kind_) {
+        case 1: return few[random() % 8] + 60 * static_cast<int>(random() % 546);
+        case 2: return same_;
+        default: return static_cast<int>(random() % 32768);
+        }
+    }
+    void fill(std::uint16_t* values, int count) override {
+        for (int i = 0; i < count; ++i) values[i] = static_cast<std::uint16_t>((*this)());
+    }
+
+private:
+    std::uint32_t random() {
+        x_ = x_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(x_ >> 33U);
+    }
+    std::uint64_t x_;
+    int left_ = 0;
+    int kind_ = 0;
+    int same_ = 0;
+};
+
+TEST(Engine, EveryPathAgreesWithThePlainModelOnAStreamFullOfRepeats) {
+    for (std::uint64_t seed : {1ULL, 7ULL, 2026ULL}) {
+        for (int trials : {1, 45, 3000, 30000}) {
+            rough_stream reference(seed);
+            const int expected = plain_model::count_good(reference, trials);
+            on_every_path([&](engine::path p) {
+                rough_stream values(seed);
+                EXPECT_EQ(engine::count_good(p, values, trials), expected) << "seed " << seed << ", " << trials;
+            });
+        }
+    }
+}
+
+}  // namespace
