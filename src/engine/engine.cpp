@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/kernels.hpp"
+#include "engine/rules.hpp"
 #include "pcg32.hpp"
 #include "simulation.hpp"
 
@@ -31,81 +32,6 @@ kernel_set kernels_for(path p) {
     case path::portable: break;
     }
     return {portable::generate, portable::positions, portable::scan, portable::build_rows};
-}
-
-// Yields the given deck positions in turn, for draw.
-struct position_list {
-    const int* next;
-    int operator()() { return *next++; }
-};
-
-// A hand of n cards holding exactly the kinds of the set, if the deck has one.
-bool hand_with_kinds(const deck& d, int n, unsigned kinds, hand& out) {
-    int chosen[HAND_SIZE];
-    int count = 0;
-    std::uint64_t used = 0;
-    // One card of each kind of the set first, then any more of those kinds.
-    for (int round = 0; round < 2; ++round) {
-        for (int t = 0; t < 32; ++t) {
-            if (((kinds >> t) & 1U) == 0) continue;
-            for (int p = 0; p < d.size && count < n; ++p) {
-                if (d.kind[p] != t || ((used >> p) & 1U) != 0) continue;
-                chosen[count++] = p;
-                used |= std::uint64_t{1} << p;
-                if (round == 0) break;
-            }
-        }
-    }
-    if (count < n) return false;
-    position_list src{chosen};
-    out = draw(d, n, src);
-    for (int t = 0; t < 32; ++t) {
-        if (has_kind(out, t) != (((kinds >> t) & 1U) != 0)) return false;
-    }
-    return true;
-}
-
-// Prepares what the kernels need; false when the engine cannot hold this deck.
-bool prepare(const deck& d, block_rules& r) {
-    r = block_rules{};
-    if (d.size < HAND_SIZE || d.size > 64) return false;
-    for (int p = 0; p < d.size; ++p) {
-        if (d.kind[p] < 0 || d.kind[p] > 4) return false;
-        r.kind_bit[p] = static_cast<std::uint8_t>(1U << d.kind[p]);
-    }
-
-    // The first multiplier that gives value / size exactly for every value.
-    const auto size = static_cast<std::uint32_t>(d.size);
-    bool exact = false;
-    for (std::uint32_t shift = 0; shift < 16 && !exact; ++shift) {
-        const std::uint32_t magic = ((std::uint32_t{1} << (16 + shift)) + size - 1) / size;
-        if (magic > 0xFFFF) continue;
-        exact = true;
-        for (std::uint32_t v = 0; v <= RAND_MAX_VALUE && exact; ++v) exact = ((v * magic) >> (16 + shift)) == v / size;
-        r.size = static_cast<std::uint16_t>(size);
-        r.magic = static_cast<std::uint16_t>(magic);
-        r.shift = static_cast<std::uint16_t>(shift);
-    }
-    if (!exact) return false;
-
-    // What follows each hand, from the rules themselves.
-    for (int n = 2; n <= HAND_SIZE; ++n) {
-        for (unsigned kinds = 0; kinds < 32; ++kinds) {
-            hand h{};
-            r.next[n][kinds] = 0;  // no such hand: never read
-            if (!hand_with_kinds(d, n, kinds, h)) continue;
-            const after_hand a = after(h);
-            if (a.next_size == 0) {
-                r.next[n][kinds] = static_cast<std::uint16_t>(ENDS_TRIAL | (a.counted ? COUNTED : 0) | HAND_SIZE * ROW);
-            } else if (a.next_size >= 2 && a.next_size <= HAND_SIZE) {
-                r.next[n][kinds] = static_cast<std::uint16_t>(a.next_size * ROW);
-            } else {
-                return false;
-            }
-            r.next_high[n][kinds] = static_cast<std::uint8_t>(r.next[n][kinds] >> 8U);
-        }
-    }
-    return true;
 }
 
 // PCG32's sequence, made LANES values at a time by the kernels' generate.
@@ -313,8 +239,7 @@ bool can_run(path p) {
 }
 
 path fastest_path() {
-    // The AVX2 path still runs the plain kernels, slower than the portable loop.
-    static const path chosen = can_run(path::avx512) ? path::avx512 : path::portable;
+    static const path chosen = can_run(path::avx512) ? path::avx512 : can_run(path::avx2) ? path::avx2 : path::portable;
     return chosen;
 }
 

@@ -1,0 +1,148 @@
+// The engine's kernels for AVX2, 32 bytes at a time. Written with intrinsics
+// where the compiler does not vectorise the plain loops of kernels.cpp, which
+// remain the reference these are tested against.
+#include <immintrin.h>
+
+#include "engine/kernels.hpp"
+
+namespace engine::avx2 {
+
+namespace {
+
+// The low 64 bits of the products of four pairs of 64-bit lanes, from 32-bit products.
+__m256i multiply(__m256i a, __m256i b, __m256i b_high) {
+    const __m256i low = _mm256_mul_epu32(a, b);
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(a, b_high), _mm256_mul_epu32(_mm256_srli_epi64(a, 32), b));
+    return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
+}
+
+// Bytes 0..31 as a vector: the lanes' own indices.
+__m256i lane_numbers() {
+    return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                            25, 26, 27, 28, 29, 30, 31);
+}
+
+// Looks up 32 bytes in a 32-byte table by indices 0 to 31.
+__m256i lookup32(const std::uint8_t* table, __m256i index) {
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16)));
+    const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(index, _mm256_set1_epi8(16)), _mm256_set1_epi8(16));
+    const __m256i in_range = _mm256_and_si256(index, _mm256_set1_epi8(15));
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, in_range), _mm256_shuffle_epi8(high, in_range), upper);
+}
+
+}  // namespace
+
+void generate(lanes& g, std::uint16_t* values, int count) {
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(g.multiplier));
+    const __m256i multiplier_high = _mm256_set1_epi64x(static_cast<long long>(g.multiplier >> 32U));
+    const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
+    const __m256i in_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    for (int r = 0; r < count; r += LANES) {
+        for (int j = 0; j < LANES; j += 8) {
+            // PCG32's XSH-RR output of the state before the step, top 15 bits, 8 lanes at once.
+            auto* state = reinterpret_cast<__m256i*>(g.state + j);
+            const __m256i a = _mm256_loadu_si256(state);
+            const __m256i b = _mm256_loadu_si256(state + 1);
+            _mm256_storeu_si256(state, _mm256_add_epi64(multiply(a, multiplier, multiplier_high), increment));
+            _mm256_storeu_si256(state + 1, _mm256_add_epi64(multiply(b, multiplier, multiplier_high), increment));
+            const __m256i xa = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(a, 18), a), 27);
+            const __m256i xb = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(b, 18), b), 27);
+            const __m256i xorshifted =
+                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(xa, _mm256_slli_epi64(xb, 32), 0xAA), in_order);
+            const __m256i rot = _mm256_srli_epi32(
+                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_srli_epi64(a, 32), b, 0xAA), in_order), 27);
+            const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
+                                                    _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
+            const __m256i out = _mm256_srli_epi32(rotated, 17);
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(values + r + j), _mm256_castsi256_si128(packed));
+        }
+    }
+}
+
+void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
+    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
+    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
+    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    int j = 0;
+    for (; j + 32 <= count; j += 32) {
+        __m256i p[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + j + 16 * h));
+            const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(v, magic), shift);
+            p[h] = _mm256_sub_epi16(v, _mm256_mullo_epi16(quotient, size));
+        }
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(p[0], p[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + j), packed);
+    }
+    for (; j < count; ++j) {
+        const auto quotient = static_cast<std::uint16_t>(((static_cast<std::uint32_t>(values[j]) * r.magic) >> 16U) >> r.shift);
+        pos[j] = static_cast<std::uint8_t>(values[j] - quotient * r.size);
+    }
+}
+
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+    for (int j = 0; j < BLOCK + 64; j += 32) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
+        // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
+        const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(p, _mm256_set1_epi8(32)), _mm256_set1_epi8(32));
+        const __m256i index = _mm256_and_si256(p, _mm256_set1_epi8(31));
+        const __m256i bit = _mm256_blendv_epi8(lookup32(r.kind_bit, index), lookup32(r.kind_bit + 32, index), upper);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.kind_bit + j), bit);
+        // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
+        // j back, so no hand starting at 0 or later takes it for a repeat.
+        __m256i back_to = _mm256_set1_epi8(HAND_VALUES);
+        for (int back = HAND_VALUES - 1; back >= 1; --back) {
+            const __m256i earlier = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j - back));
+            back_to = _mm256_blendv_epi8(back_to, _mm256_set1_epi8(static_cast<char>(back)), _mm256_cmpeq_epi8(p, earlier));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out.repeat + j), back_to);
+    }
+}
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+    const __m256i lane = lane_numbers();
+    for (int c = from; c < to; c += 32) {
+        // For each value t: the new cards before it and the kinds up to it.
+        __m256i fresh[HAND_VALUES + 1];
+        __m256i upto[HAND_VALUES];
+        fresh[0] = _mm256_setzero_si256();
+        __m256i all = _mm256_setzero_si256();
+        for (int t = 0; t < HAND_VALUES; ++t) {
+            all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + t)));
+            upto[t] = all;
+            const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + t));
+            const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(t)));
+            fresh[t + 1] = _mm256_sub_epi8(fresh[t], is_new);  // is_new is -1 where the card is new
+        }
+        const __m256i start = _mm256_set1_epi16(static_cast<short>(c));
+        for (int n = 2; n <= MAX_CARDS; ++n) {
+            const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
+            // The first n values always belong to a hand of n; a later value t belongs
+            // to it while fewer than n new cards came before it, and then so do all
+            // the values before it.
+            __m256i taken = cards;
+            __m256i kinds = upto[n - 1];
+            for (int t = n; t < HAND_VALUES; ++t) {
+                const __m256i within = _mm256_cmpgt_epi8(cards, fresh[t]);
+                taken = _mm256_blendv_epi8(taken, _mm256_set1_epi8(static_cast<char>(t + 1)), within);
+                kinds = _mm256_blendv_epi8(kinds, upto[t], within);
+            }
+            // Next state: the high byte by the kinds, plus the start and the values taken;
+            // a hand too long for the table leads to itself.
+            const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[HAND_VALUES]);
+            const __m256i high = _mm256_blendv_epi8(lookup32(r.next_high[n], kinds),
+                                                    _mm256_set1_epi8(static_cast<char>(n * ROW / 256)), too_long);
+            const __m256i low = _mm256_blendv_epi8(_mm256_add_epi8(lane, taken), lane, too_long);
+            const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
+            const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
+            const __m256i first = _mm256_add_epi16(_mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20), start);
+            const __m256i second = _mm256_add_epi16(_mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31), start);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + n * ROW + c), first);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + n * ROW + c + 16), second);
+        }
+    }
+}
+
+}  // namespace engine::avx2

@@ -1,0 +1,130 @@
+// Each instruction set's kernels against the plain reference kernels, block by block.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/kernels.hpp"
+#include "engine/rules.hpp"
+
+namespace {
+
+struct kernel_set {
+    engine::path path;
+    void (*generate)(engine::lanes&, std::uint16_t*, int);
+    void (*positions)(const engine::block_rules&, const std::uint16_t*, std::uint8_t*, int);
+    void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&);
+    void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int);
+};
+
+const kernel_set reference = {engine::path::portable, engine::portable::generate, engine::portable::positions,
+                              engine::portable::scan, engine::portable::build_rows};
+const kernel_set fast[] = {
+    {engine::path::avx2, engine::avx2::generate, engine::avx2::positions, engine::avx2::scan, engine::avx2::build_rows},
+    {engine::path::avx512, engine::avx512::generate, engine::avx512::positions, engine::avx512::scan,
+     engine::avx512::build_rows},
+};
+
+// Runs check for every fast kernel set this processor can run, and says which it cannot.
+template <class Check>
+void on_every_kernel_set(Check check) {
+    for (const kernel_set& k : fast) {
+        if (!engine::can_run(k.path)) {
+            std::printf("[  SKIPPED ] %s kernels: this processor cannot run them\n", engine::name_of(k.path));
+            continue;
+        }
+        SCOPED_TRACE(std::string(engine::name_of(k.path)) + " kernels");
+        check(k);
+    }
+}
+
+engine::block_rules rules_of_the_deck() {
+    engine::block_rules r{};
+    EXPECT_TRUE(engine::prepare(make_deck(), r));
+    return r;
+}
+
+// A small generator for test positions.
+struct test_random {
+    std::uint64_t x;
+    std::uint32_t operator()() {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(x >> 33U);
+    }
+};
+
+constexpr int SPAN = engine::BEHIND + engine::BLOCK + engine::LOOKAHEAD;
+
+// Positions for a block: from the whole deck, or from only `spread` positions so
+// that hands repeat many of them, some more than a table hand holds.
+std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spread) {
+    test_random random{seed};
+    std::vector<std::uint8_t> pos(SPAN);
+    for (auto& p : pos) p = static_cast<std::uint8_t>(random() % spread * (60 / spread));
+    return pos;
+}
+
+TEST(Kernels, GenerateTheReferenceSequence) {
+    on_every_kernel_set([](const kernel_set& k) {
+        engine::lanes mine{};
+        for (int j = 0; j < engine::LANES; ++j) mine.state[j] = std::uint64_t{0x9E3779B97F4A7C15} * static_cast<std::uint64_t>(j + 1);
+        mine.multiplier = std::uint64_t{0x5851F42D4C957F2D};
+        mine.increment = std::uint64_t{0x14057B7EF767814F};
+        engine::lanes theirs = mine;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::uint16_t> a(engine::BLOCK + engine::LOOKAHEAD), b(a.size());
+            k.generate(mine, a.data(), static_cast<int>(a.size()));
+            reference.generate(theirs, b.data(), static_cast<int>(b.size()));
+            ASSERT_EQ(a, b) << "round " << round;
+        }
+    });
+}
+
+TEST(Kernels, ReducePositionsExactlyForEveryValue) {
+    const engine::block_rules r = rules_of_the_deck();
+    std::vector<std::uint16_t> values(32768);
+    for (std::size_t v = 0; v < values.size(); ++v) values[v] = static_cast<std::uint16_t>(v);
+    std::vector<std::uint8_t> expected(values.size());
+    for (std::size_t v = 0; v < values.size(); ++v) expected[v] = static_cast<std::uint8_t>(v % 60);
+    std::vector<std::uint8_t> got(values.size());
+    reference.positions(r, values.data(), got.data(), static_cast<int>(values.size()));
+    EXPECT_EQ(got, expected) << "reference kernels";
+    on_every_kernel_set([&](const kernel_set& k) {
+        std::vector<std::uint8_t> fast_got(values.size());
+        // An odd count leaves a tail for the scalar end of the loop.
+        k.positions(r, values.data(), fast_got.data(), static_cast<int>(values.size()) - 5);
+        k.positions(r, values.data() + values.size() - 5, fast_got.data() + values.size() - 5, 5);
+        EXPECT_EQ(fast_got, expected);
+    });
+}
+
+TEST(Kernels, ScanAndTablesMatchTheReference) {
+    const engine::block_rules r = rules_of_the_deck();
+    for (std::uint32_t spread : {60U, 12U, 3U}) {
+        for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
+            const std::vector<std::uint8_t> pos = block_positions(seed, spread);
+            const std::uint8_t* block = pos.data() + engine::BEHIND;
+            engine::block_scan expected_scan;
+            reference.scan(r, block, expected_scan);
+            std::vector<std::uint16_t> expected_table((engine::MAX_CARDS + 1) * engine::ROW, 0);
+            reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK);
+            on_every_kernel_set([&](const kernel_set& k) {
+                engine::block_scan scanned;
+                k.scan(r, block, scanned);
+                ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
+                    << "kind bits, spread " << spread << ", seed " << seed;
+                ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
+                    << "repeats, spread " << spread << ", seed " << seed;
+                std::vector<std::uint16_t> table(expected_table.size(), 0);
+                // In two parts, as the engine builds a table between steps of its walk.
+                k.build_rows(r, scanned, table.data(), 0, 256);
+                k.build_rows(r, scanned, table.data(), 256, engine::BLOCK);
+                EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
+            });
+        }
+    }
+}
+
+}  // namespace
