@@ -1,6 +1,7 @@
-// Times run_trials against the plain model of the rules and against the generator
-// floor (the same number of values produced and reduced to positions, no game logic),
-// over the same trials, and prints the two ratios.
+// Times each path of the engine this processor can run against the plain model of
+// the rules and against the generator floor (the same number of values produced one
+// after another and reduced to positions, no game logic), over the same trials, and
+// prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "fastmod.hpp"
 #include "pcg32.hpp"
 #include "plain_model.hpp"
@@ -47,8 +49,12 @@ std::uint32_t opaque_seed() {
     return seed;
 }
 
-void run_trials_bench(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(run_trials(opaque_seed(), BENCH_TRIALS));
+void engine_bench(benchmark::State& state, engine::path p) {
+    if (!engine::can_run(p)) {
+        state.SkipWithError("this processor cannot run this path");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, opaque_seed(), BENCH_TRIALS));
     set_counters(state);
 }
 
@@ -81,7 +87,7 @@ public:
             if (r.error_occurred) continue;
             // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            const std::string& name = r.run_name.function_name;
+            const std::string name = r.run_name.function_name;
             if (median) {
                 medians_.insert(name);
                 times_[name] = r.GetAdjustedRealTime();
@@ -97,8 +103,11 @@ public:
                 std::printf("%-34s %6.2f\n", (std::string(a) + " / " + b).c_str(), times_[a] / times_[b]);
             }
         };
-        ratio("plain_model", "run_trials");
-        ratio("run_trials", "generator_floor");
+        for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
+            const std::string name = std::string("engine/") + engine::name_of(p);
+            ratio("plain_model", name.c_str());
+            ratio(name.c_str(), "generator_floor");
+        }
     }
 
 private:
@@ -108,11 +117,14 @@ private:
 
 }  // namespace
 
-BENCHMARK(run_trials_bench)->Name("run_trials")->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond);
 BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
+        const std::string name = std::string("engine/") + engine::name_of(p);
+        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

@@ -16,7 +16,7 @@ struct kernel_set {
     void (*generate)(engine::lanes&, std::uint16_t*, int);
     void (*positions)(const engine::block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&);
-    void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int);
+    void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int, engine::walk*);
 };
 
 const kernel_set reference = {engine::path::portable, engine::portable::generate, engine::portable::positions,
@@ -108,8 +108,16 @@ TEST(Kernels, ScanAndTablesMatchTheReference) {
             const std::uint8_t* block = pos.data() + engine::BEHIND;
             engine::block_scan expected_scan;
             reference.scan(r, block, expected_scan);
-            std::vector<std::uint16_t> expected_table((engine::MAX_CARDS + 1) * engine::ROW, 0);
-            reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK);
+            // Past the block every state leads to itself; what the kernels write lies before.
+            std::vector<std::uint16_t> expected_table(engine::TABLE_SIZE);
+            for (std::size_t i = 0; i < expected_table.size(); ++i) expected_table[i] = static_cast<std::uint16_t>(i);
+            reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK, nullptr);
+
+            // A walk through this table, stepped while a second copy is built: a step for
+            // every 4 starts, the same states and counts as stepping it alone.
+            const engine::walk start{expected_table.data(), engine::state_of(engine::MAX_CARDS, 0), 0};
+            engine::walk alone = start;
+            for (int s = 0; s < engine::BLOCK / 4; ++s) engine::step(alone, r);
             on_every_kernel_set([&](const kernel_set& k) {
                 engine::block_scan scanned;
                 k.scan(r, block, scanned);
@@ -117,11 +125,17 @@ TEST(Kernels, ScanAndTablesMatchTheReference) {
                     << "kind bits, spread " << spread << ", seed " << seed;
                 ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
                     << "repeats, spread " << spread << ", seed " << seed;
-                std::vector<std::uint16_t> table(expected_table.size(), 0);
-                // In two parts, as the engine builds a table between steps of its walk.
-                k.build_rows(r, scanned, table.data(), 0, 256);
-                k.build_rows(r, scanned, table.data(), 256, engine::BLOCK);
+                std::vector<std::uint16_t> table(expected_table.size());
+                for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
+                // In two parts, the second with a walk, as the engine builds its tables.
+                engine::walk walked = start;
+                k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
+                k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
                 EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
+                engine::walk more = walked;  // the remaining steps, to compare with the walk alone
+                for (int s = 0; s < 256 / 4; ++s) engine::step(more, r);
+                EXPECT_EQ(more.state, alone.state);
+                EXPECT_EQ(more.counts, alone.counts);
             });
         }
     }

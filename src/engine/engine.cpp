@@ -15,14 +15,12 @@ namespace {
 static_assert(MAX_CARDS == HAND_SIZE, "the table holds every hand size up to the opening hand");
 static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's values lie in the buffer");
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
-static_assert(BLOCK < ROW && (ROW & (ROW - 1)) == 0 && (MAX_CARDS + 1) * ROW <= STATE_MASK + 1,
-              "a state holds a hand size and a start below ROW");
 
 struct kernel_set {
     void (*generate)(lanes&, std::uint16_t*, int);
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&);
-    void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int);
+    void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
 };
 
 kernel_set kernels_for(path p) {
@@ -84,25 +82,6 @@ int plain_loop(value_stream& values, int trials) {
     return good;
 }
 
-// The walk through a table: one load a hand.
-struct walker {
-    unsigned state;  // hand size * ROW + start
-    int good;
-    int ended;
-
-    void step(const std::uint16_t* table) {
-        const unsigned entry = table[state];
-        good += static_cast<int>(entry >> 15U);
-        ended += static_cast<int>((entry >> 14U) & 1U);
-        state = entry & STATE_MASK;
-    }
-};
-
-// Walk steps run between two table chunks of the next block: the hands of a block
-// (about 200 on average) fit in its 16 chunks, and what is left is walked after.
-constexpr int STEPS_PER_CHUNK = 14;
-constexpr int CHUNK = 64;
-
 // The block engine: values to positions, positions to tables, a walk through the
 // tables. The positions lie in a window of two blocks and a look-ahead; the walk
 // goes through the table of the first block while the table of the second is built.
@@ -113,20 +92,21 @@ int block_engine(const kernel_set& k, value_stream& values, int trials) {
     if (trials <= 0) return 0;
 
     constexpr int WINDOW = 2 * BLOCK + LOOKAHEAD;
-    constexpr int TABLE = (MAX_CARDS + 1) * ROW;
     alignas(64) std::uint8_t pos_buffer[BEHIND + WINDOW];
     alignas(64) std::uint16_t value_block[WINDOW];
-    // Two tables. The rows of a table lie 4 KiB apart, so that its entries for one start
-    // share a set of the level-1 cache; the second table lies half a row further on,
-    // in the other half of the sets, so that building it does not evict the first.
-    alignas(64) std::uint16_t table_memory[2 * TABLE + ROW / 2];
-    std::uint16_t* const tables[2] = {table_memory, table_memory + TABLE + ROW / 2};
+    alignas(64) std::uint16_t table_memory[2][TABLE_SIZE];
+    std::uint16_t* const tables[2] = {table_memory[0], table_memory[1]};
     alignas(64) block_scan scanned;
     std::uint8_t* const pos = pos_buffer + BEHIND;
     std::memset(pos_buffer, 0xFF, BEHIND);  // no position: equal to none
-    // Past a block's starts every state leads to itself, so extra walk steps do nothing.
+    // Past a block's starts every state leads to itself, so that extra walk steps do
+    // nothing; but a new trial's opening hand there moves to row HAND_SIZE first, so
+    // that the trial that ended is counted once only.
     for (std::uint16_t* table : tables) {
-        for (int s = 0; s < TABLE; ++s) table[s] = static_cast<std::uint16_t>(s);
+        for (unsigned s = 0; s < TABLE_SIZE; ++s) {
+            const bool new_trial = row_of(s) <= AFTER_COUNTED && s >= PAST_BLOCK;
+            table[s] = static_cast<std::uint16_t>(new_trial ? state_of(HAND_SIZE, start_of(s)) : s);
+        }
     }
     std::uint16_t* current = tables[0];  // the table of the window's first block
     std::uint16_t* following = tables[1];
@@ -147,40 +127,40 @@ int block_engine(const kernel_set& k, value_stream& values, int trials) {
     };
     const auto build = [&](std::uint16_t* table, int block) {
         k.scan(rules, pos + block * BLOCK, scanned);
-        k.build_rows(rules, scanned, table, 0, BLOCK);
+        k.build_rows(rules, scanned, table, 0, BLOCK, nullptr);
     };
 
     fill(0, WINDOW);
-    walker w{HAND_SIZE * ROW, 0, 0};
+    walk w{current, state_of(HAND_SIZE, 0), 0};
+    const auto ended = [&w] { return static_cast<int>(w.counts & 0xFFFFFFFFU); };
+    const auto good = [&w] { return static_cast<int>(w.counts >> 32U); };
     for (;;) {
         if (!current_ready) {
             build(current, 0);
             current_ready = true;
         }
-        if (!following_ready && trials - w.ended > BLOCK) {
-            // Each step takes at least one value, so this block's walk cannot end more
-            // than BLOCK trials: the steps need no check of the trial count.
+        w.table = current;
+        if (!following_ready && trials - ended() > BLOCK + HAND_VALUES) {
+            // The walk through this block steps between the loads and stores that build
+            // the next block's table. Its steps that move take a value or more each, so
+            // it cannot end more than BLOCK + HAND_VALUES trials: no step need check the
+            // trial count.
             k.scan(rules, pos + BLOCK, scanned);
-            for (int c = 0; c < BLOCK; c += CHUNK) {
-                k.build_rows(rules, scanned, following, c, c + CHUNK);
-                for (int s = 0; s < STEPS_PER_CHUNK; ++s) w.step(current);
-            }
+            k.build_rows(rules, scanned, following, 0, BLOCK, &w);
             following_ready = true;
         }
-        // The rest of the block, one step at a time: each step checks the trial count,
-        // and the walk stops where it stays, past the block or at a hand too long.
+        // The rest of the block, one step at a time, each checking the trial count; the
+        // walk stops where it stays, past the block or at a hand too long for the table.
         for (;;) {
-            const unsigned entry = current[w.state];
-            if ((entry & STATE_MASK) == w.state) break;
-            w.good += static_cast<int>(entry >> 15U);
-            w.ended += static_cast<int>((entry >> 14U) & 1U);
-            w.state = entry & STATE_MASK;
-            if (w.ended == trials) return w.good;
+            const unsigned next = current[w.state];
+            if (next == w.state) break;
+            step(w, rules);
+            if (ended() == trials) return good();
         }
 
-        if ((w.state & BLOCK) == 0) {
+        if (w.state < PAST_BLOCK) {
             // A hand with too many repeats for the table: draw it value by value.
-            int start = static_cast<int>(w.state % ROW);
+            int start = start_of(w.state);
             const auto next_position = [&] {
                 if (start == WINDOW) {
                     slide();
@@ -188,24 +168,23 @@ int block_engine(const kernel_set& k, value_stream& values, int trials) {
                 }
                 return static_cast<int>(pos[start++]);
             };
-            const after_hand a = after(draw(master, static_cast<int>(w.state / ROW), next_position));
+            const after_hand a = after(draw(master, row_of(w.state), next_position));
             int n = a.next_size;
             if (n == 0) {
-                ++w.ended;
-                w.good += a.counted ? 1 : 0;
-                if (w.ended == trials) return w.good;
+                w.counts += ENDED + (a.counted ? GOOD : 0);
+                if (ended() == trials) return good();
                 n = HAND_SIZE;
             }
             while (start >= BLOCK) {
                 slide();
                 start -= BLOCK;
             }
-            w.state = static_cast<unsigned>(n * ROW + start);
+            w.state = state_of(n, start);
             continue;
         }
-        while ((w.state % ROW) >= BLOCK) {
+        while (w.state >= PAST_BLOCK) {
             slide();
-            w.state -= BLOCK;
+            w.state -= PAST_BLOCK;
         }
     }
 }

@@ -50,8 +50,9 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
     }
 }
 
-void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     for (int i = from; i < to; ++i) {
+        if (w != nullptr && i % 4 == 0) step(*w, r);
         int fresh = 0;                     // new cards among the values before t
         int taken[MAX_CARDS + 1] = {};     // values a hand of n takes
         unsigned kinds[MAX_CARDS + 1] = {};  // kinds a hand of n holds
@@ -66,10 +67,12 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
             if (in.repeat[i + t] > t) ++fresh;
         }
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            table[n * ROW + i] =
-                fresh < n ? static_cast<std::uint16_t>(n * ROW + i)
-                          : static_cast<std::uint16_t>(r.next[n][kinds[n] & 31U] + i + taken[n]);
+            const int row = r.next_row[n][kinds[n] & 31U] / TILE;
+            table[state_of(n, i)] = static_cast<std::uint16_t>(fresh < n ? state_of(n, i) : state_of(row, i + taken[n]));
         }
+        // The opening hand of a new trial, in the rows that say how the last one ended.
+        table[state_of(AFTER_UNCOUNTED, i)] = table[state_of(MAX_CARDS, i)];
+        table[state_of(AFTER_COUNTED, i)] = table[state_of(MAX_CARDS, i)];
     }
 }
 

@@ -1,7 +1,7 @@
 // The engine's kernels: the block-wide loops, compiled once for each instruction
 // set (see CMakeLists.txt), each copy in a namespace of its own. This header holds
-// plain data only, so that no inline code compiled for one instruction set can
-// stand in for another's.
+// plain data and static functions, so that no inline code compiled for one
+// instruction set can stand in for another's.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +13,47 @@ inline constexpr int LOOKAHEAD = 64;   // values kept past the block: a table ha
 inline constexpr int BEHIND = 16;      // readable bytes before the first position
 inline constexpr int HAND_VALUES = 10; // values a table hand may span: 7 cards and 3 repeats
 inline constexpr int LANES = 64;       // generator lanes; block sizes are multiples of it
-inline constexpr int ROW = 2048;       // table entries per hand size; a power of two above BLOCK
 inline constexpr int MAX_CARDS = 7;    // largest hand size the table holds
 
-// A table entry: the walk's next state, ROW * size + start, with two flags. A next
-// start at or past BLOCK leaves the block. The entry of a hand that the table
-// cannot hold (too many repeats) is its own state with no flags, as are the entries
-// past the block: the walk stays there, and its driver takes over.
-inline constexpr std::uint16_t ENDS_TRIAL = 1U << 14;
-inline constexpr std::uint16_t COUNTED = 1U << 15;
-inline constexpr std::uint16_t STATE_MASK = ENDS_TRIAL - 1;
+// A state of the walk: a row and the start of a hand. Rows 2 to MAX_CARDS hold hands
+// of that size; rows 0 and 1 hold the opening hand of a new trial, like row
+// MAX_CARDS, and say how the last trial ended, so that the walk counts trials from
+// the rows it enters: 1 after a good hand, 0 after a trial that ended uncounted.
+inline constexpr int AFTER_UNCOUNTED = 0;
+inline constexpr int AFTER_COUNTED = 1;
+inline constexpr int ROWS = MAX_CARDS + 1;
+static_assert(AFTER_UNCOUNTED + 1 == AFTER_COUNTED, "the kernels fill the two rows in one loop");
+
+// The table lies in tiles of TILE starts, every row of a tile in one 64-byte line,
+// so that the entries of a block fill the level-1 cache evenly.
+inline constexpr int TILE = 32;
+static inline constexpr unsigned state_of(int row, int start) {
+    return static_cast<unsigned>((start / TILE) * ROWS * TILE + row * TILE + start % TILE);
+}
+static inline constexpr int row_of(unsigned state) { return static_cast<int>(state / TILE % ROWS); }
+static inline constexpr int start_of(unsigned state) {
+    return static_cast<int>(state / (ROWS * TILE) * TILE + state % TILE);
+}
+// States at or above PAST_BLOCK start past the block; the table holds starts up to
+// BLOCK + TILE - 1, enough for any hand that starts in the block.
+inline constexpr unsigned PAST_BLOCK = state_of(0, BLOCK);
+inline constexpr int TABLE_SIZE = static_cast<int>(state_of(0, BLOCK + TILE));
+static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE_SIZE <= 65536,
+              "16-bit states, whole tiles");
+
+// A table entry is the walk's next state. The entry of a hand that the table cannot
+// hold (too many repeats) is its own state, as are the entries past the block: the
+// walk stays there, and its driver takes over.
 
 // What the kernels need to know of the deck and the rules, prepared once a run.
 struct block_rules {
     std::uint8_t kind_bit[64];  // 1 << kind of the card at each position
-    // By hand size n and the set of kinds a hand holds: the entry for a hand that
-    // starts at 0 and takes 0 values; the kernels add the hand's end to it.
-    std::uint16_t next[MAX_CARDS + 1][32];
-    std::uint8_t next_high[MAX_CARDS + 1][64];  // the same, high bytes (the low bytes are 0)
-    std::uint16_t size;   // the deck size, the modulus of every value
-    std::uint16_t magic;  // value / size = (value * magic) >> (16 + shift), checked for every value
+    // By hand size n and the set of kinds a hand holds (0 to 31): the row of the hand
+    // that follows, times TILE, its place in a tile.
+    std::uint8_t next_row[ROWS][64];
+    std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
+    std::uint16_t size;              // the deck size, the modulus of every value
+    std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;
 };
 
@@ -50,6 +71,31 @@ struct lanes {
     std::uint64_t increment;   // the matching increment
 };
 
+// A walk through a table: one load a hand, and the counts of the trials it ended.
+struct walk {
+    const std::uint16_t* table;
+    unsigned state;
+    std::uint64_t counts;  // trials ended in the low 32 bits, good ones in the high 32
+};
+inline constexpr std::uint64_t ENDED = 1;
+inline constexpr std::uint64_t GOOD = std::uint64_t{1} << 32U;
+
+// One step of a walk: the next state, and the trial it ended, if any.
+static inline void step(walk& w, const block_rules& r) {
+    w.state = w.table[w.state];
+    w.counts += r.row_counts[row_of(w.state)];
+}
+
+// Unrolls the loop that follows in full: the kernels keep one vector register per
+// hand size and value, which only an unrolled loop can name.
+#if defined(__clang__)
+#define ENGINE_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define ENGINE_UNROLL _Pragma("GCC unroll 16")
+#else
+#define ENGINE_UNROLL
+#endif
+
 // The kernels of one instruction set.
 #define ENGINE_KERNELS(isa)                                                                             \
     namespace isa {                                                                                     \
@@ -59,8 +105,10 @@ struct lanes {
     void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count);   \
     /* Scans the positions pos[0] to pos[BLOCK + 63] for the table. */                                  \
     void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out);                          \
-    /* Fills the table entries of every size for the hands starting at from to to - 1 (multiples of 64). */ \
-    void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to);   \
+    /* Fills the table entries of every row for the hands starting at from to to - 1 (multiples   */   \
+    /* of 64) and, when w is given, steps that walk through another table 16 times in 64 starts. */   \
+    void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, \
+                    walk* w);                                                                           \
     }
 
 ENGINE_KERNELS(portable)

@@ -101,7 +101,14 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
     }
 }
 
-void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+namespace {
+
+// The table rows; with WALKING, also one step of the walk w for every 4 starts,
+// so that the walk's loads, one waiting on the other, run in the shadow of this
+// loop's work.
+template <bool WALKING>
+void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    walk mine = WALKING ? *w : walk{};
     const __m256i lane = lane_numbers();
     for (int c = from; c < to; c += 32) {
         // For each value t: the new cards before it and the kinds up to it.
@@ -109,6 +116,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
         __m256i upto[HAND_VALUES];
         fresh[0] = _mm256_setzero_si256();
         __m256i all = _mm256_setzero_si256();
+        ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
             all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + t)));
             upto[t] = all;
@@ -116,32 +124,58 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
             const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(t)));
             fresh[t + 1] = _mm256_sub_epi8(fresh[t], is_new);  // is_new is -1 where the card is new
         }
-        const __m256i start = _mm256_set1_epi16(static_cast<short>(c));
+        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
+        ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
+            if (WALKING) step(mine, r);
+            if (WALKING && n % 3 == 0) step(mine, r);
             const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
             // The first n values always belong to a hand of n; a later value t belongs
             // to it while fewer than n new cards came before it, and then so do all
             // the values before it.
             __m256i taken = cards;
             __m256i kinds = upto[n - 1];
+            ENGINE_UNROLL
             for (int t = n; t < HAND_VALUES; ++t) {
                 const __m256i within = _mm256_cmpgt_epi8(cards, fresh[t]);
                 taken = _mm256_blendv_epi8(taken, _mm256_set1_epi8(static_cast<char>(t + 1)), within);
                 kinds = _mm256_blendv_epi8(kinds, upto[t], within);
             }
-            // Next state: the high byte by the kinds, plus the start and the values taken;
-            // a hand too long for the table leads to itself.
+            // The next state of a hand ending x values past the chunk's start: its tile
+            // in the high byte, the next row and x within its tile in the low byte. A
+            // hand too long for the table leads to itself.
             const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[HAND_VALUES]);
-            const __m256i high = _mm256_blendv_epi8(lookup32(r.next_high[n], kinds),
-                                                    _mm256_set1_epi8(static_cast<char>(n * ROW / 256)), too_long);
-            const __m256i low = _mm256_blendv_epi8(_mm256_add_epi8(lane, taken), lane, too_long);
+            const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
+            const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row[n], kinds),
+                                                   _mm256_set1_epi8(static_cast<char>(n * TILE)), too_long);
+            const __m256i low = _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), row);
+            const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
             const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
             const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
-            const __m256i first = _mm256_add_epi16(_mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20), start);
-            const __m256i second = _mm256_add_epi16(_mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31), start);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + n * ROW + c), first);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + n * ROW + c + 16), second);
+            const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
+            const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
+            const auto store_row = [&](int row_to_fill) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
+            };
+            store_row(n);
+            if (n == MAX_CARDS) {
+                // The opening hand of a new trial, in the rows that say how the last one ended.
+                store_row(AFTER_UNCOUNTED);
+                store_row(AFTER_COUNTED);
+            }
         }
+    }
+    if (WALKING) *w = mine;
+}
+
+}  // namespace
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    if (w != nullptr) {
+        build_rows_walking<true>(r, in, table, from, to, w);
+    } else {
+        build_rows_walking<false>(r, in, table, from, to, w);
     }
 }
 

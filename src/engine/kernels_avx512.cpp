@@ -76,24 +76,49 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
     }
 }
 
-void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to) {
+namespace {
+
+// The table rows; with WALKING, also one step of the walk w for each value and
+// each hand size of every 64 starts, so that the walk's loads, one waiting on
+// the other, run in the shadow of this loop's work.
+template <bool WALKING>
+void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    walk mine = WALKING ? *w : walk{};
     const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
                                          25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
                                          4, 3, 2, 1, 0);
-    // Put the 16-bit lanes of byte unpacks back in start order.
-    const __m512i first_half = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i second_half = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    // For a hand's end x (0 to 127) past the first start of 64: x / TILE, its tile.
+    __m512i tile_of[2];
+    for (int half = 0; half < 2; ++half) {
+        alignas(64) std::uint8_t tiles[64];
+        for (int x = 0; x < 64; ++x) tiles[x] = static_cast<std::uint8_t>((64 * half + x) / TILE);
+        tile_of[half] = _mm512_load_si512(tiles);
+    }
+    // Interleave low and high bytes into the 16-bit states of the first and last 32 starts.
+    alignas(64) std::uint8_t interleave[2][64];
+    for (int half = 0; half < 2; ++half) {
+        for (int k = 0; k < 32; ++k) {
+            interleave[half][2 * k] = static_cast<std::uint8_t>(32 * half + k);           // low byte
+            interleave[half][2 * k + 1] = static_cast<std::uint8_t>(64 + 32 * half + k);  // high byte
+        }
+    }
+    const __m512i first_half = _mm512_load_si512(interleave[0]);
+    const __m512i second_half = _mm512_load_si512(interleave[1]);
     const __m512i one = _mm512_set1_epi8(1);
+    const __m512i in_tile = _mm512_set1_epi8(TILE - 1);
 
     for (int c = from; c < to; c += 64) {
         __m512i fresh = _mm512_setzero_si512();  // new cards among the values before t
         __m512i all = _mm512_setzero_si512();    // kinds of the values before t
         __m512i taken[MAX_CARDS + 1];            // values a hand of n takes
         __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
+        ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
+            if (WALKING) step(mine, r);
             const __m512i upto_t = _mm512_or_si512(all, _mm512_loadu_si512(in.kind_bit + c + t));
             const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
+            ENGINE_UNROLL
             for (int n = 2; n <= MAX_CARDS; ++n) {
                 if (t == n - 1) {
                     // The first n values always belong to a hand of n.
@@ -113,24 +138,45 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
             fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, one);
         }
 
-        const __m512i chunk_start = _mm512_set1_epi16(static_cast<short>(c));
+        const __m512i first_tile = _mm512_set1_epi8(static_cast<char>(c / TILE));
+        const __m512i tile_low = _mm512_add_epi8(tile_of[0], first_tile);
+        const __m512i tile_high = _mm512_add_epi8(tile_of[1], first_tile);
+        ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            // Next state: the high byte by the kinds, plus the start and the values taken;
-            // a hand too long for the table leads to itself.
+            if (WALKING) step(mine, r);
+            // The next state of a hand ending x values past the chunk's start: its tile
+            // in the high byte, the next row and x within its tile in the low byte. A
+            // hand too long for the table leads to itself.
             const __mmask64 too_long = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
-            __m512i high = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_high[n]));
-            __m512i low = _mm512_add_epi8(lane, taken[n]);  // below 64 + HAND_VALUES
-            high = _mm512_mask_mov_epi8(high, too_long, _mm512_set1_epi8(static_cast<char>(n * ROW / 256)));
-            low = _mm512_mask_mov_epi8(low, too_long, lane);
-            const __m512i unpacked_low = _mm512_unpacklo_epi8(low, high);
-            const __m512i unpacked_high = _mm512_unpackhi_epi8(low, high);
-            const __m512i first =
-                _mm512_add_epi16(_mm512_permutex2var_epi64(unpacked_low, first_half, unpacked_high), chunk_start);
-            const __m512i second =
-                _mm512_add_epi16(_mm512_permutex2var_epi64(unpacked_low, second_half, unpacked_high), chunk_start);
-            _mm512_storeu_si512(table + n * ROW + c, first);
-            _mm512_storeu_si512(table + n * ROW + c + 32, second);
+            const __m512i end = _mm512_mask_add_epi8(lane, ~too_long, lane, taken[n]);  // below 64 + HAND_VALUES
+            __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row[n]));
+            row = _mm512_mask_mov_epi8(row, too_long, _mm512_set1_epi8(static_cast<char>(n * TILE)));
+            const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
+            const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
+            const __m512i first = _mm512_permutex2var_epi8(low, first_half, high);
+            const __m512i second = _mm512_permutex2var_epi8(low, second_half, high);
+            const auto store_row = [&](int row_to_fill) {
+                _mm512_storeu_si512(table + state_of(row_to_fill, c), first);
+                _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
+            };
+            store_row(n);
+            if (n == MAX_CARDS) {
+                // The opening hand of a new trial, in the rows that say how the last one ended.
+                store_row(AFTER_UNCOUNTED);
+                store_row(AFTER_COUNTED);
+            }
         }
+    }
+    if (WALKING) *w = mine;
+}
+
+}  // namespace
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    if (w != nullptr) {
+        build_rows_walking<true>(r, in, table, from, to, w);
+    } else {
+        build_rows_walking<false>(r, in, table, from, to, w);
     }
 }
 

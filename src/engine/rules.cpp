@@ -67,19 +67,19 @@ bool prepare(const deck& d, block_rules& r) {
     for (int n = 2; n <= HAND_SIZE; ++n) {
         for (unsigned kinds = 0; kinds < 32; ++kinds) {
             hand h{};
-            r.next[n][kinds] = 0;  // no such hand: never read
-            if (!hand_with_kinds(d, n, kinds, h)) continue;
+            if (!hand_with_kinds(d, n, kinds, h)) continue;  // no such hand: never read
             const after_hand a = after(h);
+            int row = a.next_size;
             if (a.next_size == 0) {
-                r.next[n][kinds] = static_cast<std::uint16_t>(ENDS_TRIAL | (a.counted ? COUNTED : 0) | HAND_SIZE * ROW);
-            } else if (a.next_size >= 2 && a.next_size <= HAND_SIZE) {
-                r.next[n][kinds] = static_cast<std::uint16_t>(a.next_size * ROW);
-            } else {
+                row = a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
+            } else if (a.next_size < 2 || a.next_size > HAND_SIZE) {
                 return false;
             }
-            r.next_high[n][kinds] = static_cast<std::uint8_t>(r.next[n][kinds] >> 8U);
+            r.next_row[n][kinds] = static_cast<std::uint8_t>(row * TILE);
         }
     }
+    r.row_counts[AFTER_UNCOUNTED] = ENDED;
+    r.row_counts[AFTER_COUNTED] = ENDED + GOOD;
     return true;
 }
 
