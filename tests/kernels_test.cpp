@@ -13,9 +13,9 @@ namespace {
 
 struct kernel_set {
     engine::path path;
-    void (*generate)(engine::lanes&, std::uint16_t*, int);
+    void (*generate)(engine::lanes&, std::uint16_t*, int, engine::walk*);
     void (*positions)(const engine::block_rules&, const std::uint16_t*, std::uint8_t*, int);
-    void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&);
+    void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&, engine::walk*);
     void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int, engine::walk*);
 };
 
@@ -66,17 +66,32 @@ std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spre
     return pos;
 }
 
-TEST(Kernels, GenerateTheReferenceSequence) {
+TEST(Kernels, GenerateTheReferenceSequenceAndStepAWalk) {
     on_every_kernel_set([](const kernel_set& k) {
         engine::lanes mine{};
         for (int j = 0; j < engine::LANES; ++j) mine.state[j] = std::uint64_t{0x9E3779B97F4A7C15} * static_cast<std::uint64_t>(j + 1);
         mine.multiplier = std::uint64_t{0x5851F42D4C957F2D};
         mine.increment = std::uint64_t{0x14057B7EF767814F};
         engine::lanes theirs = mine;
+        // A walk round a loop of states that counts a good trial at every step.
+        std::vector<std::uint16_t> loop(engine::TABLE_SIZE);
+        for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::uint16_t>(i);
+        const engine::block_rules r = rules_of_the_deck();
+        const unsigned a_state = engine::state_of(engine::AFTER_COUNTED, 0);
+        const unsigned b_state = engine::state_of(engine::AFTER_COUNTED, 1);
+        loop[a_state] = static_cast<std::uint16_t>(b_state);
+        loop[b_state] = static_cast<std::uint16_t>(a_state);
+        engine::walk walked{loop.data(), r.row_counts, a_state, 0};
+        std::vector<std::uint16_t> values(engine::BLOCK);
+        k.generate(mine, values.data(), engine::BLOCK, &walked);
+        reference.generate(theirs, values.data(), engine::BLOCK, nullptr);
+        const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
+        EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD));
+        EXPECT_EQ(walked.state, steps % 2 == 0 ? a_state : b_state);
         for (int round = 0; round < 3; ++round) {
             std::vector<std::uint16_t> a(engine::BLOCK + engine::LOOKAHEAD), b(a.size());
-            k.generate(mine, a.data(), static_cast<int>(a.size()));
-            reference.generate(theirs, b.data(), static_cast<int>(b.size()));
+            k.generate(mine, a.data(), static_cast<int>(a.size()), nullptr);
+            reference.generate(theirs, b.data(), static_cast<int>(b.size()), nullptr);
             ASSERT_EQ(a, b) << "round " << round;
         }
     });
@@ -107,35 +122,36 @@ TEST(Kernels, ScanAndTablesMatchTheReference) {
             const std::vector<std::uint8_t> pos = block_positions(seed, spread);
             const std::uint8_t* block = pos.data() + engine::BEHIND;
             engine::block_scan expected_scan;
-            reference.scan(r, block, expected_scan);
+            reference.scan(r, block, expected_scan, nullptr);
             // Past the block every state leads to itself; what the kernels write lies before.
             std::vector<std::uint16_t> expected_table(engine::TABLE_SIZE);
             for (std::size_t i = 0; i < expected_table.size(); ++i) expected_table[i] = static_cast<std::uint16_t>(i);
             reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK, nullptr);
 
-            // A walk through this table, stepped while a second copy is built: a step for
-            // every 4 starts, the same states and counts as stepping it alone.
-            const engine::walk start{expected_table.data(), engine::state_of(engine::MAX_CARDS, 0), 0};
+            // A walk through this table, stepped while the kernels scan and build a second
+            // copy: as many steps as they promise, the same states and counts as stepping
+            // it alone.
+            const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(engine::MAX_CARDS, 0), 0};
+            const int scan_steps = (engine::BLOCK + 64) / 64 * engine::SCAN_STEPS;
+            const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
             engine::walk alone = start;
-            for (int s = 0; s < engine::BLOCK / 4; ++s) engine::step(alone, r);
+            for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);
             on_every_kernel_set([&](const kernel_set& k) {
                 engine::block_scan scanned;
-                k.scan(r, block, scanned);
+                engine::walk walked = start;
+                k.scan(r, block, scanned, &walked);
                 ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
                     << "kind bits, spread " << spread << ", seed " << seed;
                 ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
                     << "repeats, spread " << spread << ", seed " << seed;
                 std::vector<std::uint16_t> table(expected_table.size());
                 for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
-                // In two parts, the second with a walk, as the engine builds its tables.
-                engine::walk walked = start;
+                // In two parts, the second with the walk.
                 k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
                 k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
                 EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
-                engine::walk more = walked;  // the remaining steps, to compare with the walk alone
-                for (int s = 0; s < 256 / 4; ++s) engine::step(more, r);
-                EXPECT_EQ(more.state, alone.state);
-                EXPECT_EQ(more.counts, alone.counts);
+                EXPECT_EQ(walked.state, alone.state);
+                EXPECT_EQ(walked.counts, alone.counts);
             });
         }
     }

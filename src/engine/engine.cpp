@@ -17,9 +17,9 @@ static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
 
 struct kernel_set {
-    void (*generate)(lanes&, std::uint16_t*, int);
+    void (*generate)(lanes&, std::uint16_t*, int, walk*);
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
-    void (*scan)(const block_rules&, const std::uint8_t*, block_scan&);
+    void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
 };
 
@@ -32,10 +32,11 @@ kernel_set kernels_for(path p) {
     return {portable::generate, portable::positions, portable::scan, portable::build_rows};
 }
 
-// PCG32's sequence, made LANES values at a time by the kernels' generate.
-class pcg_lanes : public value_stream {
+// PCG32's sequence, made LANES values at a time by the kernels' generate, which
+// also steps the engine's walk.
+class pcg_lanes {
 public:
-    pcg_lanes(std::uint32_t seed, void (*generate)(lanes&, std::uint16_t*, int)) : generate_(generate) {
+    pcg_lanes(std::uint32_t seed, void (*generate)(lanes&, std::uint16_t*, int, walk*)) : generate_(generate) {
         pcg32 serial(seed);
         g_.multiplier = 1;
         g_.increment = 0;
@@ -47,11 +48,17 @@ public:
             g_.multiplier *= pcg32::MULTIPLIER;
         }
     }
-    void fill(std::uint16_t* values, int count) override { generate_(g_, values, count); }
+    void fill(std::uint16_t* values, int count, walk* w) { generate_(g_, values, count, w); }
 
 private:
     lanes g_{};
-    void (*generate_)(lanes&, std::uint16_t*, int);
+    void (*generate_)(lanes&, std::uint16_t*, int, walk*);
+};
+
+// Any other stream of values; the walk waits.
+struct any_stream {
+    value_stream& values;
+    void fill(std::uint16_t* out, int count, walk* /*w*/) { values.fill(out, count); }
 };
 
 // Reads a stream one value at a time, for the plain trial loop.
@@ -83,78 +90,89 @@ int plain_loop(value_stream& values, int trials) {
 }
 
 // The block engine: values to positions, positions to tables, a walk through the
-// tables. The positions lie in a window of two blocks and a look-ahead; the walk
-// goes through the table of the first block while the table of the second is built.
-int block_engine(const kernel_set& k, value_stream& values, int trials) {
+// tables. The positions lie in a window of two blocks and a look-ahead. The walk
+// goes through the table of the first block while the kernels make the values of
+// the next and build its table.
+template <class Source>
+int block_engine(const kernel_set& k, Source& values, int trials) {
     const deck master = make_deck();
     block_rules rules;
-    if (!prepare(master, rules)) return plain_loop(values, trials);
+    if (!prepare(master, rules)) {
+        struct to_stream : value_stream {
+            Source& source;
+            explicit to_stream(Source& s) : source(s) {}
+            void fill(std::uint16_t* out, int count) override { source.fill(out, count, nullptr); }
+        } stream(values);
+        return plain_loop(stream, trials);
+    }
     if (trials <= 0) return 0;
 
     constexpr int WINDOW = 2 * BLOCK + LOOKAHEAD;
     alignas(64) std::uint8_t pos_buffer[BEHIND + WINDOW];
     alignas(64) std::uint16_t value_block[WINDOW];
     alignas(64) std::uint16_t table_memory[2][TABLE_SIZE];
-    std::uint16_t* const tables[2] = {table_memory[0], table_memory[1]};
     alignas(64) block_scan scanned;
     std::uint8_t* const pos = pos_buffer + BEHIND;
     std::memset(pos_buffer, 0xFF, BEHIND);  // no position: equal to none
     // Past a block's starts every state leads to itself, so that extra walk steps do
     // nothing; but a new trial's opening hand there moves to row HAND_SIZE first, so
     // that the trial that ended is counted once only.
-    for (std::uint16_t* table : tables) {
+    for (std::uint16_t* table : table_memory) {
         for (unsigned s = 0; s < TABLE_SIZE; ++s) {
             const bool new_trial = row_of(s) <= AFTER_COUNTED && s >= PAST_BLOCK;
             table[s] = static_cast<std::uint16_t>(new_trial ? state_of(HAND_SIZE, start_of(s)) : s);
         }
     }
-    std::uint16_t* current = tables[0];  // the table of the window's first block
-    std::uint16_t* following = tables[1];
+    std::uint16_t* current = table_memory[0];  // the table of the window's first block
+    std::uint16_t* following = table_memory[1];
     bool current_ready = false;
     bool following_ready = false;
 
-    const auto fill = [&](int from, int count) {
-        values.fill(value_block, count);
+    walk w{current, rules.row_counts, state_of(HAND_SIZE, 0), 0};
+    const auto ended = [&w] { return static_cast<int>(w.counts & 0xFFFFFFFFU); };
+    const auto good = [&w] { return static_cast<int>(w.counts >> 32U); };
+    // The walk through the current table, for the kernels to step while they work on
+    // the next block, when it cannot reach the last trial there: each step that moves
+    // takes a value or more, so it ends at most BLOCK + HAND_VALUES trials.
+    const auto walk_alongside = [&]() -> walk* {
+        if (!current_ready || trials - ended() <= BLOCK + HAND_VALUES) return nullptr;
+        w.table = current;
+        return &w;
+    };
+
+    const auto fill = [&](int from, int count, walk* alongside) {
+        values.fill(value_block, count, alongside);
         k.positions(rules, value_block, pos + from, count);
     };
     // Moves the window one block on: its second block becomes its first.
-    const auto slide = [&] {
+    const auto slide = [&](bool walking) {
         std::memmove(pos - BEHIND, pos + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
-        fill(BLOCK + LOOKAHEAD, BLOCK);
         std::swap(current, following);
         current_ready = following_ready;
         following_ready = false;
-    };
-    const auto build = [&](std::uint16_t* table, int block) {
-        k.scan(rules, pos + block * BLOCK, scanned);
-        k.build_rows(rules, scanned, table, 0, BLOCK, nullptr);
+        fill(BLOCK + LOOKAHEAD, BLOCK, walking ? walk_alongside() : nullptr);
     };
 
-    fill(0, WINDOW);
-    walk w{current, state_of(HAND_SIZE, 0), 0};
-    const auto ended = [&w] { return static_cast<int>(w.counts & 0xFFFFFFFFU); };
-    const auto good = [&w] { return static_cast<int>(w.counts >> 32U); };
+    fill(0, WINDOW, nullptr);
     for (;;) {
         if (!current_ready) {
-            build(current, 0);
+            k.scan(rules, pos, scanned, nullptr);
+            k.build_rows(rules, scanned, current, 0, BLOCK, nullptr);
             current_ready = true;
         }
-        w.table = current;
-        if (!following_ready && trials - ended() > BLOCK + HAND_VALUES) {
-            // The walk through this block steps between the loads and stores that build
-            // the next block's table. Its steps that move take a value or more each, so
-            // it cannot end more than BLOCK + HAND_VALUES trials: no step need check the
-            // trial count.
-            k.scan(rules, pos + BLOCK, scanned);
-            k.build_rows(rules, scanned, following, 0, BLOCK, &w);
+        if (!following_ready) {
+            walk* alongside = walk_alongside();
+            k.scan(rules, pos + BLOCK, scanned, alongside);
+            k.build_rows(rules, scanned, following, 0, BLOCK, alongside);
             following_ready = true;
         }
         // The rest of the block, one step at a time, each checking the trial count; the
         // walk stops where it stays, past the block or at a hand too long for the table.
+        w.table = current;
         for (;;) {
             const unsigned next = current[w.state];
             if (next == w.state) break;
-            step(w, rules);
+            step(w);
             if (ended() == trials) return good();
         }
 
@@ -163,7 +181,7 @@ int block_engine(const kernel_set& k, value_stream& values, int trials) {
             int start = start_of(w.state);
             const auto next_position = [&] {
                 if (start == WINDOW) {
-                    slide();
+                    slide(false);
                     start -= BLOCK;
                 }
                 return static_cast<int>(pos[start++]);
@@ -176,16 +194,16 @@ int block_engine(const kernel_set& k, value_stream& values, int trials) {
                 n = HAND_SIZE;
             }
             while (start >= BLOCK) {
-                slide();
+                slide(false);
                 start -= BLOCK;
             }
             w.state = state_of(n, start);
             continue;
         }
-        while (w.state >= PAST_BLOCK) {
-            slide();
-            w.state -= PAST_BLOCK;
-        }
+        // The walk left the block: the window moves on, and the walk goes on through
+        // the next table while the kernels make the values after it.
+        w.state -= PAST_BLOCK;
+        slide(true);
     }
 }
 
@@ -231,7 +249,8 @@ int count_good(path p, std::uint32_t seed, int trials) {
 
 int count_good(path p, value_stream& values, int trials) {
     if (p == path::portable) return plain_loop(values, trials);
-    return block_engine(kernels_for(p), values, trials);
+    any_stream source{values};
+    return block_engine(kernels_for(p), source, trials);
 }
 
 }  // namespace engine

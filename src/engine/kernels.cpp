@@ -12,8 +12,10 @@
 
 namespace engine::ENGINE_ISA {
 
-void generate(lanes& g, std::uint16_t* values, int count) {
+void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
+    static_assert(LANES == 64, "a walk step for every 64 values");
     for (int r = 0; r < count; r += LANES) {
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(*w);
         for (int j = 0; j < LANES; ++j) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits.
             const std::uint64_t old = g.state[j];
@@ -37,9 +39,10 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
     }
 }
 
-void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
     for (int j = 0; j < BLOCK + 64; ++j) out.kind_bit[j] = r.kind_bit[pos[j] & 63U];
     for (int j = 0; j < BLOCK + 64; ++j) {
+        if (w != nullptr && j % 64 < SCAN_STEPS) step(*w);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
         std::uint8_t back_to = HAND_VALUES;
@@ -52,7 +55,7 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     for (int i = from; i < to; ++i) {
-        if (w != nullptr && i % 4 == 0) step(*w, r);
+        if (w != nullptr && i % 64 < ROWS_STEPS) step(*w);
         int fresh = 0;                     // new cards among the values before t
         int taken[MAX_CARDS + 1] = {};     // values a hand of n takes
         unsigned kinds[MAX_CARDS + 1] = {};  // kinds a hand of n holds

@@ -72,18 +72,26 @@ struct lanes {
 };
 
 // A walk through a table: one load a hand, and the counts of the trials it ended.
+// The kernels step a walk given to them between their own loads and stores, so that
+// its loads, each waiting on the one before, run in the shadow of their work.
 struct walk {
     const std::uint16_t* table;
+    const std::uint64_t* row_counts;  // block_rules::row_counts
     unsigned state;
     std::uint64_t counts;  // trials ended in the low 32 bits, good ones in the high 32
 };
 inline constexpr std::uint64_t ENDED = 1;
 inline constexpr std::uint64_t GOOD = std::uint64_t{1} << 32U;
 
+// Walk steps the kernels take for every 64 values, positions or starts they handle.
+inline constexpr int GENERATE_STEPS = 1;
+inline constexpr int SCAN_STEPS = 1;
+inline constexpr int ROWS_STEPS = 12;
+
 // One step of a walk: the next state, and the trial it ended, if any.
-static inline void step(walk& w, const block_rules& r) {
+static inline void step(walk& w) {
     w.state = w.table[w.state];
-    w.counts += r.row_counts[row_of(w.state)];
+    w.counts += w.row_counts[row_of(w.state)];
 }
 
 // Unrolls the loop that follows in full: the kernels keep one vector register per
@@ -100,13 +108,13 @@ static inline void step(walk& w, const block_rules& r) {
 #define ENGINE_KERNELS(isa)                                                                             \
     namespace isa {                                                                                     \
     /* Writes the next count (a multiple of LANES) 15-bit values of the lanes' sequence. */             \
-    void generate(lanes& g, std::uint16_t* values, int count);                                         \
+    void generate(lanes& g, std::uint16_t* values, int count, walk* w);                                \
     /* Reduces count values to deck positions: value % size. */                                         \
     void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count);   \
     /* Scans the positions pos[0] to pos[BLOCK + 63] for the table. */                                  \
-    void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out);                          \
+    void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w);                 \
     /* Fills the table entries of every row for the hands starting at from to to - 1 (multiples   */   \
-    /* of 64) and, when w is given, steps that walk through another table 16 times in 64 starts. */   \
+    /* of 64). Each kernel steps the walk w, when given, as often as its _STEPS constant says.    */   \
     void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, \
                     walk* w);                                                                           \
     }

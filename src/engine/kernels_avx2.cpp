@@ -33,12 +33,15 @@ __m256i lookup32(const std::uint8_t* table, __m256i index) {
 
 }  // namespace
 
-void generate(lanes& g, std::uint16_t* values, int count) {
+void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
+    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    walk mine = w != nullptr ? *w : walk{};
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(g.multiplier));
     const __m256i multiplier_high = _mm256_set1_epi64x(static_cast<long long>(g.multiplier >> 32U));
     const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
     const __m256i in_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     for (int r = 0; r < count; r += LANES) {
+        if (w != nullptr) step(mine);
         for (int j = 0; j < LANES; j += 8) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 8 lanes at once.
             auto* state = reinterpret_cast<__m256i*>(g.state + j);
@@ -59,6 +62,7 @@ void generate(lanes& g, std::uint16_t* values, int count) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(values + r + j), _mm256_castsi256_si128(packed));
         }
     }
+    if (w != nullptr) *w = mine;
 }
 
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
@@ -82,8 +86,11 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
     }
 }
 
-void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
+    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
+    walk mine = w != nullptr ? *w : walk{};
     for (int j = 0; j < BLOCK + 64; j += 32) {
+        if (w != nullptr && j % 64 == 0) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
         // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
         const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(p, _mm256_set1_epi8(32)), _mm256_set1_epi8(32));
@@ -99,15 +106,16 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
         }
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.repeat + j), back_to);
     }
+    if (w != nullptr) *w = mine;
 }
 
 namespace {
 
-// The table rows; with WALKING, also one step of the walk w for every 4 starts,
-// so that the walk's loads, one waiting on the other, run in the shadow of this
-// loop's work.
+// The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
+// starts: one for each hand size of each 32.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    static_assert(ROWS_STEPS == 2 * (MAX_CARDS - 1), "a walk step for each hand size of each 32 starts");
     walk mine = WALKING ? *w : walk{};
     const __m256i lane = lane_numbers();
     for (int c = from; c < to; c += 32) {
@@ -127,8 +135,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING) step(mine, r);
-            if (WALKING && n % 3 == 0) step(mine, r);
+            if (WALKING) step(mine);
             const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
             // The first n values always belong to a hand of n; a later value t belongs
             // to it while fewer than n new cards came before it, and then so do all

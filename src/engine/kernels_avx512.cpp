@@ -16,7 +16,7 @@
 
 namespace engine::avx512 {
 
-void generate(lanes& g, std::uint16_t* values, int count) {
+void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
     constexpr int VECTORS = LANES / 8;
     __m512i state[VECTORS];
     for (int v = 0; v < VECTORS; ++v) state[v] = _mm512_loadu_si512(g.state + 8 * v);
@@ -25,7 +25,10 @@ void generate(lanes& g, std::uint16_t* values, int count) {
     // Picks the low (even) or high (odd) 32-bit halves of two vectors of 64-bit lanes.
     const __m512i low_halves = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i high_halves = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    walk mine = w != nullptr ? *w : walk{};
     for (int r = 0; r < count; r += LANES) {
+        if (w != nullptr) step(mine);
         for (int v = 0; v < VECTORS; v += 2) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
             const __m512i old0 = state[v];
@@ -41,6 +44,7 @@ void generate(lanes& g, std::uint16_t* values, int count) {
         }
     }
     for (int v = 0; v < VECTORS; ++v) _mm512_storeu_si512(g.state + 8 * v, state[v]);
+    if (w != nullptr) *w = mine;
 }
 
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
@@ -60,9 +64,12 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
     }
 }
 
-void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
+void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
+    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
+    walk mine = w != nullptr ? *w : walk{};
     const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
     for (int j = 0; j < BLOCK + 64; j += 64) {
+        if (w != nullptr) step(mine);
         const __m512i p = _mm512_loadu_si512(pos + j);
         _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
@@ -74,15 +81,16 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out) {
         }
         _mm512_store_si512(out.repeat + j, back_to);
     }
+    if (w != nullptr) *w = mine;
 }
 
 namespace {
 
-// The table rows; with WALKING, also one step of the walk w for each value and
-// each hand size of every 64 starts, so that the walk's loads, one waiting on
-// the other, run in the shadow of this loop's work.
+// The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
+// starts: one for each of their first ten values, two among the hand sizes.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    static_assert(ROWS_STEPS == HAND_VALUES + 2, "a walk step for each value and two of the hand sizes");
     walk mine = WALKING ? *w : walk{};
     const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
@@ -95,16 +103,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         for (int x = 0; x < 64; ++x) tiles[x] = static_cast<std::uint8_t>((64 * half + x) / TILE);
         tile_of[half] = _mm512_load_si512(tiles);
     }
-    // Interleave low and high bytes into the 16-bit states of the first and last 32 starts.
-    alignas(64) std::uint8_t interleave[2][64];
-    for (int half = 0; half < 2; ++half) {
-        for (int k = 0; k < 32; ++k) {
-            interleave[half][2 * k] = static_cast<std::uint8_t>(32 * half + k);           // low byte
-            interleave[half][2 * k + 1] = static_cast<std::uint8_t>(64 + 32 * half + k);  // high byte
-        }
-    }
-    const __m512i first_half = _mm512_load_si512(interleave[0]);
-    const __m512i second_half = _mm512_load_si512(interleave[1]);
+    // Put the 16-bit lanes of byte unpacks back in start order.
+    const __m512i first_half = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second_half = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i in_tile = _mm512_set1_epi8(TILE - 1);
 
@@ -115,7 +116,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
-            if (WALKING) step(mine, r);
+            if (WALKING) step(mine);
             const __m512i upto_t = _mm512_or_si512(all, _mm512_loadu_si512(in.kind_bit + c + t));
             const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
             ENGINE_UNROLL
@@ -143,7 +144,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         const __m512i tile_high = _mm512_add_epi8(tile_of[1], first_tile);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING) step(mine, r);
+            if (WALKING && n % 3 == 0) step(mine);
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
@@ -153,8 +154,10 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             row = _mm512_mask_mov_epi8(row, too_long, _mm512_set1_epi8(static_cast<char>(n * TILE)));
             const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
             const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
-            const __m512i first = _mm512_permutex2var_epi8(low, first_half, high);
-            const __m512i second = _mm512_permutex2var_epi8(low, second_half, high);
+            const __m512i unpacked_low = _mm512_unpacklo_epi8(low, high);
+            const __m512i unpacked_high = _mm512_unpackhi_epi8(low, high);
+            const __m512i first = _mm512_permutex2var_epi64(unpacked_low, first_half, unpacked_high);
+            const __m512i second = _mm512_permutex2var_epi64(unpacked_low, second_half, unpacked_high);
             const auto store_row = [&](int row_to_fill) {
                 _mm512_storeu_si512(table + state_of(row_to_fill, c), first);
                 _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
