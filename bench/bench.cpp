@@ -37,6 +37,13 @@ std::int64_t values_consumed() {
     return src.count;
 }
 
+// The fastest of the repetitions.
+double fastest(const std::vector<double>& times) {
+    double best = times.empty() ? 0 : times.front();
+    for (double t : times) best = t < best ? t : best;
+    return best;
+}
+
 void set_counters(benchmark::State& state) {
     state.counters["trials/s"] =
         benchmark::Counter(static_cast<double>(BENCH_TRIALS), benchmark::Counter::kIsIterationInvariantRate);
@@ -85,13 +92,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
-            // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            // With --benchmark_repetitions the fastest repetition stands for the benchmark
+            // (the machine's other work only ever adds time); otherwise its one run.
+            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
             const std::string name = r.run_name.function_name;
-            if (median) {
-                medians_.insert(name);
+            if (fastest) {
+                aggregated_.insert(name);
                 times_[name] = r.GetAdjustedRealTime();
-            } else if (r.run_type == Run::RT_Iteration && medians_.count(name) == 0) {
+            } else if (r.run_type == Run::RT_Iteration && aggregated_.count(name) == 0) {
                 times_[name] = r.GetAdjustedRealTime();
             }
         }
@@ -112,18 +120,18 @@ public:
 
 private:
     std::map<std::string, double> times_;
-    std::set<std::string> medians_;
+    std::set<std::string> aggregated_;
 };
 
 }  // namespace
 
-BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond);
-BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 int main(int argc, char** argv) {
     for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
         const std::string name = std::string("engine/") + engine::name_of(p);
-        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

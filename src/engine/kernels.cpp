@@ -56,22 +56,23 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     for (int i = from; i < to; ++i) {
         if (w != nullptr && i % 64 < ROWS_STEPS) step(*w);
-        int fresh = 0;                     // new cards among the values before t
-        int taken[MAX_CARDS + 1] = {};     // values a hand of n takes
-        unsigned kinds[MAX_CARDS + 1] = {};  // kinds a hand of n holds
-        for (int t = 0; t < HAND_VALUES; ++t) {
-            for (int n = 2; n <= MAX_CARDS; ++n) {
-                // Value t belongs to a hand of n while fewer than n new cards came before it.
-                if (fresh < n) {
-                    ++taken[n];
-                    kinds[n] |= in.kind_bit[i + t];
-                }
-            }
-            if (in.repeat[i + t] > t) ++fresh;
-        }
+        // New cards among the values before each value t of a hand starting at i.
+        int fresh[HAND_VALUES + 1] = {};
+        for (int t = 0; t < HAND_VALUES; ++t) fresh[t + 1] = fresh[t] + (in.repeat[i + t] > t ? 1 : 0);
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            const int row = r.next_row[n][kinds[n] & 31U] / TILE;
-            table[state_of(n, i)] = static_cast<std::uint16_t>(fresh < n ? state_of(n, i) : state_of(row, i + taken[n]));
+            // A hand of n holds the values before its n-th new card and that card; with
+            // more than REPEATS repeats it is too long for the table, and leads to itself.
+            unsigned state = state_of(n, i);
+            if (fresh[n + REPEATS] >= n) {
+                int taken = 0;
+                unsigned kinds = 0;
+                for (int t = 0; t < HAND_VALUES && fresh[t] < n; ++t) {
+                    ++taken;
+                    kinds |= in.kind_bit[i + t];
+                }
+                state = state_of(r.next_row[n][kinds & 31U] / TILE, i + taken);
+            }
+            table[state_of(n, i)] = static_cast<std::uint16_t>(state);
         }
         // The opening hand of a new trial, in the rows that say how the last one ended.
         table[state_of(AFTER_UNCOUNTED, i)] = table[state_of(MAX_CARDS, i)];

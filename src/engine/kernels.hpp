@@ -14,6 +14,8 @@ inline constexpr int BEHIND = 16;      // readable bytes before the first positi
 inline constexpr int HAND_VALUES = 10; // values a table hand may span: 7 cards and 3 repeats
 inline constexpr int LANES = 64;       // generator lanes; block sizes are multiples of it
 inline constexpr int MAX_CARDS = 7;    // largest hand size the table holds
+inline constexpr int REPEATS = 3;      // repeated positions a table hand may hold
+static_assert(HAND_VALUES == MAX_CARDS + REPEATS, "a table hand's values");
 
 // A state of the walk: a row and the start of a hand. Rows 2 to MAX_CARDS hold hands
 // of that size; rows 0 and 1 hold the opening hand of a new trial, like row

@@ -139,11 +139,12 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
             // The first n values always belong to a hand of n; a later value t belongs
             // to it while fewer than n new cards came before it, and then so do all
-            // the values before it.
+            // the values before it. A value after the first n + REPEATS belongs to it
+            // only in a hand too long for the table.
             __m256i taken = cards;
             __m256i kinds = upto[n - 1];
             ENGINE_UNROLL
-            for (int t = n; t < HAND_VALUES; ++t) {
+            for (int t = n; t < n + REPEATS; ++t) {
                 const __m256i within = _mm256_cmpgt_epi8(cards, fresh[t]);
                 taken = _mm256_blendv_epi8(taken, _mm256_set1_epi8(static_cast<char>(t + 1)), within);
                 kinds = _mm256_blendv_epi8(kinds, upto[t], within);
@@ -151,7 +152,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
-            const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[HAND_VALUES]);
+            const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[n + REPEATS]);
             const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
             const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row[n], kinds),
                                                    _mm256_set1_epi8(static_cast<char>(n * TILE)), too_long);

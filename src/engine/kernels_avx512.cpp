@@ -114,6 +114,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         __m512i all = _mm512_setzero_si512();    // kinds of the values before t
         __m512i taken[MAX_CARDS + 1];            // values a hand of n takes
         __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
+        __mmask64 too_long[MAX_CARDS + 1];       // more than REPEATS repeats in a hand of n
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
             if (WALKING) step(mine);
@@ -125,9 +126,10 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
                     // The first n values always belong to a hand of n.
                     taken[n] = t_values;
                     kinds[n] = upto_t;
-                } else if (t >= n) {
+                } else if (t >= n && t < n + REPEATS) {
                     // Value t belongs to the hand while fewer than n new cards came
-                    // before it, and then so do all the values before it.
+                    // before it, and then so do all the values before it. A later
+                    // value belongs to it only in a hand too long for the table.
                     const __mmask64 within = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
                     taken[n] = _mm512_mask_mov_epi8(taken[n], within, t_values);
                     kinds[n] = _mm512_mask_mov_epi8(kinds[n], within, upto_t);
@@ -137,6 +139,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             const __mmask64 is_new =
                 _mm512_cmpgt_epu8_mask(_mm512_loadu_si512(in.repeat + c + t), _mm512_set1_epi8(static_cast<char>(t)));
             fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, one);
+            // Fewer than n new cards in the first n + REPEATS values: too long.
+            const int n = t + 1 - REPEATS;
+            if (n >= 2) too_long[n] = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
         }
 
         const __m512i first_tile = _mm512_set1_epi8(static_cast<char>(c / TILE));
@@ -148,10 +153,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
-            const __mmask64 too_long = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
-            const __m512i end = _mm512_mask_add_epi8(lane, ~too_long, lane, taken[n]);  // below 64 + HAND_VALUES
+            const __m512i end = _mm512_mask_add_epi8(lane, ~too_long[n], lane, taken[n]);  // below 64 + HAND_VALUES
             __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row[n]));
-            row = _mm512_mask_mov_epi8(row, too_long, _mm512_set1_epi8(static_cast<char>(n * TILE)));
+            row = _mm512_mask_mov_epi8(row, too_long[n], _mm512_set1_epi8(static_cast<char>(n * TILE)));
             const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
             const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
             const __m512i unpacked_low = _mm512_unpacklo_epi8(low, high);
