@@ -8,12 +8,13 @@
 #include "engine/engine.hpp"
 #include "engine/kernels.hpp"
 #include "engine/rules.hpp"
+#include "pcg32.hpp"
 
 namespace {
 
 struct kernel_set {
     engine::path path;
-    void (*generate)(engine::lanes&, std::uint16_t*, int, engine::walk*);
+    void (*generate)(engine::lanes&, const engine::block_rules&, std::uint8_t*, int, engine::walk*);
     void (*positions)(const engine::block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&, engine::walk*);
     void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int, engine::walk*);
@@ -66,35 +67,65 @@ std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spre
     return pos;
 }
 
-TEST(Kernels, GenerateTheReferenceSequenceAndStepAWalk) {
-    on_every_kernel_set([](const kernel_set& k) {
-        engine::lanes mine{};
-        for (int j = 0; j < engine::LANES; ++j) mine.state[j] = std::uint64_t{0x9E3779B97F4A7C15} * static_cast<std::uint64_t>(j + 1);
-        mine.multiplier = std::uint64_t{0x5851F42D4C957F2D};
-        mine.increment = std::uint64_t{0x14057B7EF767814F};
-        engine::lanes theirs = mine;
-        // A walk round a loop of states that counts a good trial at every step.
-        std::vector<std::uint16_t> loop(engine::TABLE_SIZE);
-        for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::uint16_t>(i);
-        const engine::block_rules r = rules_of_the_deck();
-        const unsigned a_state = engine::state_of(engine::AFTER_COUNTED, 0);
-        const unsigned b_state = engine::state_of(engine::AFTER_COUNTED, 1);
-        loop[a_state] = static_cast<std::uint16_t>(b_state);
-        loop[b_state] = static_cast<std::uint16_t>(a_state);
-        engine::walk walked{loop.data(), r.row_counts, a_state, 0};
-        std::vector<std::uint16_t> values(engine::BLOCK);
-        k.generate(mine, values.data(), engine::BLOCK, &walked);
-        reference.generate(theirs, values.data(), engine::BLOCK, nullptr);
-        const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
-        EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD));
-        EXPECT_EQ(walked.state, steps % 2 == 0 ? a_state : b_state);
-        for (int round = 0; round < 3; ++round) {
-            std::vector<std::uint16_t> a(engine::BLOCK + engine::LOOKAHEAD), b(a.size());
-            k.generate(mine, a.data(), static_cast<int>(a.size()), nullptr);
-            reference.generate(theirs, b.data(), static_cast<int>(b.size()), nullptr);
-            ASSERT_EQ(a, b) << "round " << round;
+// The lanes of a PCG32 generator seeded with seed, as the engine sets them up.
+engine::lanes lanes_of(std::uint32_t seed) {
+    engine::lanes g{};
+    pcg32 serial(seed);
+    g.multiplier = 1;
+    for (int j = 0; j < engine::LANES; ++j) {
+        g.state[j] = serial.state;
+        serial.step();
+        g.increment = g.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
+        g.multiplier *= pcg32::MULTIPLIER;
+    }
+    return g;
+}
+
+TEST(Kernels, GenerateThePositionsOfTheSerialSequence) {
+    const engine::block_rules r = rules_of_the_deck();
+    for (std::uint32_t seed : {0U, 42U}) {
+        pcg32 serial(seed);
+        std::vector<std::uint8_t> expected(3 * (engine::BLOCK + engine::LOOKAHEAD));
+        for (auto& p : expected) p = static_cast<std::uint8_t>(serial() % 60);
+        engine::lanes g = lanes_of(seed);
+        std::vector<std::uint8_t> got(expected.size());
+        for (std::size_t from = 0; from < got.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
+            reference.generate(g, r, got.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
         }
-    });
+        EXPECT_EQ(got, expected) << "reference kernels, seed " << seed;
+        on_every_kernel_set([&](const kernel_set& k) {
+            engine::lanes fast_lanes = lanes_of(seed);
+            std::vector<std::uint8_t> fast_got(expected.size());
+            for (std::size_t from = 0; from < fast_got.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
+                k.generate(fast_lanes, r, fast_got.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
+            }
+            EXPECT_EQ(fast_got, expected) << "seed " << seed;
+        });
+    }
+}
+
+TEST(Kernels, GenerateStepsAWalk) {
+    const engine::block_rules r = rules_of_the_deck();
+    // A walk round a loop of two states that counts a good trial at every step.
+    std::vector<std::uint16_t> loop(engine::TABLE_SIZE);
+    for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::uint16_t>(i);
+    const unsigned a = engine::state_of(engine::AFTER_COUNTED, 0);
+    const unsigned b = engine::state_of(engine::AFTER_COUNTED, 1);
+    loop[a] = static_cast<std::uint16_t>(b);
+    loop[b] = static_cast<std::uint16_t>(a);
+    const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
+    std::vector<const kernel_set*> all{&reference};
+    for (const kernel_set& k : fast) all.push_back(&k);
+    for (const kernel_set* k : all) {
+        if (!engine::can_run(k->path)) continue;  // said by the other tests
+        engine::walk walked{loop.data(), r.row_counts, a, 0};
+        engine::lanes g = lanes_of(1U);
+        std::vector<std::uint8_t> pos(engine::BLOCK);
+        k->generate(g, r, pos.data(), engine::BLOCK, &walked);
+        EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD))
+            << engine::name_of(k->path);
+        EXPECT_EQ(walked.state, steps % 2 == 0 ? a : b) << engine::name_of(k->path);
+    }
 }
 
 TEST(Kernels, ReducePositionsExactlyForEveryValue) {

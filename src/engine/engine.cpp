@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,7 +18,7 @@ static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
 
 struct kernel_set {
-    void (*generate)(lanes&, std::uint16_t*, int, walk*);
+    void (*generate)(lanes&, const block_rules&, std::uint8_t*, int, walk*);
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
@@ -32,11 +33,11 @@ kernel_set kernels_for(path p) {
     return {portable::generate, portable::positions, portable::scan, portable::build_rows};
 }
 
-// PCG32's sequence, made LANES values at a time by the kernels' generate, which
-// also steps the engine's walk.
+// The positions of PCG32's sequence, made LANES values at a time by the kernels'
+// generate, which also steps the engine's walk.
 class pcg_lanes {
 public:
-    pcg_lanes(std::uint32_t seed, void (*generate)(lanes&, std::uint16_t*, int, walk*)) : generate_(generate) {
+    pcg_lanes(std::uint32_t seed, const kernel_set& k) : k_(k) {
         pcg32 serial(seed);
         g_.multiplier = 1;
         g_.increment = 0;
@@ -48,17 +49,29 @@ public:
             g_.multiplier *= pcg32::MULTIPLIER;
         }
     }
-    void fill(std::uint16_t* values, int count, walk* w) { generate_(g_, values, count, w); }
+    void fill(const block_rules& r, std::uint8_t* pos, int count, walk* w) { k_.generate(g_, r, pos, count, w); }
 
 private:
     lanes g_{};
-    void (*generate_)(lanes&, std::uint16_t*, int, walk*);
+    const kernel_set& k_;
 };
 
-// Any other stream of values; the walk waits.
-struct any_stream {
-    value_stream& values;
-    void fill(std::uint16_t* out, int count, walk* /*w*/) { values.fill(out, count); }
+// The positions of any other stream of values; the walk waits.
+class any_stream {
+public:
+    any_stream(value_stream& values, const kernel_set& k) : values_(values), k_(k) {}
+    void fill(const block_rules& r, std::uint8_t* pos, int count, walk* /*w*/) {
+        for (int done = 0; done < count; done += BLOCK) {
+            const int size = std::min(BLOCK, count - done);
+            values_.fill(buffer_, size);
+            k_.positions(r, buffer_, pos + done, size);
+        }
+    }
+
+private:
+    value_stream& values_;
+    const kernel_set& k_;
+    std::uint16_t buffer_[BLOCK] = {};
 };
 
 // Reads a stream one value at a time, for the plain trial loop.
@@ -94,22 +107,12 @@ int plain_loop(value_stream& values, int trials) {
 // goes through the table of the first block while the kernels make the values of
 // the next and build its table.
 template <class Source>
-int block_engine(const kernel_set& k, Source& values, int trials) {
-    const deck master = make_deck();
-    block_rules rules;
-    if (!prepare(master, rules)) {
-        struct to_stream : value_stream {
-            Source& source;
-            explicit to_stream(Source& s) : source(s) {}
-            void fill(std::uint16_t* out, int count) override { source.fill(out, count, nullptr); }
-        } stream(values);
-        return plain_loop(stream, trials);
-    }
+int block_engine(const kernel_set& k, const block_rules& rules, Source& values, int trials) {
     if (trials <= 0) return 0;
+    const deck master = make_deck();
 
     constexpr int WINDOW = 2 * BLOCK + LOOKAHEAD;
     alignas(64) std::uint8_t pos_buffer[BEHIND + WINDOW];
-    alignas(64) std::uint16_t value_block[WINDOW];
     alignas(64) std::uint16_t table_memory[2][TABLE_SIZE];
     alignas(64) block_scan scanned;
     std::uint8_t* const pos = pos_buffer + BEHIND;
@@ -140,10 +143,7 @@ int block_engine(const kernel_set& k, Source& values, int trials) {
         return &w;
     };
 
-    const auto fill = [&](int from, int count, walk* alongside) {
-        values.fill(value_block, count, alongside);
-        k.positions(rules, value_block, pos + from, count);
-    };
+    const auto fill = [&](int from, int count, walk* alongside) { values.fill(rules, pos + from, count, alongside); };
     // Moves the window one block on: its second block becomes its first.
     const auto slide = [&](bool walking) {
         std::memmove(pos - BEHIND, pos + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
@@ -241,16 +241,19 @@ path fastest_path() {
 }
 
 int count_good(path p, std::uint32_t seed, int trials) {
-    if (p == path::portable) return run_trials(seed, trials);
+    block_rules rules;
+    if (p == path::portable || !prepare(make_deck(), rules)) return run_trials(seed, trials);
     const kernel_set k = kernels_for(p);
-    pcg_lanes values(seed, k.generate);
-    return block_engine(k, values, trials);
+    pcg_lanes values(seed, k);
+    return block_engine(k, rules, values, trials);
 }
 
 int count_good(path p, value_stream& values, int trials) {
-    if (p == path::portable) return plain_loop(values, trials);
-    any_stream source{values};
-    return block_engine(kernels_for(p), source, trials);
+    block_rules rules;
+    if (p == path::portable || !prepare(make_deck(), rules)) return plain_loop(values, trials);
+    const kernel_set k = kernels_for(p);
+    any_stream source(values, k);
+    return block_engine(k, rules, source, trials);
 }
 
 }  // namespace engine

@@ -12,22 +12,6 @@
 
 namespace engine::ENGINE_ISA {
 
-void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
-    static_assert(LANES == 64, "a walk step for every 64 values");
-    for (int r = 0; r < count; r += LANES) {
-        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(*w);
-        for (int j = 0; j < LANES; ++j) {
-            // PCG32's XSH-RR output of the state before the step, top 15 bits.
-            const std::uint64_t old = g.state[j];
-            g.state[j] = old * g.multiplier + g.increment;
-            const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
-            const auto rot = static_cast<std::uint32_t>(old >> 59U);
-            const std::uint32_t out = (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
-            values[r + j] = static_cast<std::uint16_t>(out >> 17U);
-        }
-    }
-}
-
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
     const std::uint16_t size = r.size;
     const std::uint16_t magic = r.magic;
@@ -36,6 +20,24 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
         const auto high = static_cast<std::uint16_t>((static_cast<std::uint32_t>(values[j]) * magic) >> 16U);
         const auto quotient = static_cast<std::uint16_t>(high >> shift);
         pos[j] = static_cast<std::uint8_t>(values[j] - quotient * size);
+    }
+}
+
+void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
+    static_assert(LANES == 64, "a walk step for every 64 values");
+    std::uint16_t values[LANES];
+    for (int round = 0; round < count; round += LANES) {
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(*w);
+        for (int j = 0; j < LANES; ++j) {
+            // PCG32's XSH-RR output of the state before the step, top 15 bits.
+            const std::uint64_t old = g.state[j];
+            g.state[j] = old * g.multiplier + g.increment;
+            const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
+            const auto rot = static_cast<std::uint32_t>(old >> 59U);
+            const std::uint32_t out = (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+            values[j] = static_cast<std::uint16_t>(out >> 17U);
+        }
+        positions(r, values, pos + round, LANES);
     }
 }
 

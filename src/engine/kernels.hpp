@@ -85,7 +85,7 @@ struct walk {
 inline constexpr std::uint64_t ENDED = 1;
 inline constexpr std::uint64_t GOOD = std::uint64_t{1} << 32U;
 
-// Walk steps the kernels take for every 64 values, positions or starts they handle.
+// Walk steps the kernels take for every 64 positions made, positions scanned or starts.
 inline constexpr int GENERATE_STEPS = 1;
 inline constexpr int SCAN_STEPS = 1;
 inline constexpr int ROWS_STEPS = 12;
@@ -109,8 +109,9 @@ static inline void step(walk& w) {
 // The kernels of one instruction set.
 #define ENGINE_KERNELS(isa)                                                                             \
     namespace isa {                                                                                     \
-    /* Writes the next count (a multiple of LANES) 15-bit values of the lanes' sequence. */             \
-    void generate(lanes& g, std::uint16_t* values, int count, walk* w);                                \
+    /* Writes the positions of the next count (a multiple of LANES) 15-bit values of the lanes' */      \
+    /* sequence: each value % size. */                                                                 \
+    void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w);               \
     /* Reduces count values to deck positions: value % size. */                                         \
     void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count);   \
     /* Scans the positions pos[0] to pos[BLOCK + 63] for the table. */                                  \

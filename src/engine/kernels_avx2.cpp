@@ -33,14 +33,17 @@ __m256i lookup32(const std::uint8_t* table, __m256i index) {
 
 }  // namespace
 
-void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
+void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(g.multiplier));
     const __m256i multiplier_high = _mm256_set1_epi64x(static_cast<long long>(g.multiplier >> 32U));
     const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
     const __m256i in_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    for (int r = 0; r < count; r += LANES) {
+    const __m128i magic = _mm_set1_epi16(static_cast<short>(r.magic));
+    const __m128i size = _mm_set1_epi16(static_cast<short>(r.size));
+    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    for (int round = 0; round < count; round += LANES) {
         if (w != nullptr) step(mine);
         for (int j = 0; j < LANES; j += 8) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 8 lanes at once.
@@ -58,8 +61,11 @@ void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
             const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
                                                     _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
             const __m256i out = _mm256_srli_epi32(rotated, 17);
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(values + r + j), _mm256_castsi256_si128(packed));
+            const __m128i value = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08));
+            // The position: value % size, as in positions().
+            const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(value, magic), shift);
+            const __m128i p = _mm_sub_epi16(value, _mm_mullo_epi16(quotient, size));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pos + round + j), _mm_packus_epi16(p, p));
         }
     }
     if (w != nullptr) *w = mine;

@@ -16,7 +16,7 @@
 
 namespace engine::avx512 {
 
-void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
+void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     constexpr int VECTORS = LANES / 8;
     __m512i state[VECTORS];
     for (int v = 0; v < VECTORS; ++v) state[v] = _mm512_loadu_si512(g.state + 8 * v);
@@ -25,9 +25,12 @@ void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
     // Picks the low (even) or high (odd) 32-bit halves of two vectors of 64-bit lanes.
     const __m512i low_halves = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i high_halves = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
+    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
+    const __m128i shift = _mm_cvtsi32_si128(r.shift);
     static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
-    for (int r = 0; r < count; r += LANES) {
+    for (int round = 0; round < count; round += LANES) {
         if (w != nullptr) step(mine);
         for (int v = 0; v < VECTORS; v += 2) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
@@ -39,8 +42,11 @@ void generate(lanes& g, std::uint16_t* values, int count, walk* w) {
             const __m512i x1 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old1, 18), old1), 27);
             const __m512i xorshifted = _mm512_permutex2var_epi32(x0, low_halves, x1);
             const __m512i rot = _mm512_srli_epi32(_mm512_permutex2var_epi32(old0, high_halves, old1), 27);
-            const __m512i out = _mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + r + 8 * v), _mm512_cvtepi32_epi16(out));
+            const __m256i value = _mm512_cvtepi32_epi16(_mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17));
+            // The position: value % size, as in positions().
+            const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, magic), shift);
+            const __m256i p = _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, size));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pos + round + 8 * v), _mm256_cvtepi16_epi8(p));
         }
     }
     for (int v = 0; v < VECTORS; ++v) _mm512_storeu_si512(g.state + 8 * v, state[v]);
