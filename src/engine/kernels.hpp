@@ -8,7 +8,7 @@
 
 namespace engine {
 
-inline constexpr int BLOCK = 1024;     // hand starts that one table covers
+inline constexpr int BLOCK = 512;      // hand starts that one table covers
 inline constexpr int LOOKAHEAD = 64;   // values kept past the block: a table hand reads at most 10
 inline constexpr int BEHIND = 16;      // readable bytes before the first position
 inline constexpr int HAND_VALUES = 10; // values a table hand may span: 7 cards and 3 repeats
