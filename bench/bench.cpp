@@ -76,7 +76,7 @@ void generator_floor_bench(benchmark::State& state) {
     for (auto _ : state) {
         pcg32 gen(opaque_seed());
         std::uint32_t sum = 0;
-        for (std::int64_t i = 0; i < values; ++i) sum += remainder(static_cast<std::uint32_t>(gen()), by_size);
+        for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
         benchmark::DoNotOptimize(sum);
     }
     set_counters(state);

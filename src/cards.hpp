@@ -47,7 +47,7 @@ hand draw(const deck& d, int k, Source& next_value) {
     for (int i = 0; i < k; ++i) {
         std::uint32_t p = 0;
         do {
-            p = remainder(static_cast<std::uint32_t>(next_value()), by_size);
+            p = remainder_of(static_cast<std::uint32_t>(next_value()), by_size);
         } while ((drawn >> p) & 1U);
         drawn |= std::uint64_t{1} << p;
         h.pos[i] = static_cast<std::int32_t>(p);

@@ -14,11 +14,12 @@ struct divisor {
     std::uint32_t magic;
 };
 
-// Prepares a divisor d (1 to 65535) for remainder().
+// Prepares a divisor d (1 to 65535) for remainder_of().
 constexpr divisor make_divisor(std::uint32_t d) { return {d, UINT32_MAX / d + 1}; }
 
-// Returns n % by.d for n below 2^16.
-constexpr std::uint32_t remainder(std::uint32_t n, divisor by) {
+// Returns n % by.d for n below 2^16. (Not named remainder: that is C's floating-point
+// remainder, which a call with a plain integer divisor would reach without a warning.)
+constexpr std::uint32_t remainder_of(std::uint32_t n, divisor by) {
     const std::uint32_t fraction = by.magic * n;
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(fraction) * by.d) >> 32U);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "fastmod.hpp"
@@ -39,12 +40,15 @@ TEST(Pcg32, StaysWithinFifteenBits) {
     EXPECT_EQ(highest, RAND_MAX_VALUE);
 }
 
+// The divisor must be prepared: a plain integer in its place does not compile.
+static_assert(!std::is_invocable_v<decltype(remainder_of), std::uint32_t, std::uint32_t>);
+
 TEST(Fastmod, MatchesTheHardwareRemainderForEverySixteenBitValue) {
     for (std::uint32_t d = 1; d <= 256; ++d) {
         const divisor by = make_divisor(d);
         for (std::uint32_t n = 0; n <= 65535; ++n) {
-            if (remainder(n, by) != n % d) {
-                FAIL() << n << " % " << d << ": got " << remainder(n, by);
+            if (remainder_of(n, by) != n % d) {
+                FAIL() << n << " % " << d << ": got " << remainder_of(n, by);
             }
         }
     }
