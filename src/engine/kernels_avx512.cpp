@@ -16,6 +16,18 @@
 
 namespace engine::avx512 {
 
+namespace {
+
+int count_bits(std::uint32_t x) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    return static_cast<int>(__popcnt(x));
+#else
+    return __builtin_popcount(x);
+#endif
+}
+
+}  // namespace
+
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     constexpr int VECTORS = LANES / 8;
     __m512i state[VECTORS];
@@ -98,6 +110,13 @@ template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     static_assert(ROWS_STEPS == HAND_VALUES + 2, "a walk step for each value and two of the hand sizes");
     walk mine = WALKING ? *w : walk{};
+    // The states the walk enters, counted together at the end rather than one by one.
+    alignas(64) std::uint16_t trail[ROWS_STEPS * BLOCK / 64 + 32];
+    int trailed = 0;
+    const auto step_on = [&] {
+        mine.state = mine.table[mine.state];
+        trail[trailed++] = static_cast<std::uint16_t>(mine.state);
+    };
     const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
                                          25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
@@ -123,7 +142,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         __mmask64 too_long[MAX_CARDS + 1];       // more than REPEATS repeats in a hand of n
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
-            if (WALKING) step(mine);
+            if (WALKING) step_on();
             const __m512i upto_t = _mm512_or_si512(all, _mm512_loadu_si512(in.kind_bit + c + t));
             const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
             ENGINE_UNROLL
@@ -155,7 +174,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         const __m512i tile_high = _mm512_add_epi8(tile_of[1], first_tile);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING && n % 3 == 0) step(mine);
+            if (WALKING && n % 3 == 0) step_on();
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
@@ -180,7 +199,21 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             }
         }
     }
-    if (WALKING) *w = mine;
+    if (WALKING) {
+        // The trials the walk ended: the states it entered in each row, by the rules' counts.
+        static_assert(TILE == 32 && ROWS == 8, "a state's row is bits 5 to 7");
+        for (int k = 0; k < trailed; k += 32) {
+            const __mmask32 valid = trailed - k >= 32 ? ~__mmask32{0} : (__mmask32{1} << (trailed - k)) - 1;
+            const __m512i states = _mm512_maskz_loadu_epi16(valid, trail + k);
+            const __m512i rows = _mm512_and_si512(_mm512_srli_epi16(states, 5), _mm512_set1_epi16(ROWS - 1));
+            for (int row = 0; row < ROWS; ++row) {
+                if (mine.row_counts[row] == 0) continue;
+                const __mmask32 in_row = _mm512_mask_cmpeq_epi16_mask(valid, rows, _mm512_set1_epi16(static_cast<short>(row)));
+                mine.counts += mine.row_counts[row] * static_cast<std::uint64_t>(count_bits(in_row));
+            }
+        }
+        *w = mine;
+    }
 }
 
 }  // namespace
