@@ -118,10 +118,11 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 namespace {
 
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: one for each hand size of each 32.
+// starts: up to two for each hand size of each 32.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    static_assert(ROWS_STEPS == 2 * (MAX_CARDS - 1), "a walk step for each hand size of each 32 starts");
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     const __m256i lane = lane_numbers();
     for (int c = from; c < to; c += 32) {
@@ -141,7 +142,8 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING) step(mine);
+            if (WALKING && n - 2 < STEPS) step(mine);
+            if (WALKING && n - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
             const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
             // The first n values always belong to a hand of n; a later value t belongs
             // to it while fewer than n new cards came before it, and then so do all

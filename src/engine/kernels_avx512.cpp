@@ -105,10 +105,11 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 namespace {
 
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: one for each of their first ten values, two among the hand sizes.
+// starts: one for each of their first ten values, the rest among the hand sizes.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    static_assert(ROWS_STEPS == HAND_VALUES + 2, "a walk step for each value and two of the hand sizes");
+    static_assert(ROWS_STEPS >= HAND_VALUES && ROWS_STEPS <= HAND_VALUES + MAX_CARDS - 1,
+                  "a walk step for each value and some of the hand sizes");
     walk mine = WALKING ? *w : walk{};
     // The states the walk enters, counted together at the end rather than one by one.
     alignas(64) std::uint16_t trail[ROWS_STEPS * BLOCK / 64 + 32];
@@ -174,7 +175,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         const __m512i tile_high = _mm512_add_epi8(tile_of[1], first_tile);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING && n % 3 == 0) step_on();
+            if (WALKING && n - 2 < ROWS_STEPS - HAND_VALUES) step_on();
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
