@@ -26,8 +26,8 @@ void on_every_path(Check check) {
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
 TEST(Engine, EveryPathAgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
-    // A block of 1,024 values holds about 40 trials: counts 0 to 300 end inside
-    // the first block, on its edges and across several.
+    // A block of 512 values holds about 20 trials: counts 0 to 300 end inside the
+    // first block, on its edges and across many.
     for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
         std::vector<int> expected;
         for (int trials = 0; trials <= 300; ++trials) expected.push_back(plain_model::count_good(seed, trials));

@@ -1,15 +1,19 @@
 // The engine: runs trials by the rules of simulation.hpp, at speed.
 //
-// Data flow, one block of about a thousand values at a time:
-//   values    the generator's sequence, made many lanes at a time (jump-ahead PCG32);
-//   positions each value reduced by the deck size, exactly as draw reduces it;
-//   table     for every start in the block and every hand size, where that hand
-//             ends and what follows it (same size, one fewer, trial over), worked
-//             out side by side for all starts and built from the rule functions;
+// Data flow, one block of 512 values at a time:
+//   values    the generator's sequence, made 64 lanes at a time (jump-ahead PCG32),
+//   positions and each value reduced by the deck size, exactly as draw reduces it;
+//   scan      for each position, its kind and how far back the same position last came;
+//   table     for every start in the block and every hand size, the state that
+//             follows the hand: where it ends and what comes next (same size, one
+//             fewer, a new trial), worked out for 64 starts at once, from rules
+//             prepared with the rule functions themselves (rules.hpp);
 //   walk      from the current state, one table load per hand, counting trials.
-// Hands the table cannot hold (more than 3 repeated positions) are drawn by draw
-// itself. The counts equal run_trials' for every seed and trial count: the same
-// values are consumed in the same order. docs/engine.md has the design and figures.
+// The walk of one block steps inside the loops that make the next block's values
+// and table, where its chain of loads costs next to nothing. Hands the table cannot
+// hold (more than 3 repeated positions) are drawn by draw itself. The counts equal
+// run_trials' for every seed and trial count: the same values are consumed in the
+// same order. docs/engine.md has the design and the figures.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,15 @@ namespace engine::avx512 {
 
 namespace {
 
+// For a hand's end x (0 to 127) past the first of 64 starts: x / TILE, its tile.
+struct tile_table {
+    alignas(64) std::uint8_t of[2][64];
+    constexpr tile_table() : of{} {
+        for (int x = 0; x < 128; ++x) of[x / 64][x % 64] = static_cast<std::uint8_t>(x / TILE);
+    }
+};
+constexpr tile_table tiles;
+
 int count_bits(std::uint32_t x) {
 #if defined(_MSC_VER) && !defined(__clang__)
     return static_cast<int>(__popcnt(x));
@@ -122,13 +131,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
                                          25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
                                          4, 3, 2, 1, 0);
-    // For a hand's end x (0 to 127) past the first start of 64: x / TILE, its tile.
-    __m512i tile_of[2];
-    for (int half = 0; half < 2; ++half) {
-        alignas(64) std::uint8_t tiles[64];
-        for (int x = 0; x < 64; ++x) tiles[x] = static_cast<std::uint8_t>((64 * half + x) / TILE);
-        tile_of[half] = _mm512_load_si512(tiles);
-    }
+    const __m512i tile_of[2] = {_mm512_load_si512(tiles.of[0]), _mm512_load_si512(tiles.of[1])};
     // Put the 16-bit lanes of byte unpacks back in start order.
     const __m512i first_half = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
     const __m512i second_half = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
