@@ -8,44 +8,37 @@
 
 namespace {
 
-const engine::path all_paths[] = {engine::path::portable, engine::path::avx2, engine::path::avx512};
-
-// Runs check for every path this processor can run, and says which it cannot.
-template <class Check>
-void on_every_path(Check check) {
-    for (engine::path p : all_paths) {
-        if (!engine::can_run(p)) {
-            std::printf("[  SKIPPED ] path %s: this processor cannot run it\n", engine::name_of(p));
-            continue;
-        }
-        SCOPED_TRACE(std::string("path ") + engine::name_of(p));
-        check(p);
+// Each test runs once for each path, and is skipped, saying why, on a processor
+// that cannot run that path.
+class EnginePath : public ::testing::TestWithParam<engine::path> {
+protected:
+    void SetUp() override {
+        if (!engine::can_run(GetParam())) GTEST_SKIP() << "this processor cannot run this path";
     }
-}
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, EnginePath,
+                         ::testing::Values(engine::path::portable, engine::path::avx2, engine::path::avx512),
+                         [](const ::testing::TestParamInfo<engine::path>& tested) { return engine::name_of(tested.param); });
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
-TEST(Engine, EveryPathAgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
+TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // A block of 512 values holds about 20 trials: counts 0 to 300 end inside the
     // first block, on its edges and across many.
     for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
-        std::vector<int> expected;
-        for (int trials = 0; trials <= 300; ++trials) expected.push_back(plain_model::count_good(seed, trials));
-        on_every_path([&](engine::path p) {
-            for (int trials = 0; trials <= 300; ++trials) {
-                ASSERT_EQ(engine::count_good(p, seed, trials), expected[static_cast<std::size_t>(trials)])
-                    << "seed " << seed << ", " << trials << " trials";
-            }
-        });
+        for (int trials = 0; trials <= 300; ++trials) {
+            ASSERT_EQ(engine::count_good(GetParam(), seed, trials), plain_model::count_good(seed, trials))
+                << "seed " << seed << ", " << trials << " trials";
+        }
     }
 }
 
-TEST(Engine, EveryPathAgreesWithThePlainModelOverManySeeds) {
+TEST_P(EnginePath, AgreesWithThePlainModelOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         const std::uint32_t s = seed * 2654435761U;
         const int trials = 20000 + static_cast<int>(seed) * 37;
-        const int expected = plain_model::count_good(s, trials);
-        on_every_path([&](engine::path p) { EXPECT_EQ(engine::count_good(p, s, trials), expected) << "seed " << s; });
+        EXPECT_EQ(engine::count_good(GetParam(), s, trials), plain_model::count_good(s, trials)) << "seed " << s;
     }
 }
 
@@ -86,15 +79,13 @@ private:
     int same_ = 0;
 };
 
-TEST(Engine, EveryPathAgreesWithThePlainModelOnAStreamFullOfRepeats) {
+TEST_P(EnginePath, AgreesWithThePlainModelOnAStreamFullOfRepeats) {
     for (std::uint64_t seed : {1ULL, 7ULL, 2026ULL}) {
         for (int trials : {1, 45, 3000, 30000}) {
             rough_stream reference(seed);
-            const int expected = plain_model::count_good(reference, trials);
-            on_every_path([&](engine::path p) {
-                rough_stream values(seed);
-                EXPECT_EQ(engine::count_good(p, values, trials), expected) << "seed " << seed << ", " << trials;
-            });
+            rough_stream values(seed);
+            EXPECT_EQ(engine::count_good(GetParam(), values, trials), plain_model::count_good(reference, trials))
+                << "seed " << seed << ", " << trials << " trials";
         }
     }
 }

@@ -28,18 +28,19 @@ const kernel_set fast[] = {
      engine::avx512::build_rows},
 };
 
-// Runs check for every fast kernel set this processor can run, and says which it cannot.
-template <class Check>
-void on_every_kernel_set(Check check) {
-    for (const kernel_set& k : fast) {
-        if (!engine::can_run(k.path)) {
-            std::printf("[  SKIPPED ] %s kernels: this processor cannot run them\n", engine::name_of(k.path));
-            continue;
-        }
-        SCOPED_TRACE(std::string(engine::name_of(k.path)) + " kernels");
-        check(k);
+// Each test of the fast kernels runs once for each instruction set, and is skipped,
+// saying why, on a processor that cannot run it.
+class FastKernels : public ::testing::TestWithParam<kernel_set> {
+protected:
+    void SetUp() override {
+        if (!engine::can_run(GetParam().path)) GTEST_SKIP() << "this processor cannot run these kernels";
     }
-}
+};
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::ValuesIn(fast),
+                         [](const ::testing::TestParamInfo<kernel_set>& tested) {
+                             return engine::name_of(tested.param.path);
+                         });
 
 engine::block_rules rules_of_the_deck() {
     engine::block_rules r{};
@@ -81,32 +82,35 @@ engine::lanes lanes_of(std::uint32_t seed) {
     return g;
 }
 
-TEST(Kernels, GenerateThePositionsOfTheSerialSequence) {
+// The positions of the serial sequence from seed, made by a kernel set three blocks
+// and look-aheads at a time.
+std::vector<std::uint8_t> generated(const kernel_set& k, std::uint32_t seed) {
     const engine::block_rules r = rules_of_the_deck();
+    engine::lanes g = lanes_of(seed);
+    std::vector<std::uint8_t> pos(3 * (engine::BLOCK + engine::LOOKAHEAD));
+    for (std::size_t from = 0; from < pos.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
+        k.generate(g, r, pos.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
+    }
+    return pos;
+}
+
+TEST(Kernels, GenerateThePositionsOfTheSerialSequence) {
     for (std::uint32_t seed : {0U, 42U}) {
         pcg32 serial(seed);
         std::vector<std::uint8_t> expected(3 * (engine::BLOCK + engine::LOOKAHEAD));
         for (auto& p : expected) p = static_cast<std::uint8_t>(serial() % 60);
-        engine::lanes g = lanes_of(seed);
-        std::vector<std::uint8_t> got(expected.size());
-        for (std::size_t from = 0; from < got.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
-            reference.generate(g, r, got.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
-        }
-        EXPECT_EQ(got, expected) << "reference kernels, seed " << seed;
-        on_every_kernel_set([&](const kernel_set& k) {
-            engine::lanes fast_lanes = lanes_of(seed);
-            std::vector<std::uint8_t> fast_got(expected.size());
-            for (std::size_t from = 0; from < fast_got.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
-                k.generate(fast_lanes, r, fast_got.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
-            }
-            EXPECT_EQ(fast_got, expected) << "seed " << seed;
-        });
+        EXPECT_EQ(generated(reference, seed), expected) << "seed " << seed;
     }
 }
 
-TEST(Kernels, GenerateStepsAWalk) {
+TEST_P(FastKernels, GenerateTheReferencePositions) {
+    for (std::uint32_t seed : {0U, 42U}) EXPECT_EQ(generated(GetParam(), seed), generated(reference, seed));
+}
+
+// Checks that a kernel set's generate steps a walk as often as it says: round a
+// loop of two states that counts a good trial at every step.
+void check_generate_steps_a_walk(const kernel_set& k) {
     const engine::block_rules r = rules_of_the_deck();
-    // A walk round a loop of two states that counts a good trial at every step.
     std::vector<std::uint16_t> loop(engine::TABLE_SIZE);
     for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::uint16_t>(i);
     const unsigned a = engine::state_of(engine::AFTER_COUNTED, 0);
@@ -114,39 +118,38 @@ TEST(Kernels, GenerateStepsAWalk) {
     loop[a] = static_cast<std::uint16_t>(b);
     loop[b] = static_cast<std::uint16_t>(a);
     const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
-    std::vector<const kernel_set*> all{&reference};
-    for (const kernel_set& k : fast) all.push_back(&k);
-    for (const kernel_set* k : all) {
-        if (!engine::can_run(k->path)) continue;  // said by the other tests
-        engine::walk walked{loop.data(), r.row_counts, a, 0};
-        engine::lanes g = lanes_of(1U);
-        std::vector<std::uint8_t> pos(engine::BLOCK);
-        k->generate(g, r, pos.data(), engine::BLOCK, &walked);
-        EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD))
-            << engine::name_of(k->path);
-        EXPECT_EQ(walked.state, steps % 2 == 0 ? a : b) << engine::name_of(k->path);
-    }
+    engine::walk walked{loop.data(), r.row_counts, a, 0};
+    engine::lanes g = lanes_of(1U);
+    std::vector<std::uint8_t> pos(engine::BLOCK);
+    k.generate(g, r, pos.data(), engine::BLOCK, &walked);
+    EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD));
+    EXPECT_EQ(walked.state, steps % 2 == 0 ? a : b);
 }
 
-TEST(Kernels, ReducePositionsExactlyForEveryValue) {
+TEST(Kernels, GenerateStepsAWalk) { check_generate_steps_a_walk(reference); }
+TEST_P(FastKernels, GenerateStepsAWalk) { check_generate_steps_a_walk(GetParam()); }
+
+// Every 15-bit value reduced by a kernel set, with a tail for the scalar end of its loop.
+std::vector<std::uint8_t> reduced(const kernel_set& k) {
     const engine::block_rules r = rules_of_the_deck();
     std::vector<std::uint16_t> values(32768);
     for (std::size_t v = 0; v < values.size(); ++v) values[v] = static_cast<std::uint16_t>(v);
-    std::vector<std::uint8_t> expected(values.size());
-    for (std::size_t v = 0; v < values.size(); ++v) expected[v] = static_cast<std::uint8_t>(v % 60);
-    std::vector<std::uint8_t> got(values.size());
-    reference.positions(r, values.data(), got.data(), static_cast<int>(values.size()));
-    EXPECT_EQ(got, expected) << "reference kernels";
-    on_every_kernel_set([&](const kernel_set& k) {
-        std::vector<std::uint8_t> fast_got(values.size());
-        // An odd count leaves a tail for the scalar end of the loop.
-        k.positions(r, values.data(), fast_got.data(), static_cast<int>(values.size()) - 5);
-        k.positions(r, values.data() + values.size() - 5, fast_got.data() + values.size() - 5, 5);
-        EXPECT_EQ(fast_got, expected);
-    });
+    std::vector<std::uint8_t> pos(values.size());
+    k.positions(r, values.data(), pos.data(), static_cast<int>(values.size()) - 5);
+    k.positions(r, values.data() + values.size() - 5, pos.data() + values.size() - 5, 5);
+    return pos;
 }
 
-TEST(Kernels, ScanAndTablesMatchTheReference) {
+TEST(Kernels, ReducePositionsExactlyForEveryValue) {
+    std::vector<std::uint8_t> expected(32768);
+    for (std::size_t v = 0; v < expected.size(); ++v) expected[v] = static_cast<std::uint8_t>(v % 60);
+    EXPECT_EQ(reduced(reference), expected);
+}
+
+TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(GetParam()), reduced(reference)); }
+
+TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
+    const kernel_set& k = GetParam();
     const engine::block_rules r = rules_of_the_deck();
     for (std::uint32_t spread : {60U, 12U, 3U}) {
         for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
@@ -167,23 +170,22 @@ TEST(Kernels, ScanAndTablesMatchTheReference) {
             const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
             engine::walk alone = start;
             for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);
-            on_every_kernel_set([&](const kernel_set& k) {
-                engine::block_scan scanned;
-                engine::walk walked = start;
-                k.scan(r, block, scanned, &walked);
-                ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
-                    << "kind bits, spread " << spread << ", seed " << seed;
-                ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
-                    << "repeats, spread " << spread << ", seed " << seed;
-                std::vector<std::uint16_t> table(expected_table.size());
-                for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
-                // In two parts, the second with the walk.
-                k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
-                k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
-                EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
-                EXPECT_EQ(walked.state, alone.state);
-                EXPECT_EQ(walked.counts, alone.counts);
-            });
+
+            engine::block_scan scanned;
+            engine::walk walked = start;
+            k.scan(r, block, scanned, &walked);
+            ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
+                << "kind bits, spread " << spread << ", seed " << seed;
+            ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
+                << "repeats, spread " << spread << ", seed " << seed;
+            std::vector<std::uint16_t> table(expected_table.size());
+            for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
+            // In two parts, the second with the walk.
+            k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
+            k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
+            EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
+            EXPECT_EQ(walked.state, alone.state) << "spread " << spread << ", seed " << seed;
+            EXPECT_EQ(walked.counts, alone.counts) << "spread " << spread << ", seed " << seed;
         }
     }
 }
