@@ -4,10 +4,5 @@
 
 int run_trials(std::uint32_t seed, int trials) {
     pcg32 next_value(seed);
-    const deck master = make_deck();
-    int good = 0;
-    for (int left = trials; left > 0; --left) {
-        if (run_trial(master, next_value).good_size != 0) ++good;
-    }
-    return good;
+    return count_good_trials(next_value, trials);
 }

@@ -49,6 +49,17 @@ trial_end run_trial(const deck& master, Source& next_value) {
     }
 }
 
-// Seeds the random source with seed, builds the deck, runs `trials` trials one
-// after another on one generator sequence and returns how many reached a good hand.
+// Builds the deck, runs `trials` trials one after another on one sequence of values
+// and returns how many reached a good hand.
+template <class Source>
+int count_good_trials(Source& next_value, int trials) {
+    const deck master = make_deck();
+    int good = 0;
+    for (int left = trials; left > 0; --left) {
+        if (run_trial(master, next_value).good_size != 0) ++good;
+    }
+    return good;
+}
+
+// The same on the sequence of the random source seeded with seed.
 int run_trials(std::uint32_t seed, int trials);

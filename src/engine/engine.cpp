@@ -94,12 +94,7 @@ private:
 
 int plain_loop(value_stream& values, int trials) {
     value_reader next_value(values);
-    const deck master = make_deck();
-    int good = 0;
-    for (int left = trials; left > 0; --left) {
-        if (run_trial(master, next_value).good_size != 0) ++good;
-    }
-    return good;
+    return count_good_trials(next_value, trials);
 }
 
 // The block engine: values to positions, positions to tables, a walk through the
