@@ -12,34 +12,21 @@
 
 namespace {
 
-struct kernel_set {
-    engine::path path;
-    void (*generate)(engine::lanes&, const engine::block_rules&, std::uint8_t*, int, engine::walk*);
-    void (*positions)(const engine::block_rules&, const std::uint16_t*, std::uint8_t*, int);
-    void (*scan)(const engine::block_rules&, const std::uint8_t*, engine::block_scan&, engine::walk*);
-    void (*build_rows)(const engine::block_rules&, const engine::block_scan&, std::uint16_t*, int, int, engine::walk*);
-};
-
-const kernel_set reference = {engine::path::portable, engine::portable::generate, engine::portable::positions,
-                              engine::portable::scan, engine::portable::build_rows};
-const kernel_set fast[] = {
-    {engine::path::avx2, engine::avx2::generate, engine::avx2::positions, engine::avx2::scan, engine::avx2::build_rows},
-    {engine::path::avx512, engine::avx512::generate, engine::avx512::positions, engine::avx512::scan,
-     engine::avx512::build_rows},
-};
+const engine::kernel_set reference = engine::kernels_for(engine::path::portable);
 
 // Each test of the fast kernels runs once for each instruction set, and is skipped,
 // saying why, on a processor that cannot run it.
-class FastKernels : public ::testing::TestWithParam<kernel_set> {
+class FastKernels : public ::testing::TestWithParam<engine::path> {
 protected:
     void SetUp() override {
-        if (!engine::can_run(GetParam().path)) GTEST_SKIP() << "this processor cannot run these kernels";
+        if (!engine::can_run(GetParam())) GTEST_SKIP() << "this processor cannot run these kernels";
     }
+    engine::kernel_set kernels() const { return engine::kernels_for(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::ValuesIn(fast),
-                         [](const ::testing::TestParamInfo<kernel_set>& tested) {
-                             return engine::name_of(tested.param.path);
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::Values(engine::path::avx2, engine::path::avx512),
+                         [](const ::testing::TestParamInfo<engine::path>& tested) {
+                             return engine::name_of(tested.param);
                          });
 
 engine::block_rules rules_of_the_deck() {
@@ -68,25 +55,12 @@ std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spre
     return pos;
 }
 
-// The lanes of a PCG32 generator seeded with seed, as the engine sets them up.
-engine::lanes lanes_of(std::uint32_t seed) {
-    engine::lanes g{};
-    pcg32 serial(seed);
-    g.multiplier = 1;
-    for (int j = 0; j < engine::LANES; ++j) {
-        g.state[j] = serial.state;
-        serial.step();
-        g.increment = g.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
-        g.multiplier *= pcg32::MULTIPLIER;
-    }
-    return g;
-}
 
 // The positions of the serial sequence from seed, made by a kernel set three blocks
 // and look-aheads at a time.
-std::vector<std::uint8_t> generated(const kernel_set& k, std::uint32_t seed) {
+std::vector<std::uint8_t> generated(const engine::kernel_set& k, std::uint32_t seed) {
     const engine::block_rules r = rules_of_the_deck();
-    engine::lanes g = lanes_of(seed);
+    engine::lanes g = engine::lanes_of(seed);
     std::vector<std::uint8_t> pos(3 * (engine::BLOCK + engine::LOOKAHEAD));
     for (std::size_t from = 0; from < pos.size(); from += engine::BLOCK + engine::LOOKAHEAD) {
         k.generate(g, r, pos.data() + from, engine::BLOCK + engine::LOOKAHEAD, nullptr);
@@ -104,12 +78,12 @@ TEST(Kernels, GenerateThePositionsOfTheSerialSequence) {
 }
 
 TEST_P(FastKernels, GenerateTheReferencePositions) {
-    for (std::uint32_t seed : {0U, 42U}) EXPECT_EQ(generated(GetParam(), seed), generated(reference, seed));
+    for (std::uint32_t seed : {0U, 42U}) EXPECT_EQ(generated(kernels(), seed), generated(reference, seed));
 }
 
 // Checks that a kernel set's generate steps a walk as often as it says: round a
 // loop of two states that counts a good trial at every step.
-void check_generate_steps_a_walk(const kernel_set& k) {
+void check_generate_steps_a_walk(const engine::kernel_set& k) {
     const engine::block_rules r = rules_of_the_deck();
     std::vector<std::uint16_t> loop(engine::TABLE_SIZE);
     for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::uint16_t>(i);
@@ -119,7 +93,7 @@ void check_generate_steps_a_walk(const kernel_set& k) {
     loop[b] = static_cast<std::uint16_t>(a);
     const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
     engine::walk walked{loop.data(), r.row_counts, a, 0};
-    engine::lanes g = lanes_of(1U);
+    engine::lanes g = engine::lanes_of(1U);
     std::vector<std::uint8_t> pos(engine::BLOCK);
     k.generate(g, r, pos.data(), engine::BLOCK, &walked);
     EXPECT_EQ(walked.counts, static_cast<std::uint64_t>(steps) * (engine::ENDED + engine::GOOD));
@@ -127,10 +101,10 @@ void check_generate_steps_a_walk(const kernel_set& k) {
 }
 
 TEST(Kernels, GenerateStepsAWalk) { check_generate_steps_a_walk(reference); }
-TEST_P(FastKernels, GenerateStepsAWalk) { check_generate_steps_a_walk(GetParam()); }
+TEST_P(FastKernels, GenerateStepsAWalk) { check_generate_steps_a_walk(kernels()); }
 
 // Every 15-bit value reduced by a kernel set, with a tail for the scalar end of its loop.
-std::vector<std::uint8_t> reduced(const kernel_set& k) {
+std::vector<std::uint8_t> reduced(const engine::kernel_set& k) {
     const engine::block_rules r = rules_of_the_deck();
     std::vector<std::uint16_t> values(32768);
     for (std::size_t v = 0; v < values.size(); ++v) values[v] = static_cast<std::uint16_t>(v);
@@ -146,10 +120,10 @@ TEST(Kernels, ReducePositionsExactlyForEveryValue) {
     EXPECT_EQ(reduced(reference), expected);
 }
 
-TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(GetParam()), reduced(reference)); }
+TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()), reduced(reference)); }
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
-    const kernel_set& k = GetParam();
+    const engine::kernel_set k = kernels();
     const engine::block_rules r = rules_of_the_deck();
     for (std::uint32_t spread : {60U, 12U, 3U}) {
         for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {

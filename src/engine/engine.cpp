@@ -6,7 +6,6 @@
 
 #include "engine/kernels.hpp"
 #include "engine/rules.hpp"
-#include "pcg32.hpp"
 #include "simulation.hpp"
 
 namespace engine {
@@ -17,42 +16,15 @@ static_assert(MAX_CARDS == HAND_SIZE, "the table holds every hand size up to the
 static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's values lie in the buffer");
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
 
-struct kernel_set {
-    void (*generate)(lanes&, const block_rules&, std::uint8_t*, int, walk*);
-    void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
-    void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
-    void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-};
-
-kernel_set kernels_for(path p) {
-    switch (p) {
-    case path::avx512: return {avx512::generate, avx512::positions, avx512::scan, avx512::build_rows};
-    case path::avx2: return {avx2::generate, avx2::positions, avx2::scan, avx2::build_rows};
-    case path::portable: break;
-    }
-    return {portable::generate, portable::positions, portable::scan, portable::build_rows};
-}
-
 // The positions of PCG32's sequence, made LANES values at a time by the kernels'
 // generate, which also steps the engine's walk.
 class pcg_lanes {
 public:
-    pcg_lanes(std::uint32_t seed, const kernel_set& k) : k_(k) {
-        pcg32 serial(seed);
-        g_.multiplier = 1;
-        g_.increment = 0;
-        for (int j = 0; j < LANES; ++j) {
-            g_.state[j] = serial.state;
-            serial.step();
-            // Compose one more step into the lanes' step: s -> m s + c.
-            g_.increment = g_.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
-            g_.multiplier *= pcg32::MULTIPLIER;
-        }
-    }
+    pcg_lanes(std::uint32_t seed, const kernel_set& k) : g_(lanes_of(seed)), k_(k) {}
     void fill(const block_rules& r, std::uint8_t* pos, int count, walk* w) { k_.generate(g_, r, pos, count, w); }
 
 private:
-    lanes g_{};
+    lanes g_;
     const kernel_set& k_;
 };
 

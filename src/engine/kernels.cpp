@@ -4,8 +4,6 @@
 // of that copy (see CMakeLists.txt).
 #include "engine/kernels.hpp"
 
-#include <cstring>
-
 #ifndef ENGINE_ISA
 #error "ENGINE_ISA names the instruction set this copy is compiled for"
 #endif

@@ -128,4 +128,12 @@ ENGINE_KERNELS(avx512)
 
 #undef ENGINE_KERNELS
 
+// The kernels of one instruction set, as the engine calls them.
+struct kernel_set {
+    void (*generate)(lanes&, const block_rules&, std::uint8_t*, int, walk*);
+    void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
+    void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
+    void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+};
+
 }  // namespace engine

@@ -3,8 +3,6 @@
 // of kernels.cpp, which remain the reference these are tested against.
 #include <immintrin.h>
 
-#include <cstring>
-
 // g++ 12 warns of "uninitialized" placeholders inside its own AVX-512 headers
 // (GCC bug 105593); the warning says nothing of this file.
 #if defined(__GNUC__) && !defined(__clang__)

@@ -83,4 +83,28 @@ bool prepare(const deck& d, block_rules& r) {
     return true;
 }
 
+lanes lanes_of(std::uint32_t seed) {
+    lanes g{};
+    pcg32 serial(seed);
+    g.multiplier = 1;
+    g.increment = 0;
+    for (int j = 0; j < LANES; ++j) {
+        g.state[j] = serial.state;
+        serial.step();
+        // Compose one more step into the lanes' step: s -> m s + c.
+        g.increment = g.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
+        g.multiplier *= pcg32::MULTIPLIER;
+    }
+    return g;
+}
+
+kernel_set kernels_for(path p) {
+    switch (p) {
+    case path::avx512: return {avx512::generate, avx512::positions, avx512::scan, avx512::build_rows};
+    case path::avx2: return {avx2::generate, avx2::positions, avx2::scan, avx2::build_rows};
+    case path::portable: break;
+    }
+    return {portable::generate, portable::positions, portable::scan, portable::build_rows};
+}
+
 }  // namespace engine

@@ -1,8 +1,12 @@
-// What the engine's kernels need to know of the deck and the rules, worked out
-// once a run from the deck and from the rule functions themselves.
+// What the engine prepares for its kernels once a run: their view of the deck and
+// the rules, worked out from the rule functions themselves, the generator's lanes,
+// and the kernels of a path.
 #pragma once
 
+#include <cstdint>
+
 #include "cards.hpp"
+#include "engine/engine.hpp"
 #include "engine/kernels.hpp"
 
 namespace engine {
@@ -13,5 +17,11 @@ namespace engine {
 // deck (more than 64 cards, kinds beyond 0 to 4, a size without an exact 16-bit
 // remainder, or rules whose next hand is not of 2 to HAND_SIZE cards).
 bool prepare(const deck& d, block_rules& r);
+
+// The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
+lanes lanes_of(std::uint32_t seed);
+
+// The kernels of a path; the portable path's are the plain reference kernels.
+kernel_set kernels_for(path p);
 
 }  // namespace engine
