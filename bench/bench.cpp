@@ -33,7 +33,7 @@ std::int64_t values_consumed() {
         }
     } src;
     const deck master = make_deck();
-    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(master, src);
+    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(ORIGINAL_GAME, master, src);
     return src.count;
 }
 
@@ -61,12 +61,12 @@ void engine_bench(benchmark::State& state, engine::path p) {
         state.SkipWithError("this processor cannot run this path");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, opaque_seed(), BENCH_TRIALS));
+    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, ORIGINAL_GAME, opaque_seed(), BENCH_TRIALS).good);
     set_counters(state);
 }
 
 void plain_model_bench(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(plain_model::count_good(opaque_seed(), BENCH_TRIALS));
+    for (auto _ : state) benchmark::DoNotOptimize(plain_model::count_good(ORIGINAL_GAME, opaque_seed(), BENCH_TRIALS));
     set_counters(state);
 }
 

@@ -1,5 +1,7 @@
 #include "cards.hpp"
 
+#include <cassert>
+
 namespace {
 
 // Puts one card of kind t at the next free position.
@@ -11,15 +13,16 @@ void place(deck& d, int t) {
 
 }  // namespace
 
-deck make_deck() {
+deck make_deck(const game& g) {
+    assert(problem_with(g).message.empty());
     struct block {
         int kind;
         int count;
     };
-    constexpr block blocks[] = {{1, 8}, {2, 4}, {3, 10}, {4, 2}};
+    const block blocks[] = {{1, g.needed[0]}, {2, g.needed[1]}, {3, g.needed[2]}, {4, g.kind4}};
 
     deck d{};
-    d.size = DECK_SIZE;
+    d.size = g.size;
     d.placed = 0;
     d.start = 0;
     for (const block& b : blocks) {

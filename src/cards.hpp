@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "fastmod.hpp"
+#include "game.hpp"
 
-inline constexpr int DECK_SIZE = 60;  // cards in the deck
-inline constexpr int HAND_SIZE = 7;   // largest hand, the opening hand
-
-// The 60-card deck. Kinds by position: 0-7 kind 1, 8-11 kind 2, 12-21 kind 3,
-// 22-23 kind 4, 24-59 kind 0. The deck is a plain value; copies share nothing.
+// A deck of up to DECK_SIZE cards, laid out in blocks by its game. The original
+// deck's kinds by position: 0-7 kind 1, 8-11 kind 2, 12-21 kind 3, 22-23 kind 4,
+// 24-59 kind 0. The deck is a plain value; copies share nothing.
 struct deck {
-    std::int32_t placed;            // positions filled while building; 60 once built
-    std::int32_t start;             // first position of the next block to place; 24 once built
+    std::int32_t placed;            // positions filled while building; the size once built
+    std::int32_t start;             // first position of the next block to place; the first kind-0 position once built
     std::int32_t size;              // number of cards; the modulus of every draw
     std::int32_t kind[DECK_SIZE];   // kind (0 to 4) of the card at each position
     std::int32_t drawn[DECK_SIZE];  // 1 where a position is already in the hand being drawn
@@ -28,8 +27,12 @@ struct hand {
     std::uint32_t kinds;
 };
 
-// Builds the deck block by block: kinds 1, 2, 3 and 4, then kind 0 to the end.
-deck make_deck();
+// Builds a game's deck block by block: kinds 1, 2, 3 and 4, then kind 0 to the end.
+// The game must be valid (problem_with finds nothing).
+deck make_deck(const game& g);
+
+// The original deck.
+inline deck make_deck() { return make_deck(ORIGINAL_GAME); }
 
 // Draws a hand of k (1 to HAND_SIZE) distinct positions from the whole deck.
 // Each position is next_value() % size; a value landing on a position already in

@@ -1,5 +1,6 @@
 #include "exact.hpp"
 
+#include <cassert>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -54,7 +55,8 @@ hand hand_of(const deck& d, const std::vector<card_class>& classes, const compos
 
 }  // namespace
 
-hand_chances chances_for_hand(const deck& d, draw_law law, int n) {
+hand_chances chances_for_hand(const game& g, draw_law law, int n) {
+    const deck d = make_deck(g);
     const std::vector<card_class> classes = classes_of(d, law);
     exact_real total = 0;  // weight of the whole deck: one value in `total` lands on a card of weight 1
     for (const card_class& c : classes) total += c.weight * static_cast<exact_real>(c.positions.size());
@@ -82,51 +84,53 @@ hand_chances chances_for_hand(const deck& d, draw_law law, int n) {
         }
         chance_of = std::move(next);
     }
+    // What follows each composition, as the rules say.
     for (const auto& [taken, chance] : chance_of) {
-        const hand h = hand_of(d, classes, taken);
-        if (is_good(h)) {
-            out.good += chance;
-        } else if (next_size(h) == n) {
-            out.fail_kind4 += chance;
+        const after_hand a = after(g, hand_of(d, classes, taken));
+        if (a.next_size != 0) {
+            assert(a.next_size >= 1 && a.next_size <= n);  // a chain never grows its hands
+            out.next[a.next_size] += chance;
         } else {
-            out.fail_plain += chance;
+            (a.counted ? out.good : out.uncounted) += chance;
         }
     }
     return out;
 }
 
-exact_real opening_chance(const deck& d, draw_law law) { return chances_for_hand(d, law, HAND_SIZE).good; }
+exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand(g, law, g.opening).good; }
 
-exact_real trial_chance(const deck& d, draw_law law) {
-    // G(n): chance to reach a good hand from a fresh hand of n cards. A hand of 2
-    // cards ends the trial; a kind-4 failure draws the same size again, so
-    // G(n) = good + kind4 * G(n) + plain * G(n - 1).
-    exact_real g = 0;  // G(2)
-    for (int n = 3; n <= HAND_SIZE; ++n) {
-        const hand_chances c = chances_for_hand(d, law, n);
-        g = (c.good + c.fail_plain * g) / (1 - c.fail_kind4);
+exact_real trial_chance(const game& g, draw_law law) {
+    // G(n): chance to reach a good hand from a fresh hand of n cards. A failed hand
+    // leads to a hand of m <= n cards, so G(n) = good + sum over m of next[m] G(m),
+    // and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]).
+    exact_real reach_good[HAND_SIZE + 1] = {};
+    for (int n = 1; n <= g.opening; ++n) {
+        const hand_chances c = chances_for_hand(g, law, n);
+        exact_real good = c.good;
+        for (int m = 1; m < n; ++m) good += c.next[m] * reach_good[m];
+        reach_good[n] = good / (1 - c.next[n]);
     }
-    return g;
+    return reach_good[g.opening];
 }
 
-trial_breakdown breakdown(const deck& d, draw_law law) {
-    // A trial that reaches size n (with chance `reach`) draws hands of n cards until
-    // one is good or fails without kind 4: reach / (1 - kind4) hands on average, of
-    // which a share `good` ends the trial counted and a share `plain` goes on to n - 1.
+trial_breakdown breakdown(const game& g, draw_law law) {
+    // A trial that reaches size n (with chance reach[n]) draws hands of n cards until
+    // one does not lead to the same size again: reach / (1 - next[n]) hands on average,
+    // of which a share `good` ends the trial counted, a share `uncounted` ends it
+    // uncounted and a share next[m] goes on to m cards.
     trial_breakdown out{};
-    exact_real reach = 1;
-    for (int n = HAND_SIZE; n >= 3; --n) {
-        const hand_chances c = chances_for_hand(d, law, n);
-        const exact_real hands = reach / (1 - c.fail_kind4);
+    exact_real reach[HAND_SIZE + 1] = {};
+    reach[g.opening] = 1;
+    for (int n = g.opening; n >= 1; --n) {
+        if (reach[n] == 0) continue;
+        const hand_chances c = chances_for_hand(g, law, n);
+        const exact_real hands = reach[n] / (1 - c.next[n]);
         out.good_with[n] = hands * c.good;
+        out.uncounted += hands * c.uncounted;
         out.hands += hands;
         out.values += hands * c.values;
-        reach = hands * c.fail_plain;
+        for (int m = 1; m < n; ++m) reach[m] += hands * c.next[m];
     }
-    // The 2-card hand is drawn once, then the trial ends uncounted.
-    out.uncounted = reach;
-    out.hands += reach;
-    out.values += reach * chances_for_hand(d, law, 2).values;
     return out;
 }
 

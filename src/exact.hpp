@@ -2,7 +2,7 @@
 // computed without sampling.
 #pragma once
 
-#include "cards.hpp"
+#include "game.hpp"
 
 // The arithmetic of the exact sums. Define HANDSIM_EXACT_DOUBLE to compute them in
 // double, as where long double is only 64 bits wide (MSVC, Apple arm64).
@@ -19,31 +19,33 @@ enum class draw_law {
               // positions below 32768 % size are one value in 546 more likely
 };
 
-// Chances for the outcome of one hand of a given size, and what drawing it costs.
+// Chances for what follows one hand of a given size, as the rules say (after), and
+// what drawing it costs.
 struct hand_chances {
-    exact_real good;        // the hand is good
-    exact_real fail_kind4;  // not good, holds kind 4: the next hand has the same size
-    exact_real fail_plain;  // not good, no kind 4: the next hand is one card smaller
-    exact_real values;      // expected generator values the draw consumes, repeats included
+    exact_real good;                 // the hand is good: the trial ends counted
+    exact_real uncounted;            // the trial ends with this hand, uncounted
+    exact_real next[HAND_SIZE + 1];  // [m]: the hand fails and the next one has m cards
+    exact_real values;               // expected generator values the draw consumes, repeats included
 };
 
-// Chances for a hand of n cards (1 to HAND_SIZE) drawn from the deck under a law.
-hand_chances chances_for_hand(const deck& d, draw_law law, int n);
+// Chances for a hand of n cards (1 to the game's deck size, at most HAND_SIZE) drawn
+// from the game's deck under a law.
+hand_chances chances_for_hand(const game& g, draw_law law, int n);
 
 // Chance that the opening hand alone is good.
-exact_real opening_chance(const deck& d, draw_law law);
+exact_real opening_chance(const game& g, draw_law law);
 
 // Chance that a trial, redraw chain included, reaches a good hand.
-exact_real trial_chance(const deck& d, draw_law law);
+exact_real trial_chance(const game& g, draw_law law);
 
 // Where trials end, and what one trial draws on average.
 struct trial_breakdown {
-    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of n cards (n = 3 to 7)
-    exact_real uncounted;                 // ends when the next hand would have 2 cards
+    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of n cards
+    exact_real uncounted;                 // ends uncounted (when the next hand would have 2 cards)
     exact_real hands;                     // expected hands drawn, the untested 2-card hand included
     exact_real values;                    // expected generator values consumed
 };
-trial_breakdown breakdown(const deck& d, draw_law law);
+trial_breakdown breakdown(const game& g, draw_law law);
 
 // The counts that hold 99.9 % of single runs of a number of trials with chance p.
 struct count_range {

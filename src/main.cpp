@@ -12,7 +12,8 @@
 int main() {
     // A monotonic high-resolution counter differs from run to run; its low 32 bits seed the run.
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    const int good = engine::count_good(engine::fastest_path(), static_cast<std::uint32_t>(ticks), TRIALS);
+    const int good =
+        engine::count_good(engine::fastest_path(), ORIGINAL_GAME, static_cast<std::uint32_t>(ticks), TRIALS).good;
 
     if (std::printf("\n total : %d tests bons sur %d", good, TRIALS) < 0 || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "handsim: cannot write the report: %s\n", std::strerror(errno));

@@ -28,7 +28,7 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // first block, on its edges and across many.
     for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
         for (int trials = 0; trials <= 300; ++trials) {
-            ASSERT_EQ(engine::count_good(GetParam(), seed, trials), plain_model::count_good(seed, trials))
+            ASSERT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, seed, trials).good, plain_model::count_good(ORIGINAL_GAME, seed, trials))
                 << "seed " << seed << ", " << trials << " trials";
         }
     }
@@ -38,7 +38,7 @@ TEST_P(EnginePath, AgreesWithThePlainModelOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         const std::uint32_t s = seed * 2654435761U;
         const int trials = 20000 + static_cast<int>(seed) * 37;
-        EXPECT_EQ(engine::count_good(GetParam(), s, trials), plain_model::count_good(s, trials)) << "seed " << s;
+        EXPECT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, s, trials).good, plain_model::count_good(ORIGINAL_GAME, s, trials)) << "seed " << s;
     }
 }
 
@@ -84,7 +84,7 @@ TEST_P(EnginePath, AgreesWithThePlainModelOnAStreamFullOfRepeats) {
         for (int trials : {1, 45, 3000, 30000}) {
             rough_stream reference(seed);
             rough_stream values(seed);
-            EXPECT_EQ(engine::count_good(GetParam(), values, trials), plain_model::count_good(reference, trials))
+            EXPECT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, values, trials).good, plain_model::count_good(ORIGINAL_GAME, reference, trials))
                 << "seed " << seed << ", " << trials << " trials";
         }
     }

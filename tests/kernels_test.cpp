@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::Values(engine:
 
 engine::block_rules rules_of_the_deck() {
     engine::block_rules r{};
-    EXPECT_TRUE(engine::prepare(make_deck(), r));
+    EXPECT_TRUE(engine::prepare(ORIGINAL_GAME, r));
     return r;
 }
 

@@ -1,9 +1,11 @@
-// A plain, independent model of the game rules, used as the reference for run_trials:
-// a whole-deck copy with drawn flags for every hand and a hardware % for every value.
+// A plain, independent model of the game rules, used as the reference for run_trials
+// and the engine: a whole-deck copy with drawn flags for every hand and a hardware %
+// for every value.
 #pragma once
 
 #include <cstdint>
 
+#include "game.hpp"
 #include "pcg32.hpp"
 
 namespace plain_model {
@@ -14,13 +16,16 @@ struct cards {
     int drawn[60];
 };
 
-// The deck, written out from its composition table.
-inline cards full_deck() {
+// The deck, written out from a game: kinds 1, 2, 3 and 4 in blocks, then kind 0.
+inline cards full_deck(const game& g) {
+    const int block[] = {g.needed[0], g.needed[1], g.needed[2], g.kind4};
     cards c{};
-    c.size = 60;
-    for (int p = 0; p < 60; ++p) {
-        c.kind[p] = p < 8 ? 1 : p < 12 ? 2 : p < 22 ? 3 : p < 24 ? 4 : 0;
+    c.size = g.size;
+    int p = 0;
+    for (int t = 1; t <= 4; ++t) {
+        for (int i = 0; i < block[t - 1]; ++i) c.kind[p++] = t;
     }
+    while (p < g.size) c.kind[p++] = 0;
     return c;
 }
 
@@ -50,21 +55,25 @@ inline bool holds(const cards& c, const cards_in_hand& h, int t) {
     return false;
 }
 
-inline bool good(const cards& c, const cards_in_hand& h) {
-    return holds(c, h, 1) && holds(c, h, 2) && holds(c, h, 3);
+// Good: at least one card of each of kinds 1 to the game's needed kinds.
+inline bool good(const game& g, const cards& c, const cards_in_hand& h) {
+    for (int t = 1; t <= g.needed_kinds; ++t) {
+        if (!holds(c, h, t)) return false;
+    }
+    return true;
 }
 
 // Counts the trials that reach a good hand, with the redraw chain down to 3 cards,
 // on the values of any generator.
 template <class Generator>
-int count_good(Generator& gen, int trials) {
-    const cards master = full_deck();
+int count_good(const game& g, Generator& gen, int trials) {
+    const cards master = full_deck(g);
     int count = 0;
     for (int t = 0; t < trials; ++t) {
-        int n = 7;
+        int n = g.opening;
         cards_in_hand h = draw_hand(master, n, gen);
         for (;;) {
-            if (good(master, h)) {
+            if (good(g, master, h)) {
                 ++count;
                 break;
             }
@@ -77,9 +86,9 @@ int count_good(Generator& gen, int trials) {
 }
 
 // The same on the sequence of the PCG32 generator seeded with seed.
-inline int count_good(std::uint32_t seed, int trials) {
+inline int count_good(const game& g, std::uint32_t seed, int trials) {
     pcg32 gen(seed);
-    return count_good(gen, trials);
+    return count_good(g, gen, trials);
 }
 
 }  // namespace plain_model

@@ -32,7 +32,7 @@ TEST(Rules, IsGoodAndNextSizeOverATableOfHands) {
     for (const row& r : rows) {
         const hand h = hand_of(d, r.positions);
         const auto where = ::testing::PrintToString(r.positions);
-        EXPECT_EQ(is_good(h), r.good) << where;
+        EXPECT_EQ(is_good(ORIGINAL_GAME, h), r.good) << where;
         if (!r.good) {
             EXPECT_EQ(next_size(h), r.next) << where;
         }
@@ -78,7 +78,7 @@ TEST(RedrawChain, FollowsTheRulesForScriptedHands) {
     const deck master = make_deck();
     for (const chain_case& c : cases) {
         scripted_source src(c.script);
-        const trial_end end = run_trial(master, src);
+        const trial_end end = run_trial(ORIGINAL_GAME, master, src);
         EXPECT_EQ(end.good_size, c.good_size) << c.name;
         EXPECT_EQ(end.hands, c.hands) << c.name;
         EXPECT_EQ(src.used, c.script.size()) << c.name << ": every scripted value, and no more, is read";
@@ -90,14 +90,14 @@ TEST(RunTrials, AgreesExactlyWithThePlainModel) {
     const int counts[] = {0, 1, 7, 1000, 50000};
     for (std::uint32_t seed : seeds) {
         for (int trials : counts) {
-            EXPECT_EQ(run_trials(seed, trials), plain_model::count_good(seed, trials))
+            EXPECT_EQ(run_trials(ORIGINAL_GAME, seed, trials), plain_model::count_good(ORIGINAL_GAME, seed, trials))
                 << "seed " << seed << ", " << trials << " trials";
         }
     }
 }
 
-TEST(RunTrials, MatchesTheIndependentlyComputedCountForSeed42) {
-    EXPECT_EQ(run_trials(42U, 100000), 38886);
+TEST(RunTrials, MatchesTheIndependentlyComputedCountForSeed42OfTheOriginalGame) {
+    EXPECT_EQ(run_trials(ORIGINAL_GAME, 42U, 100000), 38886);
 }
 
 }  // namespace

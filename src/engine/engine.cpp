@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-static_assert(MAX_CARDS == HAND_SIZE, "the table holds every hand size up to the opening hand");
+static_assert(MAX_CARDS == HAND_SIZE, "the table holds every hand size up to the largest opening hand");
 static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's values lie in the buffer");
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
 
@@ -64,9 +64,9 @@ private:
     int next_ = BLOCK;
 };
 
-int plain_loop(value_stream& values, int trials) {
+int plain_loop(const game& g, value_stream& values, int trials) {
     value_reader next_value(values);
-    return count_good_trials(next_value, trials);
+    return count_good_trials(g, next_value, trials);
 }
 
 // The block engine: values to positions, positions to tables, a walk through the
@@ -74,9 +74,11 @@ int plain_loop(value_stream& values, int trials) {
 // goes through the table of the first block while the kernels make the values of
 // the next and build its table.
 template <class Source>
-int block_engine(const kernel_set& k, const block_rules& rules, Source& values, int trials) {
+int block_engine(const game& g, const kernel_set& k, const block_rules& rules, Source& values, int trials,
+                 progress* told) {
     if (trials <= 0) return 0;
-    const deck master = make_deck();
+    const deck master = make_deck(g);
+    const int opening = g.opening;
 
     constexpr int WINDOW = 2 * BLOCK + LOOKAHEAD;
     alignas(64) std::uint8_t pos_buffer[BEHIND + WINDOW];
@@ -85,12 +87,12 @@ int block_engine(const kernel_set& k, const block_rules& rules, Source& values, 
     std::uint8_t* const pos = pos_buffer + BEHIND;
     std::memset(pos_buffer, 0xFF, BEHIND);  // no position: equal to none
     // Past a block's starts every state leads to itself, so that extra walk steps do
-    // nothing; but a new trial's opening hand there moves to row HAND_SIZE first, so
+    // nothing; but a new trial's opening hand there moves to the opening row first, so
     // that the trial that ended is counted once only.
     for (std::uint16_t* table : table_memory) {
         for (unsigned s = 0; s < TABLE_SIZE; ++s) {
             const bool new_trial = row_of(s) <= AFTER_COUNTED && s >= PAST_BLOCK;
-            table[s] = static_cast<std::uint16_t>(new_trial ? state_of(HAND_SIZE, start_of(s)) : s);
+            table[s] = static_cast<std::uint16_t>(new_trial ? state_of(opening, start_of(s)) : s);
         }
     }
     std::uint16_t* current = table_memory[0];  // the table of the window's first block
@@ -98,7 +100,8 @@ int block_engine(const kernel_set& k, const block_rules& rules, Source& values, 
     bool current_ready = false;
     bool following_ready = false;
 
-    walk w{current, rules.row_counts, state_of(HAND_SIZE, 0), 0};
+    walk w{current, rules.row_counts, state_of(opening, 0), 0};
+    int next_report = 0;
     const auto ended = [&w] { return static_cast<int>(w.counts & 0xFFFFFFFFU); };
     const auto good = [&w] { return static_cast<int>(w.counts >> 32U); };
     // The walk through the current table, for the kernels to step while they work on
@@ -153,12 +156,12 @@ int block_engine(const kernel_set& k, const block_rules& rules, Source& values, 
                 }
                 return static_cast<int>(pos[start++]);
             };
-            const after_hand a = after(draw(master, row_of(w.state), next_position));
+            const after_hand a = after(g, draw(master, row_of(w.state), next_position));
             int n = a.next_size;
             if (n == 0) {
                 w.counts += ENDED + (a.counted ? GOOD : 0);
                 if (ended() == trials) return good();
-                n = HAND_SIZE;
+                n = opening;
             }
             while (start >= BLOCK) {
                 slide(false);
@@ -170,6 +173,10 @@ int block_engine(const kernel_set& k, const block_rules& rules, Source& values, 
         // The walk left the block: the window moves on, and the walk goes on through
         // the next table while the kernels make the values after it.
         w.state -= PAST_BLOCK;
+        if (told != nullptr && ended() >= next_report) {
+            told->report(ended());
+            next_report = ended() + PROGRESS_EVERY;
+        }
         slide(true);
     }
 }
@@ -207,20 +214,20 @@ path fastest_path() {
     return chosen;
 }
 
-int count_good(path p, std::uint32_t seed, int trials) {
+outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progress* told) {
     block_rules rules;
-    if (p == path::portable || !prepare(make_deck(), rules)) return run_trials(seed, trials);
+    if (p == path::portable || !prepare(g, rules)) return {run_trials(g, seed, trials, told), path::portable};
     const kernel_set k = kernels_for(p);
     pcg_lanes values(seed, k);
-    return block_engine(k, rules, values, trials);
+    return {block_engine(g, k, rules, values, trials, told), p};
 }
 
-int count_good(path p, value_stream& values, int trials) {
+outcome count_good(path p, const game& g, value_stream& values, int trials) {
     block_rules rules;
-    if (p == path::portable || !prepare(make_deck(), rules)) return plain_loop(values, trials);
+    if (p == path::portable || !prepare(g, rules)) return {plain_loop(g, values, trials), path::portable};
     const kernel_set k = kernels_for(p);
     any_stream source(values, k);
-    return block_engine(k, rules, source, trials);
+    return {block_engine(g, k, rules, source, trials, nullptr), p};
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-#include "cards.hpp"
+#include "game.hpp"
+#include "simulation.hpp"
 
 namespace engine {
 
@@ -45,12 +46,20 @@ public:
     virtual void fill(std::uint16_t* values, int count) = 0;
 };
 
-// Runs `trials` trials on the sequence of the PCG32 generator seeded with seed,
-// on the given path (which this processor must run), and returns how many
-// reached a good hand: run_trials(seed, trials), faster.
-int count_good(path p, std::uint32_t seed, int trials);
+// What a run counted, and the path that ran it: the portable path when the engine
+// cannot hold the game.
+struct outcome {
+    int good;
+    path ran;
+};
+
+// Runs `trials` trials of a valid game on the sequence of the PCG32 generator seeded
+// with seed, on the given path (which this processor must run), and returns how many
+// reached a good hand: run_trials(g, seed, trials), faster. A progress, when given,
+// is told now and then how many trials have ended.
+outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progress* told = nullptr);
 
 // The same on any stream of values, for the tests.
-int count_good(path p, value_stream& values, int trials);
+outcome count_good(path p, const game& g, value_stream& values, int trials);
 
 }  // namespace engine

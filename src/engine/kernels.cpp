@@ -75,8 +75,8 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
             table[state_of(n, i)] = static_cast<std::uint16_t>(state);
         }
         // The opening hand of a new trial, in the rows that say how the last one ended.
-        table[state_of(AFTER_UNCOUNTED, i)] = table[state_of(MAX_CARDS, i)];
-        table[state_of(AFTER_COUNTED, i)] = table[state_of(MAX_CARDS, i)];
+        table[state_of(AFTER_UNCOUNTED, i)] = table[state_of(r.opening, i)];
+        table[state_of(AFTER_COUNTED, i)] = table[state_of(r.opening, i)];
     }
 }
 

@@ -57,6 +57,7 @@ struct block_rules {
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;
+    std::uint8_t opening;            // the opening hand's size: rows 0 and 1 copy its row
 };
 
 // What the table needs of each value of a block and the ten after it.

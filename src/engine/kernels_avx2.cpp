@@ -175,7 +175,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
             };
             store_row(n);
-            if (n == MAX_CARDS) {
+            if (n == r.opening) {
                 // The opening hand of a new trial, in the rows that say how the last one ended.
                 store_row(AFTER_UNCOUNTED);
                 store_row(AFTER_COUNTED);

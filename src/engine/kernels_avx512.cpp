@@ -194,7 +194,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
                 _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
             };
             store_row(n);
-            if (n == MAX_CARDS) {
+            if (n == r.opening) {
                 // The opening hand of a new trial, in the rows that say how the last one ended.
                 store_row(AFTER_UNCOUNTED);
                 store_row(AFTER_COUNTED);

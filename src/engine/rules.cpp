@@ -41,9 +41,11 @@ bool hand_with_kinds(const deck& d, int n, unsigned kinds, hand& out) {
 
 }  // namespace
 
-bool prepare(const deck& d, block_rules& r) {
+bool prepare(const game& g, block_rules& r) {
     r = block_rules{};
-    if (d.size < HAND_SIZE || d.size > 64) return false;
+    if (!problem_with(g).message.empty() || g.opening > MAX_CARDS) return false;
+    const deck d = make_deck(g);
+    r.opening = static_cast<std::uint8_t>(g.opening);
     for (int p = 0; p < d.size; ++p) {
         if (d.kind[p] < 0 || d.kind[p] > 4) return false;
         r.kind_bit[p] = static_cast<std::uint8_t>(1U << d.kind[p]);
@@ -64,15 +66,15 @@ bool prepare(const deck& d, block_rules& r) {
     if (!exact) return false;
 
     // What follows each hand, from the rules themselves.
-    for (int n = 2; n <= HAND_SIZE; ++n) {
+    for (int n = 2; n <= MAX_CARDS; ++n) {
         for (unsigned kinds = 0; kinds < 32; ++kinds) {
             hand h{};
             if (!hand_with_kinds(d, n, kinds, h)) continue;  // no such hand: never read
-            const after_hand a = after(h);
+            const after_hand a = after(g, h);
             int row = a.next_size;
             if (a.next_size == 0) {
                 row = a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
-            } else if (a.next_size < 2 || a.next_size > HAND_SIZE) {
+            } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
                 return false;
             }
             r.next_row[n][kinds] = static_cast<std::uint8_t>(row * TILE);

@@ -11,12 +11,12 @@
 
 namespace engine {
 
-// Prepares the kernels' view of the deck and the rules: each position's kind, the
+// Prepares the kernels' view of a game's deck and rules: each position's kind, the
 // exact remainder by the deck size, and what follows a hand of each size and set of
-// kinds, from draw, is_good and next_size. False when the engine cannot hold this
-// deck (more than 64 cards, kinds beyond 0 to 4, a size without an exact 16-bit
-// remainder, or rules whose next hand is not of 2 to HAND_SIZE cards).
-bool prepare(const deck& d, block_rules& r);
+// kinds, from draw and after. False when the engine cannot hold this game (kinds
+// beyond 0 to 4, a size without an exact 16-bit remainder, or rules whose next hand
+// is not of 2 to MAX_CARDS cards).
+bool prepare(const game& g, block_rules& r);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
 lanes lanes_of(std::uint32_t seed);

@@ -1,0 +1,135 @@
+#include "report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "exact.hpp"
+#include "pcg32.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+std::string format(const char* spec, long double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, spec, x);
+    return text;
+}
+std::string decimals(exact_real x) { return format("%.12Lf", static_cast<long double>(x)); }
+
+// "1 kind-4 card", "8 cards"
+std::string cards(int n, const std::string& what = "") {
+    return std::to_string(n) + (what.empty() ? "" : " " + what) + (n == 1 ? " card" : " cards");
+}
+
+// "a, b and c"
+std::string listed(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+std::string kind_name(int t) { return "kind-" + std::to_string(t); }
+
+// The kinds held by positions first to last of a game's deck, as a player reads them.
+std::string kinds_at(const game& g, int first, int last) {
+    const int count[] = {g.size - named_cards(g), g.needed[0], g.needed[1], g.needed[2], g.kind4};
+    int from[5];  // first position of each kind's block: kinds 1 to 4, then kind 0
+    from[1] = 0;
+    for (int t = 2; t <= 4; ++t) from[t] = from[t - 1] + count[t - 1];
+    from[0] = from[4] + count[4];
+    std::vector<std::string> held;
+    for (int t : {1, 2, 3, 4, 0}) {
+        const int lo = std::max(first, from[t]);
+        const int hi = std::min(last, from[t] + count[t] - 1);
+        if (lo > hi) continue;
+        held.push_back(hi - lo + 1 == count[t] ? "the " + kind_name(t) + (count[t] == 1 ? " card" : " cards") : cards(hi - lo + 1, kind_name(t)));
+    }
+    return listed(held);
+}
+
+}  // namespace
+
+std::vector<std::string> describe(const game& g) {
+    std::vector<std::string> needed;
+    for (int k = 0; k < g.needed_kinds; ++k) needed.push_back(cards(g.needed[k], kind_name(k + 1)));
+    const bool one = g.needed_kinds == 1;
+    std::vector<std::string> lines = {
+        "The game:",
+        "  deck           " + cards(g.size),
+        std::string("  needed kind") + (one ? " " : "s") + "   " + listed(needed) + ": a good hand holds " +
+            (one ? "one" : "one of each"),
+        "  kind 4         " + cards(g.kind4) + ": a failed hand holding one is redrawn at the same size",
+        "  kind 0         the other " + cards(g.size - named_cards(g)),
+        "  opening hand   " + cards(g.opening),
+        "",
+        "Exact chances of a trial, computed without sampling, under two draw laws:",
+        "  uniform  every card equally likely",
+    };
+    // 32768 = q x size + r: positions 0 to r - 1 take one value more than the others.
+    const int values = RAND_MAX_VALUE + 1;
+    const int q = values / g.size;
+    const int r = values % g.size;
+    const std::string modulo = "  program  this program's draw: a 15-bit value modulo " + std::to_string(g.size);
+    if (r == 0) {
+        lines.push_back(modulo + ", so every position");
+        lines.push_back("           weighs " + std::to_string(q) + " in " + std::to_string(values) + ", as in the uniform draw");
+    } else {
+        lines.push_back(modulo + ", so positions 0 to " + std::to_string(r - 1));
+        lines.push_back("           (" + kinds_at(g, 0, r - 1) + ") weigh " + std::to_string(q + 1) + " against " +
+                        std::to_string(q) + " for the others");
+    }
+    return lines;
+}
+
+std::vector<report_section> exact_report(const game& g) {
+    struct law_figures {
+        exact_real opening;
+        exact_real chain;
+        count_range range;
+        trial_breakdown ends;
+    };
+    const auto figures_for = [&g](draw_law law) {
+        const exact_real chain = trial_chance(g, law);
+        return law_figures{opening_chance(g, law), chain, likely_counts(chain, TRIALS), breakdown(g, law)};
+    };
+    const law_figures u = figures_for(draw_law::uniform);
+    const law_figures p = figures_for(draw_law::program);
+    const auto range = [](count_range r) { return std::to_string(r.low) + " to " + std::to_string(r.high); };
+
+    report_section chances{"", {}};
+    chances.rows.push_back({"opening hand alone", decimals(u.opening), decimals(p.opening)});
+    chances.rows.push_back({"with the redraw chain", decimals(u.chain), decimals(p.chain)});
+    chances.rows.push_back({"expected count of " + std::to_string(TRIALS) + " trials",
+                            format("%.3Lf", static_cast<long double>(u.chain * TRIALS)),
+                            format("%.3Lf", static_cast<long double>(p.chain * TRIALS))});
+    chances.rows.push_back({"99.9 % of runs count", range(u.range), range(p.range)});
+
+    report_section ends{"Where a trial ends:", {}};
+    for (int n = g.opening; n >= 3; --n) {
+        ends.rows.push_back({"good hand of " + cards(n), decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
+    }
+    ends.rows.push_back({"uncounted (next hand of 2 cards)", decimals(u.ends.uncounted), decimals(p.ends.uncounted)});
+
+    report_section draws{"What a trial draws on average:", {}};
+    draws.rows.push_back({"hands, the 2-card hand included", decimals(u.ends.hands), decimals(p.ends.hands)});
+    draws.rows.push_back({"generator values, repeats included", decimals(u.ends.values), decimals(p.ends.values)});
+    return {chances, ends, draws};
+}
+
+double program_chance(const game& g) { return static_cast<double>(trial_chance(g, draw_law::program)); }
+
+std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed) {
+    const double p = program_chance(g);
+    const double mean = p * trials;
+    const double sd = std::sqrt(mean * (1 - p));
+    const double away = good - mean;
+    const double z = sd > 0 ? away / sd : away == 0 ? 0 : std::copysign(INFINITY, away);
+    char text[200];
+    std::snprintf(text, sizeof text, "simulated: %d good of %d trials, seed %u: %.12f, %+.2f standard deviations from this program's draw",
+                  good, trials, seed, static_cast<double>(good) / trials, z);
+    return text;
+}

@@ -1,0 +1,35 @@
+// What handsim-exact prints for a game, as lines and rows of text, so that every
+// front end shows the same figures to the same digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game.hpp"
+
+// The header: the game, and the two draw laws worked out from its deck.
+std::vector<std::string> describe(const game& g);
+
+// A row of figures: a label and the figure under the uniform law and under the
+// program's own draw law, formatted.
+struct report_row {
+    std::string label;
+    std::string uniform;
+    std::string program;
+};
+struct report_section {
+    std::string title;  // empty for the first section
+    std::vector<report_row> rows;
+};
+
+// The exact figures of a game: the chances, the count a run of the program would
+// show, where trials end and what a trial draws.
+std::vector<report_section> exact_report(const game& g);
+
+// The exact chance, under the program's draw, that a trial of a game reaches a good hand.
+double program_chance(const game& g);
+
+// One line on a simulated run: the count, its share and its distance from the exact
+// chance under the program's draw, in standard deviations of a run of that many trials.
+std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed);
