@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "games.hpp"
 #include "plain_model.hpp"
 
 namespace {
@@ -39,6 +40,21 @@ TEST_P(EnginePath, AgreesWithThePlainModelOverManySeeds) {
         const std::uint32_t s = seed * 2654435761U;
         const int trials = 20000 + static_cast<int>(seed) * 37;
         EXPECT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, s, trials).good, plain_model::count_good(ORIGINAL_GAME, s, trials)) << "seed " << s;
+    }
+}
+
+TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(30, 2026U)) games.push_back(g);
+    for (const named_game& tested : games) {
+        for (std::uint32_t seed : {3U, 4000000000U}) {
+            for (int trials : {1, 97, 5000}) {
+                const engine::outcome got = engine::count_good(GetParam(), tested.g, seed, trials);
+                ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
+                    << tested.name << ", seed " << seed << ", " << trials << " trials";
+                EXPECT_EQ(got.ran, GetParam()) << tested.name << ": the engine holds every valid game";
+            }
+        }
     }
 }
 

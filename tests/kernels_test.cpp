@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,20 @@ engine::block_rules rules_of_the_deck() {
     engine::block_rules r{};
     EXPECT_TRUE(engine::prepare(ORIGINAL_GAME, r));
     return r;
+}
+
+TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
+    // The table kernels need an exact 16-bit remainder by the deck size.
+    for (int size = 3; size <= DECK_SIZE; ++size) {
+        for (int opening = 3; opening <= std::min(size, HAND_SIZE); ++opening) {
+            const game g{{1, 1, 1}, 3, 0, size, opening};
+            engine::block_rules r{};
+            EXPECT_TRUE(engine::prepare(g, r)) << size << " cards, opening hand of " << opening;
+            EXPECT_EQ(r.opening, opening);
+        }
+    }
+    engine::block_rules r{};
+    EXPECT_FALSE(engine::prepare(game{{1, 1, 1}, 3, 0, 61, 7}, r)) << "a game that is not valid";
 }
 
 // A small generator for test positions.

@@ -39,6 +39,26 @@ TEST(Rules, IsGoodAndNextSizeOverATableOfHands) {
     }
 }
 
+TEST(Rules, AGoodHandHoldsTheKindsItsGameNeeds) {
+    struct row {
+        int needed_kinds;
+        std::vector<int> positions;
+        bool good;
+    };
+    // The same deck layout, with 1, 2 or 3 needed kinds.
+    const row rows[] = {
+        {1, {0}, true},            {1, {8, 12, 22, 24}, false},
+        {2, {0, 8}, true},         {2, {0, 12, 22}, false},
+        {3, {0, 8, 12}, true},     {3, {0, 8, 22, 24}, false},
+    };
+    for (const row& r : rows) {
+        game g = ORIGINAL_GAME;
+        g.needed_kinds = r.needed_kinds;
+        EXPECT_EQ(is_good(g, hand_of(make_deck(), r.positions)), r.good)
+            << r.needed_kinds << " needed kinds, " << ::testing::PrintToString(r.positions);
+    }
+}
+
 // A script made of hands given as lists of positions, one value per position.
 std::vector<int> hands(std::initializer_list<std::initializer_list<int>> list) {
     std::vector<int> values;
@@ -83,6 +103,18 @@ TEST(RedrawChain, FollowsTheRulesForScriptedHands) {
         EXPECT_EQ(end.hands, c.hands) << c.name;
         EXPECT_EQ(src.used, c.script.size()) << c.name << ": every scripted value, and no more, is read";
     }
+}
+
+TEST(RedrawChain, StartsWithTheGamesOpeningHand) {
+    game g = ORIGINAL_GAME;
+    g.opening = 4;
+    const deck master = make_deck(g);
+    // A failed 4-card hand, a failed 3-card hand and the 2-card hand that ends the trial.
+    scripted_source src(hands({{24, 25, 26, 27}, {0, 1, 2}, {3, 4}}));
+    const trial_end end = run_trial(g, master, src);
+    EXPECT_EQ(end.good_size, 0);
+    EXPECT_EQ(end.hands, 3);
+    EXPECT_EQ(src.used, src.values.size());
 }
 
 TEST(RunTrials, AgreesExactlyWithThePlainModel) {
