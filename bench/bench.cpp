@@ -22,8 +22,12 @@ namespace {
 constexpr std::uint32_t SEED = 42U;
 constexpr int BENCH_TRIALS = 1'000'000;
 
-// The number of generator values that BENCH_TRIALS trials consume.
-std::int64_t values_consumed() {
+// Another game, to show that the engine runs any game at the same speed per value:
+// a 40-card deck with a 6-card opening hand.
+constexpr game OTHER_GAME{{4, 4, 8}, 3, 2, 40, 6};
+
+// The number of generator values that BENCH_TRIALS trials of a game consume.
+std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
     struct counting_source {
         pcg32 gen{SEED};
         std::int64_t count = 0;
@@ -32,8 +36,8 @@ std::int64_t values_consumed() {
             return gen();
         }
     } src;
-    const deck master = make_deck();
-    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(ORIGINAL_GAME, master, src);
+    const deck master = make_deck(g);
+    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(g, master, src);
     return src.count;
 }
 
@@ -44,9 +48,11 @@ double fastest(const std::vector<double>& times) {
     return best;
 }
 
-void set_counters(benchmark::State& state) {
+void set_counters(benchmark::State& state, const game& g = ORIGINAL_GAME) {
     state.counters["trials/s"] =
         benchmark::Counter(static_cast<double>(BENCH_TRIALS), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["values/s"] =
+        benchmark::Counter(static_cast<double>(values_consumed(g)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The seed, hidden from the optimiser so that no run can be folded or hoisted away.
@@ -56,13 +62,13 @@ std::uint32_t opaque_seed() {
     return seed;
 }
 
-void engine_bench(benchmark::State& state, engine::path p) {
+void engine_bench(benchmark::State& state, engine::path p, const game& g) {
     if (!engine::can_run(p)) {
         state.SkipWithError("this processor cannot run this path");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, ORIGINAL_GAME, opaque_seed(), BENCH_TRIALS).good);
-    set_counters(state);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, g, opaque_seed(), BENCH_TRIALS).good);
+    set_counters(state, g);
 }
 
 void plain_model_bench(benchmark::State& state) {
@@ -131,8 +137,13 @@ BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
         const std::string name = std::string("engine/") + engine::name_of(p);
-        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
+    // The fastest path on another game: compare values/s with the original's.
+    const std::string other = std::string("other_game/") + engine::name_of(engine::fastest_path());
+    benchmark::RegisterBenchmark(other.c_str(), engine_bench, engine::fastest_path(), OTHER_GAME)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

@@ -77,6 +77,10 @@ std::vector<std::string> describe(const game& g) {
     if (r == 0) {
         lines.push_back(modulo + ", so every position");
         lines.push_back("           weighs " + std::to_string(q) + " in " + std::to_string(values) + ", as in the uniform draw");
+    } else if (r == 1) {
+        lines.push_back(modulo + ", so position 0");
+        lines.push_back("           (" + kinds_at(g, 0, 0) + ") weighs " + std::to_string(q + 1) + " against " +
+                        std::to_string(q) + " for the others");
     } else {
         lines.push_back(modulo + ", so positions 0 to " + std::to_string(r - 1));
         lines.push_back("           (" + kinds_at(g, 0, r - 1) + ") weigh " + std::to_string(q + 1) + " against " +
