@@ -11,6 +11,7 @@ game_problem problem_with(const game& g) {
     if (g.opening < 3 || g.opening > HAND_SIZE) {
         return {"hand", "the opening hand holds 3 to " + std::to_string(HAND_SIZE) + " cards"};
     }
+    if (g.size < 0) return {"deck", "a count of cards cannot be negative"};
     if (g.size > DECK_SIZE) return {"deck", "a deck holds at most " + cards(DECK_SIZE)};
     if (g.size < named_cards(g)) {
         return {"deck", "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +

@@ -60,6 +60,7 @@ check 2 '^handsim-exact: --need: .*negative'     --need 8,-4,10
 check 2 '^handsim-exact: --keep: .*negative'     --keep -1
 check 2 '^handsim-exact: --keep: .*never end'    --need 0 --keep 58
 check 2 '^handsim-exact: --deck: .*at most 60'   --deck 61
+check 2 '^handsim-exact: --deck: .*negative'     --deck -60
 check 2 '^handsim-exact: --deck: .*24 cards'     --deck 20
 check 2 '^handsim-exact: --deck: .*opening hand' --need 1 --keep 0 --deck 5 --hand 6
 check 2 '^handsim-exact: --hand: .*3 to 7'       --hand 2

@@ -41,6 +41,7 @@ TEST(Game, ProblemsNameTheOptionAtFault) {
         {{{8, 4, 10}, 3, -1, 60, 7}, "keep"},
         {{{0, 1, 1}, 3, 54, 60, 7}, "keep"},  // every opening hand holds kind 4 and none is good: no end
         {{{8, 4, 10}, 3, 2, 61, 7}, "deck"},
+        {{{0, 0, 0}, 1, 0, -7, 7}, "deck"},
         {{{8, 4, 10}, 3, 2, 23, 7}, "deck"},   // smaller than its named cards
         {{{1, 1, 1}, 3, 0, 5, 6}, "deck"},     // smaller than the opening hand
         {{{8, 4, 10}, 3, 2, 60, 2}, "hand"},
