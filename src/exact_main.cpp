@@ -45,9 +45,14 @@ public:
         if (shown_) std::fprintf(stderr, "\r%60s\r", "");
     }
     void report(int ended) override {
-        if (!terminal_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!terminal_ || now - start_ < std::chrono::seconds(1) || now - shown_at_ < std::chrono::milliseconds(200)) {
+            return;
+        }
         shown_ = true;
-        std::fprintf(stderr, "\rsimulating: %d of %d trials (%.0f %%)", ended, trials_, 100.0 * ended / trials_);
+        shown_at_ = now;
+        std::fprintf(stderr, "\rsimulating: %d of %d trials (%d %%)", ended, trials_,
+                     static_cast<int>(100.0 * ended / trials_));
         std::fflush(stderr);
     }
     terminal_progress(const terminal_progress&) = delete;
@@ -58,6 +63,7 @@ private:
     bool terminal_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point shown_at_{};
 };
 
 void print_row(const report_row& r) {
