@@ -232,7 +232,7 @@ class Simulator {
 function showResult(m, trials, seed, exact) {
   $('simulated-count').textContent = String(m.good);
   $('simulated-trials').textContent = `${grouped(trials)} trials, seed ${seed}`;
-  const parsed = /: ([0-9.]+), (-?[0-9.]+) standard deviations/.exec(m.line);
+  const parsed = /: ([0-9.]+), ([+-]?[0-9.]+) standard deviations/.exec(m.line);
   $('simulated-chance').textContent = parsed ? parsed[1] : '';
   $('simulated-distance').textContent = parsed ? `${parsed[2]} standard deviations` : '';
   $('simulated-exact').textContent = exact;

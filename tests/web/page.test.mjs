@@ -215,6 +215,8 @@ async function simulate(trials, seed) {
     count: document.querySelector('#simulated-count').textContent,
     line: document.querySelector('#simulated-line').textContent,
     exact: document.querySelector('#simulated-exact').textContent,
+    chance: document.querySelector('#simulated-chance').textContent,
+    distance: document.querySelector('#simulated-distance').textContent,
     ms: Number(document.querySelector('#simulated-time').dataset.ms),
     time: document.querySelector('#simulated-time').textContent,
     progress: [document.querySelector('#progress').value, document.querySelector('#progress').max],
@@ -241,6 +243,9 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
       assert.equal(shown.line, line);
       assert.equal(shown.count, /^simulated: (\d+) good/.exec(line)[1]);
       assert.equal(shown.exact, await page.$eval('#chain-program', (e) => e.textContent));
+      const [, share, distance] = /: ([0-9.]+), ([+-][0-9.]+) standard deviations/.exec(line);
+      assert.equal(shown.chance, share);
+      assert.equal(shown.distance, `${distance} standard deviations`);
       assert.deepEqual(shown.progress, [200000, 200000]);
     });
   }
@@ -311,6 +316,7 @@ test('a narrow screen: nothing wider than 360 pixels', async () => {
 test('the screenshot for the README', async () => {
   await setGame(ORIGINAL);
   await simulate(10000000, 12345);
+  await page.evaluate(() => document.activeElement.blur());
   await page.setViewport({ width: 900, height: 900 });
   const file = path.resolve(root, process.env.HANDSIM_SCREENSHOT ?? path.join('docs', 'page.png'));
   await page.screenshot({ path: file, fullPage: true });
