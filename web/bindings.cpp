@@ -66,26 +66,21 @@ val exact_figures(const val& fields) {
     return sections;
 }
 
-// Where trials end, for the chart: {good: [{size, uniform, program}] from the opening
-// hand down to 3 cards, uncounted: {uniform, program}}, as chances.
+// Where trials end under the program's draw, for the chart: {good: [{size, chance}]
+// from the opening hand down to 3 cards, uncounted}.
 val trial_ends(const val& fields) {
     const game g = game_of(fields);
-    const trial_breakdown u = breakdown(g, draw_law::uniform);
-    const trial_breakdown p = breakdown(g, draw_law::program);
+    const trial_breakdown ends = breakdown(g, draw_law::program);
     val good = val::array();
     for (int n = g.opening; n >= 3; --n) {
         val at = val::object();
         at.set("size", n);
-        at.set("uniform", static_cast<double>(u.good_with[n]));
-        at.set("program", static_cast<double>(p.good_with[n]));
+        at.set("chance", static_cast<double>(ends.good_with[n]));
         good.call<void>("push", at);
     }
-    val uncounted = val::object();
-    uncounted.set("uniform", static_cast<double>(u.uncounted));
-    uncounted.set("program", static_cast<double>(p.uncounted));
     val out = val::object();
     out.set("good", good);
-    out.set("uncounted", uncounted);
+    out.set("uncounted", static_cast<double>(ends.uncounted));
     return out;
 }
 

@@ -114,8 +114,8 @@ function svg(tag, attributes, text) {
 // Horizontal bars, one a way a trial ends, scaled to the largest share.
 function showChart(library, game) {
   const ends = library.trialEnds(game);
-  const bars = ends.good.map((e) => ({ label: `good at ${e.size} cards`, value: e.program, good: true }));
-  bars.push({ label: 'uncounted', value: ends.uncounted.program, good: false });
+  const bars = ends.good.map((e) => ({ label: `good at ${e.size} cards`, value: e.chance, good: true }));
+  bars.push({ label: 'uncounted', value: ends.uncounted, good: false });
   const width = 400;
   const labelWidth = 122;
   const valueWidth = 64;
@@ -138,6 +138,7 @@ function showChart(library, game) {
     chart.append(svg('rect', {
       x: labelWidth, y, width: Math.max(length, 1), height: barHeight,
       class: b.good ? 'bar good' : 'bar uncounted',
+      'data-chance': String(b.value),
     }));
     chart.append(svg('text', { x: labelWidth + length + 6, y: y + barHeight / 2, class: 'bar-value' },
       `${(100 * b.value).toFixed(2)} %`));

@@ -95,8 +95,14 @@ test('the page loads without an error and shows handsim-exact\'s figures for the
   assert.equal(await page.$eval('#chain-uniform', (e) => e.textContent), chain.at(-2));
   assert.equal(await page.$eval('#chain-program', (e) => e.textContent), chain.at(-1));
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-  // The chart: a bar for each size from the opening hand down to 3, and one for uncounted.
-  assert.equal(await page.$$eval('#chart svg rect', (r) => r.length), 6);
+  // The chart: a bar for each size from the opening hand down to 3, and one for
+  // uncounted, of handsim-exact's chances under the program's draw.
+  const native = await nativeFigures();
+  const program = (label) => Number(native.find((l) => l.trimStart().startsWith(label)).trim().split(/\s+/).at(-1));
+  const expected = [7, 6, 5, 4, 3].map((n) => program(`good hand of ${n} cards`)).concat(program('uncounted'));
+  const bars = await page.$$eval('#chart svg rect', (r) => r.map((b) => Number(b.dataset.chance)));
+  assert.equal(bars.length, expected.length);
+  bars.forEach((b, i) => assert.ok(Math.abs(b - expected[i]) < 1e-12, `bar ${i}: ${b} against ${expected[i]}`));
 });
 
 const changedGames = [
