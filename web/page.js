@@ -114,10 +114,10 @@ function svg(tag, attributes, text) {
 // Horizontal bars, one a way a trial ends, scaled to the largest share.
 function showChart(library, game) {
   const ends = library.trialEnds(game);
-  const bars = ends.good.map((e) => ({ label: `good at ${e.size} cards`, value: e.chance, good: true }));
+  const bars = ends.good.map((e) => ({ label: `good, ${e.size} cards`, value: e.chance, good: true }));
   bars.push({ label: 'uncounted', value: ends.uncounted, good: false });
-  const width = 400;
-  const labelWidth = 122;
+  const width = 360;
+  const labelWidth = 104;
   const valueWidth = 64;
   const barHeight = 24;
   const gap = 8;
