@@ -3,11 +3,14 @@
 game_problem problem_with(const game& g) {
     const auto cards = [](int n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); };
     if (g.needed_kinds < 1 || g.needed_kinds > 3) return {"need", "a good hand needs 1 to 3 kinds"};
+    // Each count is checked against the largest deck before any of them are added up.
     for (int k = 0; k < 3; ++k) {
         if (g.needed[k] < 0) return {"need", "a count of cards cannot be negative"};
+        if (g.needed[k] > DECK_SIZE) return {"need", "a deck holds at most " + cards(DECK_SIZE)};
         if (k >= g.needed_kinds && g.needed[k] != 0) return {"need", "a kind a good hand does not need has no cards"};
     }
     if (g.kind4 < 0) return {"keep", "a count of cards cannot be negative"};
+    if (g.kind4 > DECK_SIZE) return {"keep", "a deck holds at most " + cards(DECK_SIZE)};
     if (g.opening < 3 || g.opening > HAND_SIZE) {
         return {"hand", "the opening hand holds 3 to " + std::to_string(HAND_SIZE) + " cards"};
     }

@@ -58,6 +58,7 @@ check 2 '^handsim-exact: .*--keep.*1\.5'         --keep 1.5
 check 2 '^handsim-exact: --need: .*3'            --need 1,2,3,4
 check 2 '^handsim-exact: --need: .*negative'     --need 8,-4,10
 check 2 '^handsim-exact: --keep: .*negative'     --keep -1
+check 2 '^handsim-exact: --need: .*at most 60'   --need 2147483647,2147483647,2
 check 2 '^handsim-exact: --keep: .*never end'    --need 0 --keep 58
 check 2 '^handsim-exact: --deck: .*at most 60'   --deck 61
 check 2 '^handsim-exact: --deck: .*negative'     --deck -60

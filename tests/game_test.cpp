@@ -38,7 +38,9 @@ TEST(Game, ProblemsNameTheOptionAtFault) {
         {{{8, 4, 10}, 4, 2, 60, 7}, "need"},
         {{{8, -1, 10}, 3, 2, 60, 7}, "need"},
         {{{8, 4, 10}, 2, 2, 60, 7}, "need"},  // cards of a kind no hand needs
+        {{{2147483647, 2147483647, 10}, 3, 2, 60, 7}, "need"},  // counts too large to add up
         {{{8, 4, 10}, 3, -1, 60, 7}, "keep"},
+        {{{8, 4, 10}, 3, 2147483647, 60, 7}, "keep"},
         {{{0, 1, 1}, 3, 54, 60, 7}, "keep"},  // every opening hand holds kind 4 and none is good: no end
         {{{8, 4, 10}, 3, 2, 61, 7}, "deck"},
         {{{0, 0, 0}, 1, 0, -7, 7}, "deck"},
