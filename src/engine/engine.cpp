@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/cpu.hpp"
 #include "engine/kernels.hpp"
 #include "engine/rules.hpp"
 #include "simulation.hpp"
@@ -192,25 +193,27 @@ const char* name_of(path p) {
     return "portable";
 }
 
-bool can_run(path p) {
+bool can_run(path p, std::uint32_t features) {
+    constexpr std::uint32_t AVX512_SET = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
     switch (p) {
     case path::portable: return true;
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-    case path::avx2: return __builtin_cpu_supports("avx2") != 0;
-    case path::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-               __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
-               __builtin_cpu_supports("avx512vbmi") != 0;
-#else
-    case path::avx2:
-    case path::avx512: return false;
-#endif
+    case path::avx2: return (features & AVX2) == AVX2;
+    case path::avx512: return (features & AVX512_SET) == AVX512_SET;
     }
     return false;
 }
 
+bool can_run(path p) { return can_run(p, processor_features()); }
+
+path fastest_path(std::uint32_t features) {
+    for (path p : {path::avx512, path::avx2}) {
+        if (can_run(p, features)) return p;
+    }
+    return path::portable;
+}
+
 path fastest_path() {
-    static const path chosen = can_run(path::avx512) ? path::avx512 : can_run(path::avx2) ? path::avx2 : path::portable;
+    static const path chosen = fastest_path(processor_features());
     return chosen;
 }
 

@@ -38,6 +38,10 @@ bool can_run(path p);
 // The fastest path this processor can run; chosen once per run.
 path fastest_path();
 
+// The same for a processor with the given features (cpu.hpp).
+bool can_run(path p, std::uint32_t features);
+path fastest_path(std::uint32_t features);
+
 // A source of the generator's values (0 to RAND_MAX_VALUE), read in blocks.
 class value_stream {
 public:

@@ -1,0 +1,93 @@
+// Processor detection: the words of cpuid and xgetbv read right, and the path chosen
+// here the one the operating system's own report of the processor calls for.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/cpu.hpp"
+#include "engine/engine.hpp"
+
+namespace {
+
+using namespace engine;
+
+// The bits of the cpuid words, as the processor manuals number them.
+constexpr std::uint32_t OSXSAVE = 1U << 27U;
+constexpr std::uint32_t AVX = 1U << 28U;
+constexpr std::uint32_t LEAF7_AVX2 = 1U << 5U;
+constexpr std::uint32_t LEAF7_AVX512 = 1U << 16U | 1U << 17U | 1U << 30U | 1U << 31U;  // F, DQ, BW, VL
+constexpr std::uint32_t LEAF7_VBMI = 1U << 1U;                                         // in ecx
+constexpr std::uint32_t EVERY_FEATURE = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
+
+struct detection_case {
+    const char* processor;
+    processor_report report;
+    std::uint32_t features;
+    path chosen;
+};
+
+const detection_case detection_cases[] = {
+    {"AVX-512 with VBMI (Ice Lake, Zen 4)", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7},
+     EVERY_FEATURE, path::avx512},
+    {"AVX-512 without VBMI (Skylake-X)", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, 0, 0xE7},
+     AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL, path::avx2},
+    {"AVX-512, the system saving no AVX-512 state", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0x7},
+     AVX2, path::avx2},
+    {"AVX2 without AVX-512 (Haswell, Zen 2)", {13, OSXSAVE | AVX, LEAF7_AVX2, 0, 0x7}, AVX2, path::avx2},
+    {"AVX2, the system saving no AVX state", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0x3}, 0,
+     path::portable},
+    {"AVX2, the system not enabling XSAVE", {13, AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7}, 0,
+     path::portable},
+    {"AVX2 flags without AVX itself", {13, OSXSAVE, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7}, 0,
+     path::portable},
+    {"AVX without AVX2 (Sandy Bridge)", {13, OSXSAVE | AVX, 0, 0, 0x7}, 0, path::portable},
+    {"leaf 7 beyond the highest leaf, its words not to be trusted", {6, OSXSAVE | AVX, LEAF7_AVX2, 0, 0x7}, 0,
+     path::portable},
+    {"no AVX (Nehalem)", {11, 0, 0, 0, 0}, 0, path::portable},
+    {"no cpuid (another processor)", {}, 0, path::portable},
+};
+
+TEST(Detection, ReadsTheProcessorsWordsAndChoosesTheFastestPathTheyAllow) {
+    for (const detection_case& c : detection_cases) {
+        EXPECT_EQ(features_of(c.report), c.features) << c.processor;
+        EXPECT_EQ(fastest_path(features_of(c.report)), c.chosen) << c.processor;
+    }
+}
+
+// The flags of the first processor in /proc/cpuinfo; empty when there is none.
+std::set<std::string> cpuinfo_flags() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::set<std::string> flags;
+        for (std::string w; words >> w;) flags.insert(w);
+        return flags;
+    }
+    return {};
+}
+
+TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
+    const std::set<std::string> flags = cpuinfo_flags();
+    if (flags.empty()) GTEST_SKIP() << "no processor flags in /proc/cpuinfo here to check against";
+    const auto has = [&flags](const char* flag) { return flags.count(flag) != 0; };
+
+    const struct {
+        feature f;
+        const char* flag;
+    } named[] = {{AVX2, "avx2"},         {AVX512F, "avx512f"},   {AVX512BW, "avx512bw"},
+                 {AVX512DQ, "avx512dq"}, {AVX512VL, "avx512vl"}, {AVX512VBMI, "avx512vbmi"}};
+    for (const auto& n : named) EXPECT_EQ((processor_features() & n.f) != 0, has(n.flag)) << n.flag;
+
+    const bool avx512 = has("avx2") && has("avx512f") && has("avx512bw") && has("avx512dq") && has("avx512vl") &&
+                        has("avx512vbmi");
+    const path expected = avx512 ? path::avx512 : has("avx2") ? path::avx2 : path::portable;
+    EXPECT_STREQ(name_of(fastest_path()), name_of(expected));
+}
+
+}  // namespace
