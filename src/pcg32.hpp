@@ -6,6 +6,20 @@
 // Largest value the source yields; values run 0 to RAND_MAX_VALUE.
 inline constexpr int RAND_MAX_VALUE = 32767;
 
+// PCG32's XSH-RR output: the 32-bit output of a state, taken before the state steps.
+// Static, as is pcg32_value: the engine's plain kernels use them too, and each unit
+// keeps its own copy, compiled for its own instruction set.
+static inline constexpr std::uint32_t pcg32_output(std::uint64_t state) {
+    const auto xorshifted = static_cast<std::uint32_t>(((state >> 18U) ^ state) >> 27U);
+    const auto rot = static_cast<std::uint32_t>(state >> 59U);
+    return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+}
+
+// The value of a state: the top 15 bits of its output, 0 to RAND_MAX_VALUE.
+static inline constexpr std::uint16_t pcg32_value(std::uint64_t state) {
+    return static_cast<std::uint16_t>(pcg32_output(state) >> 17U);
+}
+
 struct pcg32 {
     static constexpr std::uint64_t MULTIPLIER = 6364136223846793005ULL;
     static constexpr std::uint64_t INCREMENT = 1442695040888963407ULL;
@@ -26,11 +40,13 @@ struct pcg32 {
     std::uint32_t next32() {
         const std::uint64_t old = state;
         step();
-        const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
-        const auto rot = static_cast<std::uint32_t>(old >> 59U);
-        return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+        return pcg32_output(old);
     }
 
     // Returns the next value in 0 to RAND_MAX_VALUE: the top 15 bits of a 32-bit output.
-    int operator()() { return static_cast<int>(next32() >> 17U); }
+    int operator()() {
+        const std::uint64_t old = state;
+        step();
+        return pcg32_value(old);
+    }
 };

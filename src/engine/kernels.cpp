@@ -3,6 +3,7 @@
 // instruction set that has no kernels of its own, ENGINE_ISA naming the namespace
 // of that copy (see CMakeLists.txt).
 #include "engine/kernels.hpp"
+#include "pcg32.hpp"
 
 #ifndef ENGINE_ISA
 #error "ENGINE_ISA names the instruction set this copy is compiled for"
@@ -27,13 +28,8 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     for (int round = 0; round < count; round += LANES) {
         for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(*w);
         for (int j = 0; j < LANES; ++j) {
-            // PCG32's XSH-RR output of the state before the step, top 15 bits.
-            const std::uint64_t old = g.state[j];
-            g.state[j] = old * g.multiplier + g.increment;
-            const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
-            const auto rot = static_cast<std::uint32_t>(old >> 59U);
-            const std::uint32_t out = (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
-            values[j] = static_cast<std::uint16_t>(out >> 17U);
+            values[j] = pcg32_value(g.state[j]);
+            g.state[j] = g.state[j] * g.multiplier + g.increment;
         }
         positions(r, values, pos + round, LANES);
     }
