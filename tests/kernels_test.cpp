@@ -155,7 +155,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
             // copy: as many steps as they promise, the same states and counts as stepping
             // it alone.
             const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(engine::MAX_CARDS, 0), 0};
-            const int scan_steps = (engine::BLOCK + 64) / 64 * engine::SCAN_STEPS;
+            const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * engine::SCAN_STEPS;
             const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
             engine::walk alone = start;
             for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);

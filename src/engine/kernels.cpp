@@ -1,7 +1,7 @@
-// The engine's block-wide loops as plain loops: the reference that the kernels of
-// each instruction set are tested against. This file is compiled once for each
-// instruction set that has no kernels of its own, ENGINE_ISA naming the namespace
-// of that copy (see CMakeLists.txt).
+// The engine's block-wide loops as plain loops: the reference kernels, which no path
+// runs and the kernels of each instruction set are tested against. ENGINE_ISA names
+// the namespace of a copy: `reference`, and on processors other than x86 also each
+// instruction set's, as stand-ins the engine never picks (see CMakeLists.txt).
 #include "engine/kernels.hpp"
 #include "pcg32.hpp"
 
@@ -36,8 +36,8 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    for (int j = 0; j < BLOCK + 64; ++j) out.kind_bit[j] = r.kind_bit[pos[j] & 63U];
-    for (int j = 0; j < BLOCK + 64; ++j) {
+    for (int j = 0; j < BLOCK + LOOKAHEAD; ++j) out.kind_bit[j] = r.kind_bit[pos[j] & 63U];
+    for (int j = 0; j < BLOCK + LOOKAHEAD; ++j) {
         if (w != nullptr && j % 64 < SCAN_STEPS) step(*w);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
@@ -66,7 +66,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
                     ++taken;
                     kinds |= in.kind_bit[i + t];
                 }
-                state = state_of(r.next_row[n][kinds & 31U] / TILE, i + taken);
+                state = state_of(r.next_row_times_tile[n][kinds & 31U] / TILE, i + taken);
             }
             table[state_of(n, i)] = static_cast<std::uint16_t>(state);
         }

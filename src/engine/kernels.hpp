@@ -11,11 +11,11 @@ namespace engine {
 inline constexpr int BLOCK = 512;      // hand starts that one table covers
 inline constexpr int LOOKAHEAD = 64;   // values kept past the block: a table hand reads at most 10
 inline constexpr int BEHIND = 16;      // readable bytes before the first position
-inline constexpr int HAND_VALUES = 10; // values a table hand may span: 7 cards and 3 repeats
 inline constexpr int LANES = 64;       // generator lanes; block sizes are multiples of it
 inline constexpr int MAX_CARDS = 7;    // largest hand size the table holds
 inline constexpr int REPEATS = 3;      // repeated positions a table hand may hold
-static_assert(HAND_VALUES == MAX_CARDS + REPEATS, "a table hand's values");
+inline constexpr int HAND_VALUES = MAX_CARDS + REPEATS;  // values a table hand may span
+static_assert(LOOKAHEAD % 64 == 0, "the kernels scan a block and its look-ahead in whole vectors");
 
 // A state of the walk: a row and the start of a hand. Rows 2 to MAX_CARDS hold hands
 // of that size; rows 0 and 1 hold the opening hand of a new trial, like row
@@ -52,7 +52,7 @@ struct block_rules {
     std::uint8_t kind_bit[64];  // 1 << kind of the card at each position
     // By hand size n and the set of kinds a hand holds (0 to 31): the row of the hand
     // that follows, times TILE, its place in a tile.
-    std::uint8_t next_row[ROWS][64];
+    std::uint8_t next_row_times_tile[ROWS][64];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
@@ -62,8 +62,8 @@ struct block_rules {
 
 // What the table needs of each value of a block and the ten after it.
 struct block_scan {
-    alignas(64) std::uint8_t kind_bit[BLOCK + 64];  // 1 << kind of the value's position
-    alignas(64) std::uint8_t repeat[BLOCK + 64];    // distance back to the nearest equal position, HAND_VALUES if none
+    alignas(64) std::uint8_t kind_bit[BLOCK + LOOKAHEAD];  // 1 << kind of the value's position
+    alignas(64) std::uint8_t repeat[BLOCK + LOOKAHEAD];    // distance back to the nearest equal position, HAND_VALUES if none
 };
 
 // The generator's lanes: lane j holds the state j values ahead, and each lane
@@ -115,7 +115,7 @@ static inline void step(walk& w) {
     void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w);               \
     /* Reduces count values to deck positions: value % size. */                                         \
     void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count);   \
-    /* Scans the positions pos[0] to pos[BLOCK + 63] for the table. */                                  \
+    /* Scans the positions pos[0] to pos[BLOCK + LOOKAHEAD - 1] for the table. */                      \
     void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w);                 \
     /* Fills the table entries of every row for the hands starting at from to to - 1 (multiples   */   \
     /* of 64). Each kernel steps the walk w, when given, as often as its _STEPS constant says.    */   \
@@ -123,7 +123,7 @@ static inline void step(walk& w) {
                     walk* w);                                                                           \
     }
 
-ENGINE_KERNELS(portable)
+ENGINE_KERNELS(reference)
 ENGINE_KERNELS(avx2)
 ENGINE_KERNELS(avx512)
 

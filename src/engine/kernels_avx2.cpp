@@ -95,7 +95,7 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
     static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
-    for (int j = 0; j < BLOCK + 64; j += 32) {
+    for (int j = 0; j < BLOCK + LOOKAHEAD; j += 32) {
         if (w != nullptr && j % 64 == 0) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
         // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
@@ -162,7 +162,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // hand too long for the table leads to itself.
             const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[n + REPEATS]);
             const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
-            const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row[n], kinds),
+            const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row_times_tile[n], kinds),
                                                    _mm256_set1_epi8(static_cast<char>(n * TILE)), too_long);
             const __m256i low = _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), row);
             const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));

@@ -93,7 +93,7 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
     static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
     const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
-    for (int j = 0; j < BLOCK + 64; j += 64) {
+    for (int j = 0; j < BLOCK + LOOKAHEAD; j += 64) {
         if (w != nullptr) step(mine);
         const __m512i p = _mm512_loadu_si512(pos + j);
         _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
@@ -181,7 +181,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
             const __m512i end = _mm512_mask_add_epi8(lane, ~too_long[n], lane, taken[n]);  // below 64 + HAND_VALUES
-            __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row[n]));
+            __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row_times_tile[n]));
             row = _mm512_mask_mov_epi8(row, too_long[n], _mm512_set1_epi8(static_cast<char>(n * TILE)));
             const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
             const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);

@@ -77,7 +77,7 @@ bool prepare(const game& g, block_rules& r) {
             } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
                 return false;
             }
-            r.next_row[n][kinds] = static_cast<std::uint8_t>(row * TILE);
+            r.next_row_times_tile[n][kinds] = static_cast<std::uint8_t>(row * TILE);
         }
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
@@ -106,7 +106,7 @@ kernel_set kernels_for(path p) {
     case path::avx2: return {avx2::generate, avx2::positions, avx2::scan, avx2::build_rows};
     case path::portable: break;
     }
-    return {portable::generate, portable::positions, portable::scan, portable::build_rows};
+    return {reference::generate, reference::positions, reference::scan, reference::build_rows};
 }
 
 }  // namespace engine

@@ -21,7 +21,7 @@ bool prepare(const game& g, block_rules& r);
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
 lanes lanes_of(std::uint32_t seed);
 
-// The kernels of a path; the portable path's are the plain reference kernels.
+// The kernels of a path; for the portable path, which runs none, the reference kernels.
 kernel_set kernels_for(path p);
 
 }  // namespace engine
