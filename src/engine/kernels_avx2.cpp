@@ -160,6 +160,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
+            static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
+                          "a state: its tile, then its row and place in the tile, a byte each; a hand ends in "
+                          "the chunk's tile or the next");
             const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[n + REPEATS]);
             const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
             const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row_times_tile[n], kinds),

@@ -180,6 +180,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             // The next state of a hand ending x values past the chunk's start: its tile
             // in the high byte, the next row and x within its tile in the low byte. A
             // hand too long for the table leads to itself.
+            static_assert(ROWS * TILE == 256 && 64 + HAND_VALUES <= 128,
+                          "a state: its tile, then its row and place in the tile, a byte each; tiles.of covers "
+                          "the hand's end");
             const __m512i end = _mm512_mask_add_epi8(lane, ~too_long[n], lane, taken[n]);  // below 64 + HAND_VALUES
             __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row_times_tile[n]));
             row = _mm512_mask_mov_epi8(row, too_long[n], _mm512_set1_epi8(static_cast<char>(n * TILE)));

@@ -77,6 +77,7 @@ bool prepare(const game& g, block_rules& r) {
             } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
                 return false;
             }
+            static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
             r.next_row_times_tile[n][kinds] = static_cast<std::uint8_t>(row * TILE);
         }
     }
