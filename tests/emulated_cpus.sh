@@ -2,9 +2,9 @@
 # The engine on processors without its fast instruction sets, under QEMU's user-mode
 # emulation (Debian's qemu-user; QEMU 7.2 emulates AVX2 but not AVX-512):
 #   -cpu max      AVX2, no AVX-512: the engine and kernel tests pass with the avx512
-#                 ones skipped, and the engine chooses avx2;
+#                 ones skipped, and `handsim-exact --version` names the avx2 path;
 #   -cpu Nehalem  no AVX: the same tests pass with the avx2 and avx512 ones skipped,
-#                 the engine chooses portable, and handsim prints its line.
+#                 --version names the portable path, and handsim prints its line.
 # First, without an emulator: no AVX instruction lies in the programs outside the
 # AVX kernels, since the code every path shares (static initialisers included) must
 # run on any x86-64 processor.
@@ -41,7 +41,7 @@ filter='Engine.*:Paths/EnginePath.*:Kernels.*:InstructionSets/FastKernels.*'
 
 # Runs the tests under a processor model; checks that every test whose path is among
 # the skipped (a regular expression) was skipped and every other one passed, and that
-# the engine chose the given path.
+# handsim-exact names the given path as the one the engine runs.
 check_model() {
     local model=$1 skipped=$2 chosen=$3
     echo "== -cpu $model: tests pass, ${skipped//|/ and } skipped, the engine chooses $chosen"
@@ -61,9 +61,10 @@ check_model() {
         fi
     done < <(sed -n 's/.*<testcase name="\([^"]*\)".* result="\([a-z]*\)".*/\1\t\2/p' "$xml")
     ((cases >= 20)) || fail "-cpu $model: only $cases tests ran"
-    local path
-    path=$(sed -n 's/.*<property name="chosen_path" value="\([a-z0-9]*\)".*/\1/p' "$xml")
-    [[ $path == "$chosen" ]] || fail "-cpu $model: the engine chose '$path', not $chosen"
+    local version
+    version=$(qemu-x86_64 -cpu "$model" "$build/handsim-exact" --version 2>&1) || fail "-cpu $model: --version failed"
+    [[ $version =~ ^handsim-exact\ [0-9.]+\ \(engine:\ $chosen\)$ ]] ||
+        fail "-cpu $model: handsim-exact --version says '$version', not engine: $chosen"
 }
 
 check_model max 'avx512' avx2

@@ -22,10 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, EnginePath,
                          ::testing::Values(engine::path::portable, engine::path::avx2, engine::path::avx512),
                          [](const ::testing::TestParamInfo<engine::path>& tested) { return engine::name_of(tested.param); });
 
-TEST(Engine, TheChosenPathRunsHere) {
-    RecordProperty("chosen_path", engine::name_of(engine::fastest_path()));  // for tests/emulated_cpus.sh
-    EXPECT_TRUE(engine::can_run(engine::fastest_path()));
-}
+TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
 TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // A block of 512 values holds about 20 trials: counts 0 to 300 end inside the
