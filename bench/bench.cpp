@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/paths.hpp"
 #include "fastmod.hpp"
 #include "pcg32.hpp"
 #include "plain_model.hpp"
@@ -117,8 +118,8 @@ public:
                 std::printf("%-34s %6.2f\n", (std::string(a) + " / " + b).c_str(), times_[a] / times_[b]);
             }
         };
-        for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
-            const std::string name = std::string("engine/") + engine::name_of(p);
+        for (const engine::path_info& p : engine::PATHS) {
+            const std::string name = std::string("engine/") + p.name;
             ratio("plain_model", name.c_str());
             ratio(name.c_str(), "generator_floor");
         }
@@ -135,9 +136,9 @@ BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond)
 BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 int main(int argc, char** argv) {
-    for (engine::path p : {engine::path::avx512, engine::path::avx2, engine::path::portable}) {
-        const std::string name = std::string("engine/") + engine::name_of(p);
-        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+    for (const engine::path_info& p : engine::PATHS) {
+        const std::string name = std::string("engine/") + p.name;
+        benchmark::RegisterBenchmark(name.c_str(), engine_bench, p.id, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
     // The fastest path on another game: compare values/s with the original's.
     const std::string other = std::string("other_game/") + engine::name_of(engine::fastest_path());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/paths.hpp"
 #include "games.hpp"
 #include "plain_model.hpp"
 
@@ -18,8 +19,13 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, EnginePath,
-                         ::testing::Values(engine::path::portable, engine::path::avx2, engine::path::avx512),
+std::vector<engine::path> every_path() {
+    std::vector<engine::path> found;
+    for (const engine::path_info& p : engine::PATHS) found.push_back(p.id);
+    return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()),
                          [](const ::testing::TestParamInfo<engine::path>& tested) { return engine::name_of(tested.param); });
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }

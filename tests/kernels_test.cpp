@@ -8,12 +8,22 @@
 
 #include "engine/engine.hpp"
 #include "engine/kernels.hpp"
+#include "engine/paths.hpp"
 #include "engine/rules.hpp"
 #include "pcg32.hpp"
 
 namespace {
 
-const engine::kernel_set reference = engine::kernels_for(engine::path::portable);
+const engine::kernel_set& reference = engine::REFERENCE_KERNELS;
+
+// The paths that run kernels of their own.
+std::vector<engine::path> paths_with_kernels() {
+    std::vector<engine::path> found;
+    for (const engine::path_info& p : engine::PATHS) {
+        if (p.kernels != nullptr) found.push_back(p.id);
+    }
+    return found;
+}
 
 // Each test of the fast kernels runs once for each instruction set, and is skipped,
 // saying why, on a processor that cannot run it.
@@ -22,10 +32,10 @@ protected:
     void SetUp() override {
         if (!engine::can_run(GetParam())) GTEST_SKIP() << "this processor cannot run these kernels";
     }
-    engine::kernel_set kernels() const { return engine::kernels_for(GetParam()); }
+    const engine::kernel_set& kernels() const { return *engine::info_of(GetParam()).kernels; }
 };
 
-INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::Values(engine::path::avx2, engine::path::avx512),
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::ValuesIn(paths_with_kernels()),
                          [](const ::testing::TestParamInfo<engine::path>& tested) {
                              return engine::name_of(tested.param);
                          });

@@ -1,11 +1,13 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
 #include "engine/cpu.hpp"
 #include "engine/kernels.hpp"
+#include "engine/paths.hpp"
 #include "engine/rules.hpp"
 #include "simulation.hpp"
 
@@ -184,30 +186,15 @@ int block_engine(const game& g, const kernel_set& k, const block_rules& rules, S
 
 }  // namespace
 
-const char* name_of(path p) {
-    switch (p) {
-    case path::avx512: return "avx512";
-    case path::avx2: return "avx2";
-    case path::portable: break;
-    }
-    return "portable";
-}
+const char* name_of(path p) { return info_of(p).name; }
 
-bool can_run(path p, std::uint32_t features) {
-    constexpr std::uint32_t AVX512_SET = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
-    switch (p) {
-    case path::portable: return true;
-    case path::avx2: return (features & AVX2) == AVX2;
-    case path::avx512: return (features & AVX512_SET) == AVX512_SET;
-    }
-    return false;
-}
+bool can_run(path p, std::uint32_t features) { return (features & info_of(p).needs) == info_of(p).needs; }
 
 bool can_run(path p) { return can_run(p, processor_features()); }
 
 path fastest_path(std::uint32_t features) {
-    for (path p : {path::avx512, path::avx2}) {
-        if (can_run(p, features)) return p;
+    for (const path_info& i : PATHS) {
+        if (can_run(i.id, features)) return i.id;
     }
     return path::portable;
 }
@@ -218,19 +205,21 @@ path fastest_path() {
 }
 
 outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progress* told) {
+    assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
-    if (p == path::portable || !prepare(g, rules)) return {run_trials(g, seed, trials, told), path::portable};
-    const kernel_set k = kernels_for(p);
-    pcg_lanes values(seed, k);
-    return {block_engine(g, k, rules, values, trials, told), p};
+    const kernel_set* k = info_of(p).kernels;
+    if (k == nullptr || !prepare(g, rules)) return {run_trials(g, seed, trials, told), path::portable};
+    pcg_lanes values(seed, *k);
+    return {block_engine(g, *k, rules, values, trials, told), p};
 }
 
 outcome count_good(path p, const game& g, value_stream& values, int trials) {
+    assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
-    if (p == path::portable || !prepare(g, rules)) return {plain_loop(g, values, trials), path::portable};
-    const kernel_set k = kernels_for(p);
-    any_stream source(values, k);
-    return {block_engine(g, k, rules, source, trials, nullptr), p};
+    const kernel_set* k = info_of(p).kernels;
+    if (k == nullptr || !prepare(g, rules)) return {plain_loop(g, values, trials), path::portable};
+    any_stream source(values, *k);
+    return {block_engine(g, *k, rules, source, trials, nullptr), p};
 }
 
 }  // namespace engine

@@ -23,11 +23,12 @@
 
 namespace engine {
 
-// The implementations, one per instruction set; all give the same counts.
+// The implementations, one per instruction set; all give the same counts. paths.hpp
+// lists them with what each needs of the processor.
 enum class path {
     portable,  // the plain trial loop of simulation.hpp, for any processor
     avx2,      // the block engine compiled for AVX2
-    avx512,    // the block engine for AVX-512 (F, BW, DQ, VL, VBMI)
+    avx512,    // the block engine compiled for AVX-512
 };
 
 const char* name_of(path p);

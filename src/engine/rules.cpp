@@ -101,13 +101,4 @@ lanes lanes_of(std::uint32_t seed) {
     return g;
 }
 
-kernel_set kernels_for(path p) {
-    switch (p) {
-    case path::avx512: return {avx512::generate, avx512::positions, avx512::scan, avx512::build_rows};
-    case path::avx2: return {avx2::generate, avx2::positions, avx2::scan, avx2::build_rows};
-    case path::portable: break;
-    }
-    return {reference::generate, reference::positions, reference::scan, reference::build_rows};
-}
-
 }  // namespace engine

@@ -1,13 +1,11 @@
 // What the engine prepares for its kernels once a run: their view of the deck and
-// the rules, worked out from the rule functions themselves, the generator's lanes,
-// and the kernels of a path.
+// the rules, worked out from the rule functions themselves, and the generator's lanes.
 #pragma once
 
 #include <cstdint>
 
-#include "cards.hpp"
-#include "engine/engine.hpp"
 #include "engine/kernels.hpp"
+#include "game.hpp"
 
 namespace engine {
 
@@ -20,8 +18,5 @@ bool prepare(const game& g, block_rules& r);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
 lanes lanes_of(std::uint32_t seed);
-
-// The kernels of a path; for the portable path, which runs none, the reference kernels.
-kernel_set kernels_for(path p);
 
 }  // namespace engine
