@@ -72,115 +72,171 @@ int plain_loop(const game& g, value_stream& values, int trials) {
     return count_good_trials(g, next_value, trials);
 }
 
+// The positions of two blocks and a look-ahead, made by a source, and the tables of
+// the two blocks, built by the kernels. A walk given to the window's operations goes
+// through the first block's table, once that is built, while the kernels work.
+template <class Source>
+class block_window {
+public:
+    static constexpr int SIZE = 2 * BLOCK + LOOKAHEAD;
+
+    block_window(const kernel_set& k, const block_rules& r, Source& values) : k_(k), rules_(r), values_(values) {
+        std::memset(buffer_, 0xFF, BEHIND);  // no position: equal to none
+        // Past a block's starts every state leads to itself, so that extra walk steps
+        // do nothing; but a new trial's opening hand there moves to the opening row
+        // first, so that the trial that ended is counted once only.
+        for (std::uint16_t* table : memory_) {
+            for (unsigned s = 0; s < TABLE_SIZE; ++s) {
+                const bool new_trial = row_of(s) <= AFTER_COUNTED && s >= PAST_BLOCK;
+                table[s] = static_cast<std::uint16_t>(new_trial ? state_of(r.opening, start_of(s)) : s);
+            }
+        }
+        values_.fill(rules_, pos_, SIZE, nullptr);
+    }
+
+    // The position at i, 0 to SIZE - 1.
+    int position(int i) const { return pos_[i]; }
+
+    // The table of the first block; build() builds it.
+    const std::uint16_t* first_table() const { return first_; }
+
+    // Builds the tables of the two blocks that are not built yet.
+    void build(walk* w) {
+        if (!first_built_) {
+            k_.scan(rules_, pos_, scanned_, nullptr);
+            k_.build_rows(rules_, scanned_, first_, 0, BLOCK, nullptr);
+            first_built_ = true;
+        }
+        if (!second_built_) {
+            walk* alongside = through_first(w);
+            k_.scan(rules_, pos_ + BLOCK, scanned_, alongside);
+            k_.build_rows(rules_, scanned_, second_, 0, BLOCK, alongside);
+            second_built_ = true;
+        }
+    }
+
+    // Moves the window one block on: its second block becomes its first, and the
+    // source makes the positions after it.
+    void slide(walk* w) {
+        std::memmove(pos_ - BEHIND, pos_ + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
+        std::swap(first_, second_);
+        first_built_ = second_built_;
+        second_built_ = false;
+        values_.fill(rules_, pos_ + BLOCK + LOOKAHEAD, BLOCK, through_first(w));
+    }
+
+private:
+    walk* through_first(walk* w) const {
+        if (w == nullptr || !first_built_) return nullptr;
+        w->table = first_;
+        return w;
+    }
+
+    const kernel_set& k_;
+    const block_rules& rules_;
+    Source& values_;
+    alignas(64) std::uint8_t buffer_[BEHIND + SIZE];
+    std::uint8_t* const pos_ = buffer_ + BEHIND;
+    alignas(64) std::uint16_t memory_[2][TABLE_SIZE];
+    alignas(64) block_scan scanned_;
+    std::uint16_t* first_ = memory_[0];
+    std::uint16_t* second_ = memory_[1];
+    bool first_built_ = false;
+    bool second_built_ = false;
+};
+
+// A walk through the tables and the trials it is to end.
+class trial_walk {
+public:
+    trial_walk(const block_rules& r, int trials) : w_{nullptr, r.row_counts, state_of(r.opening, 0), 0}, trials_(trials) {}
+
+    int ended() const { return static_cast<int>(w_.counts & 0xFFFFFFFFU); }
+    int good() const { return static_cast<int>(w_.counts >> 32U); }
+    bool done() const { return ended() == trials_; }
+    unsigned state() const { return w_.state; }
+    void move_to(unsigned state) { w_.state = state; }
+
+    // The walk for the kernels to step, when it cannot reach the last trial in the
+    // block they step it through: each step that moves takes a value or more, so it
+    // ends at most BLOCK + HAND_VALUES trials there.
+    walk* for_kernels() { return trials_ - ended() > BLOCK + HAND_VALUES ? &w_ : nullptr; }
+
+    // Walks through the table one step at a time, each checking the trial count, until
+    // the last trial ends or the walk stays where it is: past the block or at a hand
+    // too long for the table. True when the last trial ended.
+    bool finish(const std::uint16_t* table) {
+        assert(ended() < trials_ && "the kernels' steps stop before the last trial");
+        w_.table = table;
+        while (table[w_.state] != w_.state) {
+            step(w_);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // A trial that ended off the table.
+    void count_trial(bool good) { w_.counts += ENDED + (good ? GOOD : 0); }
+
+private:
+    walk w_;
+    int trials_;
+};
+
+// Draws the hand at the walk's state, one too long for the table, value by value with
+// draw itself, and moves the walk to the hand that follows, unless the hand ended the
+// last trial. The window slides on as far as the hand and the next one's start reach.
+template <class Source>
+void draw_long_hand(const game& g, const deck& master, block_window<Source>& window, trial_walk& t) {
+    int start = start_of(t.state());
+    const auto next_position = [&] {
+        if (start == block_window<Source>::SIZE) {
+            window.slide(nullptr);
+            start -= BLOCK;
+        }
+        return window.position(start++);
+    };
+    const after_hand a = after(g, draw(master, row_of(t.state()), next_position));
+    int n = a.next_size;
+    if (n == 0) {
+        t.count_trial(a.counted);
+        if (t.done()) return;
+        n = g.opening;
+    }
+    while (start >= BLOCK) {
+        window.slide(nullptr);
+        start -= BLOCK;
+    }
+    t.move_to(state_of(n, start));
+}
+
 // The block engine: values to positions, positions to tables, a walk through the
-// tables. The positions lie in a window of two blocks and a look-ahead. The walk
-// goes through the table of the first block while the kernels make the values of
-// the next and build its table.
+// tables. The walk goes through the table of the window's first block while the
+// kernels make the values of the next and build its table.
 template <class Source>
 int block_engine(const game& g, const kernel_set& k, const block_rules& rules, Source& values, int trials,
                  progress* told) {
     if (trials <= 0) return 0;
     const deck master = make_deck(g);
-    const int opening = g.opening;
-
-    constexpr int WINDOW = 2 * BLOCK + LOOKAHEAD;
-    alignas(64) std::uint8_t pos_buffer[BEHIND + WINDOW];
-    alignas(64) std::uint16_t table_memory[2][TABLE_SIZE];
-    alignas(64) block_scan scanned;
-    std::uint8_t* const pos = pos_buffer + BEHIND;
-    std::memset(pos_buffer, 0xFF, BEHIND);  // no position: equal to none
-    // Past a block's starts every state leads to itself, so that extra walk steps do
-    // nothing; but a new trial's opening hand there moves to the opening row first, so
-    // that the trial that ended is counted once only.
-    for (std::uint16_t* table : table_memory) {
-        for (unsigned s = 0; s < TABLE_SIZE; ++s) {
-            const bool new_trial = row_of(s) <= AFTER_COUNTED && s >= PAST_BLOCK;
-            table[s] = static_cast<std::uint16_t>(new_trial ? state_of(opening, start_of(s)) : s);
-        }
-    }
-    std::uint16_t* current = table_memory[0];  // the table of the window's first block
-    std::uint16_t* following = table_memory[1];
-    bool current_ready = false;
-    bool following_ready = false;
-
-    walk w{current, rules.row_counts, state_of(opening, 0), 0};
+    block_window<Source> window(k, rules, values);
+    trial_walk t(rules, trials);
     int next_report = 0;
-    const auto ended = [&w] { return static_cast<int>(w.counts & 0xFFFFFFFFU); };
-    const auto good = [&w] { return static_cast<int>(w.counts >> 32U); };
-    // The walk through the current table, for the kernels to step while they work on
-    // the next block, when it cannot reach the last trial there: each step that moves
-    // takes a value or more, so it ends at most BLOCK + HAND_VALUES trials.
-    const auto walk_alongside = [&]() -> walk* {
-        if (!current_ready || trials - ended() <= BLOCK + HAND_VALUES) return nullptr;
-        w.table = current;
-        return &w;
-    };
-
-    const auto fill = [&](int from, int count, walk* alongside) { values.fill(rules, pos + from, count, alongside); };
-    // Moves the window one block on: its second block becomes its first.
-    const auto slide = [&](bool walking) {
-        std::memmove(pos - BEHIND, pos + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
-        std::swap(current, following);
-        current_ready = following_ready;
-        following_ready = false;
-        fill(BLOCK + LOOKAHEAD, BLOCK, walking ? walk_alongside() : nullptr);
-    };
-
-    fill(0, WINDOW, nullptr);
     for (;;) {
-        if (!current_ready) {
-            k.scan(rules, pos, scanned, nullptr);
-            k.build_rows(rules, scanned, current, 0, BLOCK, nullptr);
-            current_ready = true;
-        }
-        if (!following_ready) {
-            walk* alongside = walk_alongside();
-            k.scan(rules, pos + BLOCK, scanned, alongside);
-            k.build_rows(rules, scanned, following, 0, BLOCK, alongside);
-            following_ready = true;
-        }
-        // The rest of the block, one step at a time, each checking the trial count; the
-        // walk stops where it stays, past the block or at a hand too long for the table.
-        w.table = current;
-        for (;;) {
-            const unsigned next = current[w.state];
-            if (next == w.state) break;
-            step(w);
-            if (ended() == trials) return good();
-        }
-
-        if (w.state < PAST_BLOCK) {
-            // A hand with too many repeats for the table: draw it value by value.
-            int start = start_of(w.state);
-            const auto next_position = [&] {
-                if (start == WINDOW) {
-                    slide(false);
-                    start -= BLOCK;
-                }
-                return static_cast<int>(pos[start++]);
-            };
-            const after_hand a = after(g, draw(master, row_of(w.state), next_position));
-            int n = a.next_size;
-            if (n == 0) {
-                w.counts += ENDED + (a.counted ? GOOD : 0);
-                if (ended() == trials) return good();
-                n = opening;
-            }
-            while (start >= BLOCK) {
-                slide(false);
-                start -= BLOCK;
-            }
-            w.state = state_of(n, start);
+        window.build(t.for_kernels());
+        // The rest of the block, step by step.
+        if (t.finish(window.first_table())) return t.good();
+        if (t.state() < PAST_BLOCK) {
+            draw_long_hand(g, master, window, t);
+            if (t.done()) return t.good();
             continue;
         }
         // The walk left the block: the window moves on, and the walk goes on through
         // the next table while the kernels make the values after it.
-        w.state -= PAST_BLOCK;
-        if (told != nullptr && ended() >= next_report) {
-            told->report(ended());
-            next_report = ended() + PROGRESS_EVERY;
+        t.move_to(t.state() - PAST_BLOCK);
+        if (told != nullptr && t.ended() >= next_report) {
+            told->report(t.ended());
+            next_report = t.ended() + PROGRESS_EVERY;
         }
-        slide(true);
+        window.slide(t.for_kernels());
     }
 }
 
