@@ -1,5 +1,6 @@
 #include "exact.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -97,25 +98,40 @@ hand_chances chances_for_hand(const game& g, draw_law law, int n) {
     return out;
 }
 
+namespace {
+
+// Chance that a hand of n cards leads to anything but another hand of n cards: the sum
+// of those outcomes rather than 1 - next[n], which loses its digits when a game
+// redraws almost every hand at the same size.
+exact_real chance_of_leaving(const hand_chances& c, int n) {
+    exact_real leave = c.good + c.uncounted;
+    for (int m = 1; m < n; ++m) leave += c.next[m];
+    return leave;
+}
+
+}  // namespace
+
 exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand(g, law, g.opening).good; }
 
 exact_real trial_chance(const game& g, draw_law law) {
     // G(n): chance to reach a good hand from a fresh hand of n cards. A failed hand
     // leads to a hand of m <= n cards, so G(n) = good + sum over m of next[m] G(m),
-    // and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]).
+    // and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]), where
+    // 1 - next[n] is the chance of leaving size n.
     exact_real reach_good[HAND_SIZE + 1] = {};
     for (int n = 1; n <= g.opening; ++n) {
         const hand_chances c = chances_for_hand(g, law, n);
         exact_real good = c.good;
         for (int m = 1; m < n; ++m) good += c.next[m] * reach_good[m];
-        reach_good[n] = good / (1 - c.next[n]);
+        reach_good[n] = good / chance_of_leaving(c, n);
     }
     return reach_good[g.opening];
 }
 
 trial_breakdown breakdown(const game& g, draw_law law) {
     // A trial that reaches size n (with chance reach[n]) draws hands of n cards until
-    // one does not lead to the same size again: reach / (1 - next[n]) hands on average,
+    // one does not lead to the same size again: reach / (1 - next[n]) hands on average
+    // (1 - next[n] being the chance of leaving size n),
     // of which a share `good` ends the trial counted, a share `uncounted` ends it
     // uncounted and a share next[m] goes on to m cards.
     trial_breakdown out{};
@@ -124,7 +140,7 @@ trial_breakdown breakdown(const game& g, draw_law law) {
     for (int n = g.opening; n >= 1; --n) {
         if (reach[n] == 0) continue;
         const hand_chances c = chances_for_hand(g, law, n);
-        const exact_real hands = reach[n] / (1 - c.next[n]);
+        const exact_real hands = reach[n] / chance_of_leaving(c, n);
         out.good_with[n] = hands * c.good;
         out.uncounted += hands * c.uncounted;
         out.hands += hands;
@@ -143,6 +159,7 @@ count_range likely_counts(exact_real p, int trials) {
         const exact_real mid = (lo + hi) / 2;
         (std::erfc(mid / std::sqrt(exact_real{2})) > exact_real{0.001} ? lo : hi) = mid;
     }
+    p = std::clamp(p, exact_real{0}, exact_real{1});  // a sum can stray past 1 by a rounding
     const exact_real mean = p * trials;
     const exact_real sd = std::sqrt(mean * (1 - p));
     return {std::llround(std::ceil(mean - lo * sd)), std::llround(std::floor(mean + lo * sd))};

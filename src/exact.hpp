@@ -16,7 +16,7 @@ using exact_real = long double;
 enum class draw_law {
     uniform,  // every card equally likely
     program,  // as the program draws: a 15-bit value modulo the deck size, so the
-              // positions below 32768 % size are one value in 546 more likely
+              // positions below 32768 % size take one value more than the others
 };
 
 // Chances for what follows one hand of a given size, as the rules say (after), and

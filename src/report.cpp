@@ -63,7 +63,7 @@ std::vector<std::string> describe(const game& g) {
         std::string("  needed kind") + (one ? " " : "s") + "   " + listed(needed) + ": a good hand holds " +
             (one ? "one" : "one of each"),
         "  kind 4         " + cards(g.kind4) + ": a failed hand holding one is redrawn at the same size",
-        "  kind 0         the other " + cards(g.size - named_cards(g)),
+        "  kind 0         " + (g.size == named_cards(g) ? std::string("none") : "the other " + cards(g.size - named_cards(g))),
         "  opening hand   " + cards(g.opening),
         "",
         "Exact chances of a trial, computed without sampling, under two draw laws:",
@@ -126,14 +126,23 @@ std::vector<report_section> exact_report(const game& g) {
 
 double program_chance(const game& g) { return static_cast<double>(trial_chance(g, draw_law::program)); }
 
+std::string simulation_problem(const game& g, long long trials) {
+    const double per_trial = static_cast<double>(breakdown(g, draw_law::program).values);
+    if (per_trial * static_cast<double>(trials) <= MOST_SIMULATED_VALUES) return {};
+    char text[200];
+    std::snprintf(text, sizeof text, "a trial of this game draws %.0f random values on average: %lld trials would draw %.3g, more than the %.3g a simulation may draw",
+                  per_trial, trials, per_trial * static_cast<double>(trials), MOST_SIMULATED_VALUES);
+    return text;
+}
+
 std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed) {
-    const double p = program_chance(g);
+    const double p = std::clamp(program_chance(g), 0.0, 1.0);  // a sum can stray past 1 by a rounding
     const double mean = p * trials;
     const double sd = std::sqrt(mean * (1 - p));
     const double away = good - mean;
     const double z = sd > 0 ? away / sd : away == 0 ? 0 : std::copysign(INFINITY, away);
     char text[200];
-    std::snprintf(text, sizeof text, "simulated: %d good of %d trials, seed %u: %.12f, %+.2f standard deviations from this program's draw",
-                  good, trials, seed, static_cast<double>(good) / trials, z);
+    std::snprintf(text, sizeof text, "simulated: %d good of %d %s, seed %u: %.12f, %+.2f standard deviations from this program's draw",
+                  good, trials, trials == 1 ? "trial" : "trials", seed, static_cast<double>(good) / trials, z);
     return text;
 }

@@ -30,6 +30,13 @@ std::vector<report_section> exact_report(const game& g);
 // The exact chance, under the program's draw, that a trial of a game reaches a good hand.
 double program_chance(const game& g);
 
+// The most generator values a simulation may draw: at full speed, a few minutes.
+inline constexpr double MOST_SIMULATED_VALUES = 2.5e11;
+
+// Why a simulation of so many trials of a game is refused (its trials draw, on
+// average, more values than MOST_SIMULATED_VALUES in all), or empty.
+std::string simulation_problem(const game& g, long long trials);
+
 // One line on a simulated run: the count, its share and its distance from the exact
 // chance under the program's draw, in standard deviations of a run of that many trials.
 std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -135,7 +136,7 @@ TEST(Exact, SimulatedGamesLandWithinFiveStandardDeviations) {
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(12, 20261214U)) games.push_back(g);
     for (const named_game& tested : games) {
-        const double p = static_cast<double>(trial_chance(tested.g, draw_law::program));
+        const double p = std::min(static_cast<double>(trial_chance(tested.g, draw_law::program)), 1.0);
         const double mean = p * trials;
         const double sd = std::sqrt(mean * (1 - p));
         const int count = engine::count_good(engine::fastest_path(), tested.g, 7U, trials).good;

@@ -27,6 +27,7 @@ inline std::vector<named_game> games_to_test() {
         {"a deck of 32, whose positions all weigh the same", {{6, 6, 6}, 3, 4, 32, 5}},
         {"every card needed", {{20, 20, 20}, 3, 0, 60, 7}},
         {"more kind-4 cards than others beside the opening hand", {{2, 2, 2}, 3, 10, 16, 7}},
+        {"every hand holds kind 4, and a good one is certain in the end", {{1, 0, 0}, 1, 58, 60, 7}},
     };
 }
 

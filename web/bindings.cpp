@@ -111,6 +111,24 @@ val simulate(const val& fields, std::uint32_t seed, int trials, const val& on_pr
     return out;
 }
 
+// The original game, for the form's first values.
+val original_game() {
+    const game& g = ORIGINAL_GAME;
+    val need = val::array();
+    for (int k = 0; k < g.needed_kinds; ++k) need.call<void>("push", g.needed[k]);
+    val out = val::object();
+    out.set("need", need);
+    out.set("keep", g.kind4);
+    out.set("deck", g.size);
+    out.set("hand", g.opening);
+    return out;
+}
+
+// Why a simulation of so many trials of a valid game is refused, or "".
+std::string simulation_refused(const val& fields, double trials) {
+    return simulation_problem(game_of(fields), static_cast<long long>(trials));
+}
+
 std::string simulated(const val& fields, int good, int trials, std::uint32_t seed) {
     return simulated_line(game_of(fields), good, trials, seed);
 }
@@ -124,4 +142,6 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);
     emscripten::function("simulatedLine", &simulated);
+    emscripten::function("originalGame", &original_game);
+    emscripten::function("simulationProblem", &simulation_refused);
 }

@@ -34,10 +34,11 @@ function readGame(library) {
     game[field] = wholeNumber($(field).value);
     if (game[field] === null) problems[field] = 'give a whole number of cards';
   }
-  for (const field of GAME_FIELDS) {
-    const values = field === 'need' ? need : [game[field]];
-    // Far past any valid game, and kept clear of the library's integer range.
-    if (!problems[field] && values.some((n) => n > 1000)) problems[field] = 'too many cards: a deck holds at most 60';
+  // Counts far past any deck go to the library as 1000, clear of its integer range:
+  // it says what is wrong with them.
+  game.need = need.map((n) => (n === null ? null : Math.min(n, 1000)));
+  for (const field of ['keep', 'deck', 'hand']) {
+    if (game[field] !== null) game[field] = Math.min(game[field], 1000);
   }
   if (Object.keys(problems).length === 0) {
     const p = library.problem(game);
@@ -46,11 +47,16 @@ function readGame(library) {
   return { game, problems };
 }
 
-// Trials and seed, or their problems.
-function readRun() {
+// Trials and seed, or their problems; a valid game whose trials would draw too many
+// values in all is refused as handsim-exact refuses it.
+function readRun(game) {
   const problems = {};
   const trials = groupedNumber($('trials').value);
   if (trials === null || trials < 1 || trials > MAX_TRIALS) problems.trials = 'give a number of trials from 1 to 2,000,000,000';
+  else if (game) {
+    const refused = library.simulationProblem(game, trials);
+    if (refused) problems.trials = refused;
+  }
   const seed = groupedNumber($('seed').value);
   if (seed === null || seed > MAX_SEED) problems.seed = 'give a seed from 0 to 4294967295';
   return { trials, seed, problems };
@@ -249,9 +255,9 @@ let library = null;
 let simulator = null;
 
 function refreshRunButton() {
-  const run = readRun();
-  showProblems(['trials', 'seed'], run.problems);
   const gameValid = $('error').textContent === '' && library !== null;
+  const run = readRun(gameValid ? readGame(library).game : null);
+  showProblems(['trials', 'seed'], run.problems);
   $('simulate').disabled = !gameValid || Object.keys(run.problems).length > 0 || (simulator?.running ?? false);
 }
 
@@ -260,6 +266,9 @@ async function main() {
   $('simulate').disabled = true;
   library = await createHandsim();
   $('loading').hidden = true;
+  const original = library.originalGame();
+  $('need').value = original.need.join(',');
+  for (const field of ['keep', 'deck', 'hand']) $(field).value = String(original[field]);
   simulator = new Simulator();
 
   for (const field of GAME_FIELDS) {
@@ -276,7 +285,7 @@ async function main() {
   $('simulation').addEventListener('submit', (e) => {
     e.preventDefault();
     const { game, problems } = readGame(library);
-    const run = readRun();
+    const run = readRun(game);
     if (Object.keys(problems).length > 0 || Object.keys(run.problems).length > 0 || simulator.running) return;
     simulator.start(game, run.seed, run.trials, $('chain-program').textContent);
   });

@@ -5,7 +5,7 @@ import createHandsim from './handsim.js';
 const ready = createHandsim().then((library) => {
   // WebAssembly starts in the browser's quick baseline code and moves to optimised code
   // only between calls: a short run first lets the first real run start optimised.
-  library.simulate({ need: [8, 4, 10], keep: 2, deck: 60, hand: 7 }, 0, 200000, undefined);
+  library.simulate(library.originalGame(), 0, 200000, undefined);
   return library;
 });
 

@@ -219,7 +219,9 @@ int block_engine(const game& g, const kernel_set& k, const block_rules& rules, S
     const deck master = make_deck(g);
     block_window<Source> window(k, rules, values);
     trial_walk t(rules, trials);
-    int next_report = 0;
+    // Progress goes by blocks, not trials, so that a game of very long trials reports too.
+    constexpr int BLOCKS_PER_REPORT = (1 << 20) / BLOCK;
+    int blocks = 0;
     for (;;) {
         window.build(t.for_kernels());
         // The rest of the block, step by step.
@@ -232,10 +234,7 @@ int block_engine(const game& g, const kernel_set& k, const block_rules& rules, S
         // The walk left the block: the window moves on, and the walk goes on through
         // the next table while the kernels make the values after it.
         t.move_to(t.state() - PAST_BLOCK);
-        if (told != nullptr && t.ended() >= next_report) {
-            told->report(t.ended());
-            next_report = t.ended() + PROGRESS_EVERY;
-        }
+        if (told != nullptr && ++blocks % BLOCKS_PER_REPORT == 0) told->report(t.ended());
         window.slide(t.for_kernels());
     }
 }

@@ -152,7 +152,8 @@ const badGames = [
   { field: 'need', game: { ...ORIGINAL, need: '' }, same: false },
   { field: 'keep', game: { ...ORIGINAL, keep: '-1' }, same: false },
   { field: 'deck', game: { ...ORIGINAL, deck: 'sixty' }, same: false },
-  { field: 'hand', game: { ...ORIGINAL, hand: '99999999999' }, same: false },
+  { field: 'hand', game: { ...ORIGINAL, hand: '99999999999' }, same: true },
+  { field: 'need', game: { ...ORIGINAL, need: '99999999999' }, same: true },
 ];
 
 test('bad input shows the problem next to the field and no figures', async (t) => {
@@ -204,6 +205,20 @@ test('trials and seed out of range are refused next to their field', async (t) =
       assert.equal(await page.$eval('#simulate', (e) => e.disabled), false);
     });
   }
+});
+
+test('a simulation whose trials would draw too many values is refused as handsim-exact refuses it', async () => {
+  const endless = { need: '0', keep: '53', deck: '60', hand: '7' };
+  await setGame(endless);
+  await type('trials', '1000');
+  const problem = await page.$eval('#trials-problem', (e) => e.textContent);
+  const native = await nativeProblem([...options(endless), '--trials', '1000']);
+  assert.equal(problem, native);
+  assert.equal(await page.$eval('#simulate', (e) => e.disabled), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');  // the game itself is valid
+  await type('trials', '10');
+  assert.equal(await page.$eval('#trials-problem', (e) => e.textContent), '');
+  await setGame(ORIGINAL);
 });
 
 // Runs a simulation from the form, started by pressing Enter in the seed field; the
@@ -324,7 +339,7 @@ test('the screenshot for the README', async () => {
   await simulate(10000000, 12345);
   await page.evaluate(() => document.activeElement.blur());
   await page.setViewport({ width: 900, height: 900 });
-  const file = path.resolve(root, process.env.HANDSIM_SCREENSHOT ?? path.join('docs', 'page.png'));
+  const file = path.resolve(root, process.env.HANDSIM_SCREENSHOT ?? path.join('build-web', 'page.png'));
   await page.screenshot({ path: file, fullPage: true });
   assert.deepEqual(problems, []);
 });
