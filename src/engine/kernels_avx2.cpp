@@ -3,23 +3,27 @@
 // remain the reference these are tested against.
 #include <immintrin.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "engine/kernels.hpp"
 
 namespace engine::avx2 {
 
 namespace {
 
+// The table's helpers work on vectors in registers: inlined, always.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ENGINE_INLINE __forceinline
+#else
+#define ENGINE_INLINE inline __attribute__((always_inline))
+#endif
+
 // The low 64 bits of the products of four pairs of 64-bit lanes, from 32-bit products.
 __m256i multiply(__m256i a, __m256i b, __m256i b_high) {
     const __m256i low = _mm256_mul_epu32(a, b);
     const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(a, b_high), _mm256_mul_epu32(_mm256_srli_epi64(a, 32), b));
     return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
-}
-
-// Bytes 0..31 as a vector: the lanes' own indices.
-__m256i lane_numbers() {
-    return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                            25, 26, 27, 28, 29, 30, 31);
 }
 
 // Looks up 32 bytes in a 32-byte table by indices 0 to 31.
@@ -117,73 +121,110 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 
 namespace {
 
+// Byte b of the vector: b + offset.
+__m256i lanes_plus(int offset) {
+    alignas(32) std::uint8_t bytes[32];
+    for (int b = 0; b < 32; ++b) bytes[b] = static_cast<std::uint8_t>(b + offset);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// What the rows of a table need for 32 starts: for each value t of their hands, the
+// kinds up to it and the new cards before it.
+struct chunk {
+    __m256i upto[HAND_VALUES];       // the kinds of values 0 to t
+    __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
+};
+
+// The constants of one hand size n.
+struct hand_size_tables {
+    __m256i low;       // next_row_times_tile[n] for kind sets 0 to 15, in both halves
+    __m256i high;      // next_row_times_tile[n] for kind sets 16 to 31, XOR the low ones
+    __m256i own_row;   // row n, where a hand too long for the table leads
+    __m256i longest;   // n + REPEATS: the values of a hand with REPEATS repeats
+};
+
+// The entries of hand size N for 32 starts from c, stored in row N (and for the
+// opening hand's size, rows AFTER_UNCOUNTED and AFTER_COUNTED). The first N values always
+// belong to a hand of N; value N + k belongs to it too while fewer than N new cards
+// came before it, and then so do all the values before it. A hand with more than
+// REPEATS repeats is too long for the table, and leads to itself.
+template <int N>
+ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, __m256i lane, __m256i first_tile,
+                                   int opening, std::uint16_t* table, int c) {
+    static_assert(N >= 2 && N + REPEATS <= HAND_VALUES && REPEATS == 3, "three repeats at most");
+    // All ones where value N + k does not belong to the hand: N new cards came before it.
+    const __m256i enough = _mm256_set1_epi8(static_cast<char>(N - 1));
+    const __m256i out_0 = _mm256_cmpgt_epi8(in.fresh[N], enough);
+    const __m256i out_1 = _mm256_cmpgt_epi8(in.fresh[N + 1], enough);
+    const __m256i out_2 = _mm256_cmpgt_epi8(in.fresh[N + 2], enough);
+    const __m256i fits = _mm256_cmpgt_epi8(in.fresh[N + 3], enough);  // not too long
+    // The kinds it holds: those up to its last value.
+    __m256i kinds = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
+    kinds = _mm256_blendv_epi8(kinds, in.upto[N], out_1);
+    kinds = _mm256_blendv_epi8(kinds, in.upto[N - 1], out_0);
+    // Where it ends: REPEATS values fewer for each value that does not belong to it; a
+    // hand too long for the table ends where it starts.
+    const __m256i taken = _mm256_add_epi8(_mm256_add_epi8(h.longest, out_0), _mm256_add_epi8(out_1, out_2));
+    static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
+                  "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
+                  "tile or the next");
+    const __m256i end = _mm256_add_epi8(lane, _mm256_and_si256(taken, fits));
+    // next_row_times_tile[N][kinds]: kind sets from 16 have bit 7 clear after subtracting 16, and the
+    // first lookup's XOR with the second undoes itself there.
+    const __m256i row = _mm256_xor_si256(_mm256_shuffle_epi8(h.low, kinds),
+                                         _mm256_shuffle_epi8(h.high, _mm256_sub_epi8(kinds, _mm256_set1_epi8(16))));
+    const __m256i low =
+        _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(h.own_row, row, fits));
+    const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
+    const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
+    const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
+    const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
+    const auto store_row = [&](int row_to_fill) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
+    };
+    store_row(N);
+    if (N == opening) {
+        // The opening hand of a new trial, in the rows that say how the last one ended.
+        store_row(AFTER_UNCOUNTED);
+        store_row(AFTER_COUNTED);
+    }
+}
+
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: up to two for each hand size of each 32.
+// starts: one for each hand size of each 32.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
-    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
+    static_assert(ROWS_STEPS == 2 * (MAX_CARDS - 1), "a walk step for each hand size");
     walk mine = WALKING ? *w : walk{};
-    const __m256i lane = lane_numbers();
+    hand_size_tables sizes[ROWS];
+    for (int n = 2; n <= MAX_CARDS; ++n) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n]));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n] + 16));
+        sizes[n].low = _mm256_broadcastsi128_si256(low);
+        sizes[n].high = _mm256_broadcastsi128_si256(_mm_xor_si128(low, high));
+        sizes[n].own_row = _mm256_set1_epi8(static_cast<char>(n * TILE));
+        sizes[n].longest = _mm256_set1_epi8(static_cast<char>(n + REPEATS));
+    }
+    const __m256i lane = lanes_plus(0);
+    const auto hand_sizes = [&]<int... N>(std::integer_sequence<int, N...>, const chunk& ch, __m256i first_tile, int c) {
+        ((WALKING ? step(mine) : void(), store_hand_size<N + 2>(ch, sizes[N + 2], lane, first_tile, r.opening, table, c)), ...);
+    };
     for (int c = from; c < to; c += 32) {
-        // For each value t: the new cards before it and the kinds up to it.
-        __m256i fresh[HAND_VALUES + 1];
-        __m256i upto[HAND_VALUES];
-        fresh[0] = _mm256_setzero_si256();
+        chunk ch;
         __m256i all = _mm256_setzero_si256();
+        ch.fresh[0] = _mm256_setzero_si256();
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
             all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + t)));
-            upto[t] = all;
+            ch.upto[t] = all;
+            // Value t is a new card unless the same position came at most t back.
             const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + t));
             const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(t)));
-            fresh[t + 1] = _mm256_sub_epi8(fresh[t], is_new);  // is_new is -1 where the card is new
+            ch.fresh[t + 1] = _mm256_sub_epi8(ch.fresh[t], is_new);  // is_new is -1 where the card is new
         }
-        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
-        ENGINE_UNROLL
-        for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING && n - 2 < STEPS) step(mine);
-            if (WALKING && n - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
-            const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
-            // The first n values always belong to a hand of n; a later value t belongs
-            // to it while fewer than n new cards came before it, and then so do all
-            // the values before it. A value after the first n + REPEATS belongs to it
-            // only in a hand too long for the table.
-            __m256i taken = cards;
-            __m256i kinds = upto[n - 1];
-            ENGINE_UNROLL
-            for (int t = n; t < n + REPEATS; ++t) {
-                const __m256i within = _mm256_cmpgt_epi8(cards, fresh[t]);
-                taken = _mm256_blendv_epi8(taken, _mm256_set1_epi8(static_cast<char>(t + 1)), within);
-                kinds = _mm256_blendv_epi8(kinds, upto[t], within);
-            }
-            // The next state of a hand ending x values past the chunk's start: its tile
-            // in the high byte, the next row and x within its tile in the low byte. A
-            // hand too long for the table leads to itself.
-            static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
-                          "a state: its tile, then its row and place in the tile, a byte each; a hand ends in "
-                          "the chunk's tile or the next");
-            const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[n + REPEATS]);
-            const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
-            const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row_times_tile[n], kinds),
-                                                   _mm256_set1_epi8(static_cast<char>(n * TILE)), too_long);
-            const __m256i low = _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), row);
-            const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
-            const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
-            const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
-            const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
-            const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
-            const auto store_row = [&](int row_to_fill) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
-            };
-            store_row(n);
-            if (n == r.opening) {
-                // The opening hand of a new trial, in the rows that say how the last one ended.
-                store_row(AFTER_UNCOUNTED);
-                store_row(AFTER_COUNTED);
-            }
-        }
+        hand_sizes(std::make_integer_sequence<int, MAX_CARDS - 1>{}, ch, _mm256_set1_epi8(static_cast<char>(c / TILE)), c);
     }
     if (WALKING) *w = mine;
 }
