@@ -19,13 +19,6 @@ namespace {
 #define ENGINE_INLINE inline __attribute__((always_inline))
 #endif
 
-// The low 64 bits of the products of four pairs of 64-bit lanes, from 32-bit products.
-__m256i multiply(__m256i a, __m256i b, __m256i b_high) {
-    const __m256i low = _mm256_mul_epu32(a, b);
-    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(a, b_high), _mm256_mul_epu32(_mm256_srli_epi64(a, 32), b));
-    return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
-}
-
 // Looks up 32 bytes in a 32-byte table by indices 0 to 31.
 __m256i lookup32(const std::uint8_t* table, __m256i index) {
     const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
@@ -40,37 +33,74 @@ __m256i lookup32(const std::uint8_t* table, __m256i index) {
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
-    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(g.multiplier));
-    const __m256i multiplier_high = _mm256_set1_epi64x(static_cast<long long>(g.multiplier >> 32U));
-    const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
-    const __m256i in_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m128i magic = _mm_set1_epi16(static_cast<short>(r.magic));
-    const __m128i size = _mm_set1_epi16(static_cast<short>(r.size));
+    // The lanes' states as their low and high 32-bit halves, 8 lanes a vector: AVX2
+    // multiplies 32-bit halves, and the output step reads the high halves most.
+    constexpr int VECTORS = LANES / 8;
+    __m256i low[VECTORS];
+    __m256i high[VECTORS];
+    for (int v = 0; v < VECTORS; ++v) {
+        const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v)));
+        const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v + 4)));
+        // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
+        low[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+        high[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+    }
+    const __m256i multiplier_low = _mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU));
+    const __m256i multiplier_high = _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U));
+    const __m256i increment_low = _mm256_set1_epi32(static_cast<int>(g.increment & 0xFFFFFFFFU));
+    const __m256i increment_high_and_carry = _mm256_set1_epi32(static_cast<int>((g.increment >> 32U) + 1));
+    const __m256i thirty_two = _mm256_set1_epi32(32);
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
+    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
     for (int round = 0; round < count; round += LANES) {
         if (w != nullptr) step(mine);
-        for (int j = 0; j < LANES; j += 8) {
-            // PCG32's XSH-RR output of the state before the step, top 15 bits, 8 lanes at once.
-            auto* state = reinterpret_cast<__m256i*>(g.state + j);
-            const __m256i a = _mm256_loadu_si256(state);
-            const __m256i b = _mm256_loadu_si256(state + 1);
-            _mm256_storeu_si256(state, _mm256_add_epi64(multiply(a, multiplier, multiplier_high), increment));
-            _mm256_storeu_si256(state + 1, _mm256_add_epi64(multiply(b, multiplier, multiplier_high), increment));
-            const __m256i xa = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(a, 18), a), 27);
-            const __m256i xb = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(b, 18), b), 27);
-            const __m256i xorshifted =
-                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(xa, _mm256_slli_epi64(xb, 32), 0xAA), in_order);
-            const __m256i rot = _mm256_srli_epi32(
-                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_srli_epi64(a, 32), b, 0xAA), in_order), 27);
-            const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
-                                                    _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
-            const __m256i out = _mm256_srli_epi32(rotated, 17);
-            const __m128i value = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08));
-            // The position: value % size, as in positions().
-            const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(value, magic), shift);
-            const __m128i p = _mm_sub_epi16(value, _mm_mullo_epi16(quotient, size));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pos + round + j), _mm_packus_epi16(p, p));
+        for (int v = 0; v < VECTORS; v += 4) {
+            __m256i positions16[2];
+            for (int h = 0; h < 2; ++h) {
+                __m256i values[2];
+                for (int q = 0; q < 2; ++q) {
+                    const int u = v + 2 * h + q;
+                    const __m256i lo = low[u];
+                    const __m256i hi = high[u];
+                    // PCG32's XSH-RR output of the state, top 15 bits: bits 27 to 58 of
+                    // state ^ (state >> 18), rotated right by bits 59 to 63.
+                    const __m256i xorshifted = _mm256_xor_si256(
+                        _mm256_or_si256(_mm256_srli_epi32(lo, 27), _mm256_slli_epi32(hi, 5)), _mm256_srli_epi32(hi, 13));
+                    const __m256i rot = _mm256_srli_epi32(hi, 27);
+                    const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
+                                                            _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(thirty_two, rot)));
+                    values[q] = _mm256_srli_epi32(rotated, 17);
+                    // The step, state * multiplier + increment, from 32-bit products.
+                    const __m256i even = _mm256_mul_epu32(lo, multiplier_low);
+                    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(lo, 32), multiplier_low);
+                    const __m256i product_high = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+                    const __m256i cross =
+                        _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_high), _mm256_mullo_epi32(hi, multiplier_low));
+                    const __m256i next_low = _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_low), increment_low);
+                    // All ones where the low half did not carry: next_low >= increment_low.
+                    const __m256i no_carry = _mm256_cmpeq_epi32(_mm256_max_epu32(next_low, increment_low), next_low);
+                    high[u] = _mm256_add_epi32(_mm256_add_epi32(product_high, cross),
+                                               _mm256_add_epi32(increment_high_and_carry, no_carry));
+                    low[u] = next_low;
+                }
+                // The position: value % size, as in positions().
+                const __m256i value = _mm256_packus_epi32(values[0], values[1]);
+                const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, magic), shift);
+                positions16[h] = _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, size));
+            }
+            // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
+            const __m256i bytes = _mm256_packus_epi16(positions16[0], positions16[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + 8 * v),
+                                _mm256_permutevar8x32_epi32(bytes, in_order));
         }
+    }
+    for (int v = 0; v < VECTORS; ++v) {
+        const __m256i lo = _mm256_permute4x64_epi64(low[v], 0xD8);
+        const __m256i hi = _mm256_permute4x64_epi64(high[v], 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v), _mm256_unpacklo_epi32(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v + 4), _mm256_unpackhi_epi32(lo, hi));
     }
     if (w != nullptr) *w = mine;
 }
