@@ -31,7 +31,7 @@ __m256i lookup32(const std::uint8_t* table, __m256i index) {
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
-    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
     // The lanes' states as their low and high 32-bit halves, 8 lanes a vector: AVX2
     // multiplies 32-bit halves, and the output step reads the high halves most.
@@ -55,7 +55,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
     for (int round = 0; round < count; round += LANES) {
-        if (w != nullptr) step(mine);
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
         for (int v = 0; v < VECTORS; v += 4) {
             __m256i positions16[2];
             for (int h = 0; h < 2; ++h) {
@@ -127,10 +127,11 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 32) {
-        if (w != nullptr && j % 64 == 0) step(mine);
+        // SCAN_STEPS for every 64 positions, shared between their two halves.
+        const int steps = j % 64 == 0 ? (SCAN_STEPS + 1) / 2 : SCAN_STEPS / 2;
+        for (int s = 0; w != nullptr && s < steps; ++s) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
         // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
         const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(p, _mm256_set1_epi8(32)), _mm256_set1_epi8(32));
@@ -223,10 +224,11 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
 }
 
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: one for each hand size of each 32.
+// starts: up to two for each hand size of each 32.
 template <bool WALKING>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    static_assert(ROWS_STEPS == 2 * (MAX_CARDS - 1), "a walk step for each hand size");
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     hand_size_tables sizes[ROWS];
     for (int n = 2; n <= MAX_CARDS; ++n) {
@@ -239,7 +241,8 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     }
     const __m256i lane = lanes_plus(0);
     const auto hand_sizes = [&]<int... N>(std::integer_sequence<int, N...>, const chunk& ch, __m256i first_tile, int c) {
-        ((WALKING ? step(mine) : void(), store_hand_size<N + 2>(ch, sizes[N + 2], lane, first_tile, r.opening, table, c)), ...);
+        ((WALKING && N < STEPS ? step(mine) : void(), WALKING && N < STEPS - (MAX_CARDS - 1) ? step(mine) : void(),
+          store_hand_size<N + 2>(ch, sizes[N + 2], lane, first_tile, r.opening, table, c)), ...);
     };
     for (int c = from; c < to; c += 32) {
         chunk ch;

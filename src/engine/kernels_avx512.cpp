@@ -62,10 +62,10 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
     const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
-    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
     for (int round = 0; round < count; round += LANES) {
-        if (w != nullptr) step(mine);
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
         for (int v = 0; v < VECTORS; v += 2) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
             const __m512i old0 = state[v];
@@ -105,11 +105,10 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
     const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 64) {
-        if (w != nullptr) step(mine);
+        for (int s = 0; w != nullptr && s < SCAN_STEPS; ++s) step(mine);
         const __m512i p = _mm512_loadu_si512(pos + j);
         _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
