@@ -240,25 +240,31 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         sizes[n].longest = _mm256_set1_epi8(static_cast<char>(n + REPEATS));
     }
     const __m256i lane = lanes_plus(0);
-    const auto hand_sizes = [&]<int... N>(std::integer_sequence<int, N...>, const chunk& ch, __m256i first_tile, int c) {
-        ((WALKING && N < STEPS ? step(mine) : void(), WALKING && N < STEPS - (MAX_CARDS - 1) ? step(mine) : void(),
-          store_hand_size<N + 2>(ch, sizes[N + 2], lane, first_tile, r.opening, table, c)), ...);
+    // Value T of the hands from c, and then the hand size that needs no later value:
+    // so few vectors are live at a time.
+    const auto value = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i& all, __m256i first_tile, int c) {
+        all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T)));
+        ch.upto[T] = all;
+        // Value T is a new card unless the same position came at most T back.
+        const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
+        const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
+        ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+        constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
+        if constexpr (N >= 2) {
+            if (WALKING && N - 2 < STEPS) step(mine);
+            if (WALKING && N - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
+            store_hand_size<N>(ch, sizes[N], lane, first_tile, r.opening, table, c);
+        }
     };
-    for (int c = from; c < to; c += 32) {
+    const auto values = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
         chunk ch;
         __m256i all = _mm256_setzero_si256();
         ch.fresh[0] = _mm256_setzero_si256();
-        ENGINE_UNROLL
-        for (int t = 0; t < HAND_VALUES; ++t) {
-            all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + t)));
-            ch.upto[t] = all;
-            // Value t is a new card unless the same position came at most t back.
-            const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + t));
-            const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(t)));
-            ch.fresh[t + 1] = _mm256_sub_epi8(ch.fresh[t], is_new);  // is_new is -1 where the card is new
-        }
-        hand_sizes(std::make_integer_sequence<int, MAX_CARDS - 1>{}, ch, _mm256_set1_epi8(static_cast<char>(c / TILE)), c);
-    }
+        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
+        (value(std::integral_constant<int, T>{}, ch, all, first_tile, c), ...);
+    };
+    static_assert(MAX_CARDS + REPEATS == HAND_VALUES, "the last value ends the largest hand");
+    for (int c = from; c < to; c += 32) values(std::make_integer_sequence<int, HAND_VALUES>{}, c);
     if (WALKING) *w = mine;
 }
 
