@@ -19,15 +19,6 @@ namespace {
 #define ENGINE_INLINE inline __attribute__((always_inline))
 #endif
 
-// Looks up 32 bytes in a 32-byte table by indices 0 to 31.
-__m256i lookup32(const std::uint8_t* table, __m256i index) {
-    const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16)));
-    const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(index, _mm256_set1_epi8(16)), _mm256_set1_epi8(16));
-    const __m256i in_range = _mm256_and_si256(index, _mm256_set1_epi8(15));
-    return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, in_range), _mm256_shuffle_epi8(high, in_range), upper);
-}
-
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
@@ -128,15 +119,27 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
     walk mine = w != nullptr ? *w : walk{};
+    // The kind bits of positions 0 to 63 in four 16-byte tables, each after the first
+    // XOR the one before: the shuffle of a table yields zero for positions below it
+    // (bit 7 set once its first position is subtracted), so that the XOR of the four
+    // lookups leaves the table a position lies in.
+    __m256i kind_of[4];
+    __m128i before = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.kind_bit + 16 * q));
+        kind_of[q] = _mm256_broadcastsi128_si256(_mm_xor_si128(bits, before));
+        before = bits;
+    }
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 32) {
         // SCAN_STEPS for every 64 positions, shared between their two halves.
         const int steps = j % 64 == 0 ? (SCAN_STEPS + 1) / 2 : SCAN_STEPS / 2;
         for (int s = 0; w != nullptr && s < steps; ++s) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
-        // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
-        const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(p, _mm256_set1_epi8(32)), _mm256_set1_epi8(32));
-        const __m256i index = _mm256_and_si256(p, _mm256_set1_epi8(31));
-        const __m256i bit = _mm256_blendv_epi8(lookup32(r.kind_bit, index), lookup32(r.kind_bit + 32, index), upper);
+        const __m256i bit = _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_shuffle_epi8(kind_of[0], p),
+                             _mm256_shuffle_epi8(kind_of[1], _mm256_sub_epi8(p, _mm256_set1_epi8(16)))),
+            _mm256_xor_si256(_mm256_shuffle_epi8(kind_of[2], _mm256_sub_epi8(p, _mm256_set1_epi8(32))),
+                             _mm256_shuffle_epi8(kind_of[3], _mm256_sub_epi8(p, _mm256_set1_epi8(48)))));
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.kind_bit + j), bit);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
