@@ -38,8 +38,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     }
     const __m256i multiplier_low = _mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU));
     const __m256i multiplier_high = _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U));
-    const __m256i increment_low = _mm256_set1_epi32(static_cast<int>(g.increment & 0xFFFFFFFFU));
-    const __m256i increment_high_and_carry = _mm256_set1_epi32(static_cast<int>((g.increment >> 32U) + 1));
+    const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
     const __m256i thirty_two = _mm256_set1_epi32(32);
     const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
@@ -63,17 +62,14 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
                     const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
                                                             _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(thirty_two, rot)));
                     values[q] = _mm256_srli_epi32(rotated, 17);
-                    // The step, state * multiplier + increment, from 32-bit products.
-                    const __m256i even = _mm256_mul_epu32(lo, multiplier_low);
-                    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(lo, 32), multiplier_low);
-                    const __m256i product_high = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+                    // The step, state * multiplier + increment, from 32-bit products: the
+                    // increment added to the 64-bit products of the low halves carries.
+                    const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(lo, multiplier_low), increment);
+                    const __m256i odd = _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(lo, 0xF5), multiplier_low), increment);
+                    const __m256i next_low = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
                     const __m256i cross =
                         _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_high), _mm256_mullo_epi32(hi, multiplier_low));
-                    const __m256i next_low = _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_low), increment_low);
-                    // All ones where the low half did not carry: next_low >= increment_low.
-                    const __m256i no_carry = _mm256_cmpeq_epi32(_mm256_max_epu32(next_low, increment_low), next_low);
-                    high[u] = _mm256_add_epi32(_mm256_add_epi32(product_high, cross),
-                                               _mm256_add_epi32(increment_high_and_carry, no_carry));
+                    high[u] = _mm256_add_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), cross);
                     low[u] = next_low;
                 }
                 // The position: value % size, as in positions().
