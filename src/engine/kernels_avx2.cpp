@@ -4,13 +4,10 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "engine/kernels.hpp"
-
-namespace engine::avx2 {
-
-namespace {
 
 // The table's helpers work on vectors in registers: inlined, always.
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -19,7 +16,7 @@ namespace {
 #define ENGINE_INLINE inline __attribute__((always_inline))
 #endif
 
-}  // namespace
+namespace engine::avx2 {
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     static_assert(LANES == 64, "walk steps for every 64 values");
@@ -192,15 +189,16 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
     __m256i kinds = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
     kinds = _mm256_blendv_epi8(kinds, in.upto[N], out_1);
     kinds = _mm256_blendv_epi8(kinds, in.upto[N - 1], out_0);
-    // Where it ends: REPEATS values fewer for each value that does not belong to it; a
-    // hand too long for the table ends where it starts.
+    // Where it ends: N + REPEATS values on, one fewer for each of values N to N + 2 that
+    // does not belong to it; a hand too long for the table ends where it starts.
     const __m256i taken = _mm256_add_epi8(_mm256_add_epi8(h.longest, out_0), _mm256_add_epi8(out_1, out_2));
     static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
                   "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
                   "tile or the next");
     const __m256i end = _mm256_add_epi8(lane, _mm256_and_si256(taken, fits));
-    // next_row_times_tile[N][kinds]: kind sets from 16 have bit 7 clear after subtracting 16, and the
-    // first lookup's XOR with the second undoes itself there.
+    // next_row_times_tile[N][kinds]: the first shuffle reads the low table by the kinds'
+    // low 4 bits; the second reads the high one (XOR the low) for kind sets from 16, and
+    // yields zero below 16, where subtracting 16 sets bit 7.
     const __m256i row = _mm256_xor_si256(_mm256_shuffle_epi8(h.low, kinds),
                                          _mm256_shuffle_epi8(h.high, _mm256_sub_epi8(kinds, _mm256_set1_epi8(16))));
     const __m256i low =
