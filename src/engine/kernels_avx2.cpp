@@ -3,70 +3,88 @@
 // remain the reference these are tested against.
 #include <immintrin.h>
 
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
 #include "engine/kernels.hpp"
+
+// The table's helpers work on vectors in registers: inlined, always.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ENGINE_INLINE __forceinline
+#else
+#define ENGINE_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace engine::avx2 {
 
-namespace {
-
-// The low 64 bits of the products of four pairs of 64-bit lanes, from 32-bit products.
-__m256i multiply(__m256i a, __m256i b, __m256i b_high) {
-    const __m256i low = _mm256_mul_epu32(a, b);
-    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(a, b_high), _mm256_mul_epu32(_mm256_srli_epi64(a, 32), b));
-    return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
-}
-
-// Bytes 0..31 as a vector: the lanes' own indices.
-__m256i lane_numbers() {
-    return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                            25, 26, 27, 28, 29, 30, 31);
-}
-
-// Looks up 32 bytes in a 32-byte table by indices 0 to 31.
-__m256i lookup32(const std::uint8_t* table, __m256i index) {
-    const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16)));
-    const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(index, _mm256_set1_epi8(16)), _mm256_set1_epi8(16));
-    const __m256i in_range = _mm256_and_si256(index, _mm256_set1_epi8(15));
-    return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, in_range), _mm256_shuffle_epi8(high, in_range), upper);
-}
-
-}  // namespace
-
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
-    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
-    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(g.multiplier));
-    const __m256i multiplier_high = _mm256_set1_epi64x(static_cast<long long>(g.multiplier >> 32U));
+    // The lanes' states as their low and high 32-bit halves, 8 lanes a vector: AVX2
+    // multiplies 32-bit halves, and the output step reads the high halves most.
+    constexpr int VECTORS = LANES / 8;
+    __m256i low[VECTORS];
+    __m256i high[VECTORS];
+    for (int v = 0; v < VECTORS; ++v) {
+        const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v)));
+        const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v + 4)));
+        // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
+        low[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+        high[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+    }
+    const __m256i multiplier_low = _mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU));
+    const __m256i multiplier_high = _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U));
     const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
-    const __m256i in_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m128i magic = _mm_set1_epi16(static_cast<short>(r.magic));
-    const __m128i size = _mm_set1_epi16(static_cast<short>(r.size));
+    const __m256i thirty_two = _mm256_set1_epi32(32);
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
+    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
     for (int round = 0; round < count; round += LANES) {
-        if (w != nullptr) step(mine);
-        for (int j = 0; j < LANES; j += 8) {
-            // PCG32's XSH-RR output of the state before the step, top 15 bits, 8 lanes at once.
-            auto* state = reinterpret_cast<__m256i*>(g.state + j);
-            const __m256i a = _mm256_loadu_si256(state);
-            const __m256i b = _mm256_loadu_si256(state + 1);
-            _mm256_storeu_si256(state, _mm256_add_epi64(multiply(a, multiplier, multiplier_high), increment));
-            _mm256_storeu_si256(state + 1, _mm256_add_epi64(multiply(b, multiplier, multiplier_high), increment));
-            const __m256i xa = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(a, 18), a), 27);
-            const __m256i xb = _mm256_srli_epi64(_mm256_xor_si256(_mm256_srli_epi64(b, 18), b), 27);
-            const __m256i xorshifted =
-                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(xa, _mm256_slli_epi64(xb, 32), 0xAA), in_order);
-            const __m256i rot = _mm256_srli_epi32(
-                _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_srli_epi64(a, 32), b, 0xAA), in_order), 27);
-            const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
-                                                    _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
-            const __m256i out = _mm256_srli_epi32(rotated, 17);
-            const __m128i value = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08));
-            // The position: value % size, as in positions().
-            const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(value, magic), shift);
-            const __m128i p = _mm_sub_epi16(value, _mm_mullo_epi16(quotient, size));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pos + round + j), _mm_packus_epi16(p, p));
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
+        for (int v = 0; v < VECTORS; v += 4) {
+            __m256i positions16[2];
+            for (int h = 0; h < 2; ++h) {
+                __m256i values[2];
+                for (int q = 0; q < 2; ++q) {
+                    const int u = v + 2 * h + q;
+                    const __m256i lo = low[u];
+                    const __m256i hi = high[u];
+                    // PCG32's XSH-RR output of the state, top 15 bits: bits 27 to 58 of
+                    // state ^ (state >> 18), rotated right by bits 59 to 63.
+                    const __m256i xorshifted = _mm256_xor_si256(
+                        _mm256_or_si256(_mm256_srli_epi32(lo, 27), _mm256_slli_epi32(hi, 5)), _mm256_srli_epi32(hi, 13));
+                    const __m256i rot = _mm256_srli_epi32(hi, 27);
+                    const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
+                                                            _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(thirty_two, rot)));
+                    values[q] = _mm256_srli_epi32(rotated, 17);
+                    // The step, state * multiplier + increment, from 32-bit products: the
+                    // increment added to the 64-bit products of the low halves carries.
+                    const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(lo, multiplier_low), increment);
+                    const __m256i odd = _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(lo, 0xF5), multiplier_low), increment);
+                    const __m256i next_low = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+                    const __m256i cross =
+                        _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_high), _mm256_mullo_epi32(hi, multiplier_low));
+                    high[u] = _mm256_add_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), cross);
+                    low[u] = next_low;
+                }
+                // The position: value % size, as in positions().
+                const __m256i value = _mm256_packus_epi32(values[0], values[1]);
+                const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, magic), shift);
+                positions16[h] = _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, size));
+            }
+            // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
+            const __m256i bytes = _mm256_packus_epi16(positions16[0], positions16[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + 8 * v),
+                                _mm256_permutevar8x32_epi32(bytes, in_order));
         }
+    }
+    for (int v = 0; v < VECTORS; ++v) {
+        const __m256i lo = _mm256_permute4x64_epi64(low[v], 0xD8);
+        const __m256i hi = _mm256_permute4x64_epi64(high[v], 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v), _mm256_unpacklo_epi32(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v + 4), _mm256_unpackhi_epi32(lo, hi));
     }
     if (w != nullptr) *w = mine;
 }
@@ -93,15 +111,28 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
+    // The kind bits of positions 0 to 63 in four 16-byte tables, each after the first
+    // XOR the one before: the shuffle of a table yields zero for positions below it
+    // (bit 7 set once its first position is subtracted), so that the XOR of the four
+    // lookups leaves the table a position lies in.
+    __m256i kind_of[4];
+    __m128i before = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.kind_bit + 16 * q));
+        kind_of[q] = _mm256_broadcastsi128_si256(_mm_xor_si128(bits, before));
+        before = bits;
+    }
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 32) {
-        if (w != nullptr && j % 64 == 0) step(mine);
+        // SCAN_STEPS for every 64 positions, shared between their two halves.
+        const int steps = j % 64 == 0 ? (SCAN_STEPS + 1) / 2 : SCAN_STEPS / 2;
+        for (int s = 0; w != nullptr && s < steps; ++s) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
-        // The kind bit by position: two 32-entry lookups, chosen by bit 5 of the position.
-        const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(p, _mm256_set1_epi8(32)), _mm256_set1_epi8(32));
-        const __m256i index = _mm256_and_si256(p, _mm256_set1_epi8(31));
-        const __m256i bit = _mm256_blendv_epi8(lookup32(r.kind_bit, index), lookup32(r.kind_bit + 32, index), upper);
+        const __m256i bit = _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_shuffle_epi8(kind_of[0], p),
+                             _mm256_shuffle_epi8(kind_of[1], _mm256_sub_epi8(p, _mm256_set1_epi8(16)))),
+            _mm256_xor_si256(_mm256_shuffle_epi8(kind_of[2], _mm256_sub_epi8(p, _mm256_set1_epi8(32))),
+                             _mm256_shuffle_epi8(kind_of[3], _mm256_sub_epi8(p, _mm256_set1_epi8(48)))));
         _mm256_store_si256(reinterpret_cast<__m256i*>(out.kind_bit + j), bit);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
@@ -117,6 +148,78 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 
 namespace {
 
+// Byte b of the vector: b + offset.
+__m256i lanes_plus(int offset) {
+    alignas(32) std::uint8_t bytes[32];
+    for (int b = 0; b < 32; ++b) bytes[b] = static_cast<std::uint8_t>(b + offset);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// What the rows of a table need for 32 starts: for each value t of their hands, the
+// kinds up to it and the new cards before it.
+struct chunk {
+    __m256i upto[HAND_VALUES];       // the kinds of values 0 to t
+    __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
+};
+
+// The constants of one hand size n.
+struct hand_size_tables {
+    __m256i low;       // next_row_times_tile[n] for kind sets 0 to 15, in both halves
+    __m256i high;      // next_row_times_tile[n] for kind sets 16 to 31, XOR the low ones
+    __m256i own_row;   // row n, where a hand too long for the table leads
+    __m256i longest;   // n + REPEATS: the values of a hand with REPEATS repeats
+};
+
+// The entries of hand size N for 32 starts from c, stored in row N (and for the
+// opening hand's size, rows AFTER_UNCOUNTED and AFTER_COUNTED). The first N values always
+// belong to a hand of N; value N + k belongs to it too while fewer than N new cards
+// came before it, and then so do all the values before it. A hand with more than
+// REPEATS repeats is too long for the table, and leads to itself.
+template <int N>
+ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, __m256i lane, __m256i first_tile,
+                                   int opening, std::uint16_t* table, int c) {
+    static_assert(N >= 2 && N + REPEATS <= HAND_VALUES && REPEATS == 3, "three repeats at most");
+    // All ones where value N + k does not belong to the hand: N new cards came before it.
+    const __m256i enough = _mm256_set1_epi8(static_cast<char>(N - 1));
+    const __m256i out_0 = _mm256_cmpgt_epi8(in.fresh[N], enough);
+    const __m256i out_1 = _mm256_cmpgt_epi8(in.fresh[N + 1], enough);
+    const __m256i out_2 = _mm256_cmpgt_epi8(in.fresh[N + 2], enough);
+    const __m256i fits = _mm256_cmpgt_epi8(in.fresh[N + 3], enough);  // not too long
+    // The kinds it holds: those up to its last value.
+    __m256i kinds = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
+    kinds = _mm256_blendv_epi8(kinds, in.upto[N], out_1);
+    kinds = _mm256_blendv_epi8(kinds, in.upto[N - 1], out_0);
+    // Where it ends: N + REPEATS values on, one fewer for each of values N to N + 2 that
+    // does not belong to it; a hand too long for the table ends where it starts.
+    const __m256i taken = _mm256_add_epi8(_mm256_add_epi8(h.longest, out_0), _mm256_add_epi8(out_1, out_2));
+    static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
+                  "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
+                  "tile or the next");
+    const __m256i end = _mm256_add_epi8(lane, _mm256_and_si256(taken, fits));
+    // next_row_times_tile[N][kinds]: the first shuffle reads the low table by the kinds'
+    // low 4 bits; the second reads the high one (XOR the low) for kind sets from 16, and
+    // yields zero below 16, where subtracting 16 sets bit 7.
+    const __m256i row = _mm256_xor_si256(_mm256_shuffle_epi8(h.low, kinds),
+                                         _mm256_shuffle_epi8(h.high, _mm256_sub_epi8(kinds, _mm256_set1_epi8(16))));
+    const __m256i low =
+        _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(h.own_row, row, fits));
+    const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
+    const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
+    const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
+    const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
+    const auto store_row = [&](int row_to_fill) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
+    };
+    store_row(N);
+    if (N == opening) {
+        // The opening hand of a new trial, in the rows that say how the last one ended.
+        store_row(AFTER_UNCOUNTED);
+        store_row(AFTER_COUNTED);
+    }
+}
+
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
 // starts: up to two for each hand size of each 32.
 template <bool WALKING>
@@ -124,67 +227,41 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
-    const __m256i lane = lane_numbers();
-    for (int c = from; c < to; c += 32) {
-        // For each value t: the new cards before it and the kinds up to it.
-        __m256i fresh[HAND_VALUES + 1];
-        __m256i upto[HAND_VALUES];
-        fresh[0] = _mm256_setzero_si256();
-        __m256i all = _mm256_setzero_si256();
-        ENGINE_UNROLL
-        for (int t = 0; t < HAND_VALUES; ++t) {
-            all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + t)));
-            upto[t] = all;
-            const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + t));
-            const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(t)));
-            fresh[t + 1] = _mm256_sub_epi8(fresh[t], is_new);  // is_new is -1 where the card is new
-        }
-        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
-        ENGINE_UNROLL
-        for (int n = 2; n <= MAX_CARDS; ++n) {
-            if (WALKING && n - 2 < STEPS) step(mine);
-            if (WALKING && n - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
-            const __m256i cards = _mm256_set1_epi8(static_cast<char>(n));
-            // The first n values always belong to a hand of n; a later value t belongs
-            // to it while fewer than n new cards came before it, and then so do all
-            // the values before it. A value after the first n + REPEATS belongs to it
-            // only in a hand too long for the table.
-            __m256i taken = cards;
-            __m256i kinds = upto[n - 1];
-            ENGINE_UNROLL
-            for (int t = n; t < n + REPEATS; ++t) {
-                const __m256i within = _mm256_cmpgt_epi8(cards, fresh[t]);
-                taken = _mm256_blendv_epi8(taken, _mm256_set1_epi8(static_cast<char>(t + 1)), within);
-                kinds = _mm256_blendv_epi8(kinds, upto[t], within);
-            }
-            // The next state of a hand ending x values past the chunk's start: its tile
-            // in the high byte, the next row and x within its tile in the low byte. A
-            // hand too long for the table leads to itself.
-            static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
-                          "a state: its tile, then its row and place in the tile, a byte each; a hand ends in "
-                          "the chunk's tile or the next");
-            const __m256i too_long = _mm256_cmpgt_epi8(cards, fresh[n + REPEATS]);
-            const __m256i end = _mm256_add_epi8(lane, _mm256_andnot_si256(too_long, taken));
-            const __m256i row = _mm256_blendv_epi8(lookup32(r.next_row_times_tile[n], kinds),
-                                                   _mm256_set1_epi8(static_cast<char>(n * TILE)), too_long);
-            const __m256i low = _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), row);
-            const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
-            const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
-            const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
-            const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
-            const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
-            const auto store_row = [&](int row_to_fill) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
-            };
-            store_row(n);
-            if (n == r.opening) {
-                // The opening hand of a new trial, in the rows that say how the last one ended.
-                store_row(AFTER_UNCOUNTED);
-                store_row(AFTER_COUNTED);
-            }
-        }
+    hand_size_tables sizes[ROWS];
+    for (int n = 2; n <= MAX_CARDS; ++n) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n]));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n] + 16));
+        sizes[n].low = _mm256_broadcastsi128_si256(low);
+        sizes[n].high = _mm256_broadcastsi128_si256(_mm_xor_si128(low, high));
+        sizes[n].own_row = _mm256_set1_epi8(static_cast<char>(n * TILE));
+        sizes[n].longest = _mm256_set1_epi8(static_cast<char>(n + REPEATS));
     }
+    const __m256i lane = lanes_plus(0);
+    // Value T of the hands from c, and then the hand size that needs no later value:
+    // so few vectors are live at a time.
+    const auto value = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i& all, __m256i first_tile, int c) {
+        all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T)));
+        ch.upto[T] = all;
+        // Value T is a new card unless the same position came at most T back.
+        const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
+        const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
+        ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+        constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
+        if constexpr (N >= 2) {
+            if (WALKING && N - 2 < STEPS) step(mine);
+            if (WALKING && N - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
+            store_hand_size<N>(ch, sizes[N], lane, first_tile, r.opening, table, c);
+        }
+    };
+    const auto values = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
+        chunk ch;
+        __m256i all = _mm256_setzero_si256();
+        ch.fresh[0] = _mm256_setzero_si256();
+        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
+        (value(std::integral_constant<int, T>{}, ch, all, first_tile, c), ...);
+    };
+    static_assert(MAX_CARDS + REPEATS == HAND_VALUES, "the last value ends the largest hand");
+    for (int c = from; c < to; c += 32) values(std::make_integer_sequence<int, HAND_VALUES>{}, c);
     if (WALKING) *w = mine;
 }
 

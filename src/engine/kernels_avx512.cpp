@@ -16,6 +16,21 @@ namespace engine::avx512 {
 
 namespace {
 
+// Byte indices that interleave the low and high bytes of the entries of starts 0 to
+// 31 (first) and 32 to 63 (second) into 16-bit entries, for permutex2var.
+struct interleave_table {
+    alignas(64) std::uint8_t of[2][64];
+    constexpr interleave_table() : of{} {
+        for (int half = 0; half < 2; ++half) {
+            for (int i = 0; i < 32; ++i) {
+                of[half][2 * i] = static_cast<std::uint8_t>(32 * half + i);
+                of[half][2 * i + 1] = static_cast<std::uint8_t>(64 + 32 * half + i);
+            }
+        }
+    }
+};
+constexpr interleave_table interleave;
+
 // For a hand's end x (0 to 127) past the first of 64 starts: x / TILE, its tile.
 struct tile_table {
     alignas(64) std::uint8_t of[2][64];
@@ -47,10 +62,10 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
     const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
-    static_assert(LANES == 64 && GENERATE_STEPS == 1, "a walk step for every 64 values");
+    static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
     for (int round = 0; round < count; round += LANES) {
-        if (w != nullptr) step(mine);
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
         for (int v = 0; v < VECTORS; v += 2) {
             // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
             const __m512i old0 = state[v];
@@ -90,11 +105,10 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    static_assert(SCAN_STEPS == 1, "a walk step for every 64 positions");
     walk mine = w != nullptr ? *w : walk{};
     const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 64) {
-        if (w != nullptr) step(mine);
+        for (int s = 0; w != nullptr && s < SCAN_STEPS; ++s) step(mine);
         const __m512i p = _mm512_loadu_si512(pos + j);
         _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
@@ -130,9 +144,8 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
                                          25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
                                          4, 3, 2, 1, 0);
     const __m512i tile_of[2] = {_mm512_load_si512(tiles.of[0]), _mm512_load_si512(tiles.of[1])};
-    // Put the 16-bit lanes of byte unpacks back in start order.
-    const __m512i first_half = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i second_half = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    const __m512i first_half = _mm512_load_si512(interleave.of[0]);
+    const __m512i second_half = _mm512_load_si512(interleave.of[1]);
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i in_tile = _mm512_set1_epi8(TILE - 1);
 
@@ -188,10 +201,8 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             row = _mm512_mask_mov_epi8(row, too_long[n], _mm512_set1_epi8(static_cast<char>(n * TILE)));
             const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
             const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
-            const __m512i unpacked_low = _mm512_unpacklo_epi8(low, high);
-            const __m512i unpacked_high = _mm512_unpackhi_epi8(low, high);
-            const __m512i first = _mm512_permutex2var_epi64(unpacked_low, first_half, unpacked_high);
-            const __m512i second = _mm512_permutex2var_epi64(unpacked_low, second_half, unpacked_high);
+            const __m512i first = _mm512_permutex2var_epi8(low, first_half, high);
+            const __m512i second = _mm512_permutex2var_epi8(low, second_half, high);
             const auto store_row = [&](int row_to_fill) {
                 _mm512_storeu_si512(table + state_of(row_to_fill, c), first);
                 _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
