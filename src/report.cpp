@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cards.hpp"
 #include "exact.hpp"
 #include "pcg32.hpp"
 #include "simulation.hpp"
 
 namespace {
 
-std::string format(const char* spec, long double x) {
+std::string format(const char* layout, long double x) {
     char text[64];
-    std::snprintf(text, sizeof text, spec, x);
+    std::snprintf(text, sizeof text, layout, x);
     return text;
 }
 std::string decimals(exact_real x) { return format("%.12Lf", static_cast<long double>(x)); }
@@ -36,19 +37,20 @@ std::string kind_name(int t) { return "kind-" + std::to_string(t); }
 
 // The kinds held by positions first to last of a game's deck, as a player reads them.
 std::string kinds_at(const game& g, int first, int last) {
-    const int count[] = {g.size - named_cards(g), g.needed[0], g.needed[1], g.needed[2], g.kind4};
-    int from[5];  // first position of each kind's block: kinds 1 to 4, then kind 0
-    from[1] = 0;
-    for (int t = 2; t <= 4; ++t) from[t] = from[t - 1] + count[t - 1];
-    from[0] = from[4] + count[4];
-    std::vector<std::string> held;
-    for (int t : {1, 2, 3, 4, 0}) {
-        const int lo = std::max(first, from[t]);
-        const int hi = std::min(last, from[t] + count[t] - 1);
-        if (lo > hi) continue;
-        held.push_back(hi - lo + 1 == count[t] ? "the " + kind_name(t) + (count[t] == 1 ? " card" : " cards") : cards(hi - lo + 1, kind_name(t)));
+    const deck d = make_deck(g);
+    int held[5] = {};
+    int all[5] = {};
+    for (int p = 0; p < d.size; ++p) {
+        ++all[d.kind[p]];
+        if (p >= first && p <= last) ++held[d.kind[p]];
     }
-    return listed(held);
+    std::vector<std::string> items;
+    for (int t : {1, 2, 3, 4, 0}) {
+        if (held[t] == 0) continue;
+        items.push_back(held[t] == all[t] ? "the " + kind_name(t) + (all[t] == 1 ? " card" : " cards")
+                                          : cards(held[t], kind_name(t)));
+    }
+    return listed(items);
 }
 
 }  // namespace
