@@ -66,7 +66,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
                     ++taken;
                     kinds |= in.kind_bit[i + t];
                 }
-                state = state_of(r.next_row_times_tile[n][kinds & 31U] / TILE, i + taken);
+                state = state_of(r.next_row_times_tile[n][kinds % KIND_SETS] / TILE, i + taken);
             }
             table[state_of(n, i)] = static_cast<std::uint16_t>(state);
         }

@@ -48,10 +48,13 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // walk stays there, and its driver takes over.
 
 // What the kernels need to know of the deck and the rules, prepared once a run.
+// Kind 0 plays no part in the rules (prepare checks that it does not), so the kinds a
+// hand holds are a set of 4 bits: kind k, 1 to 4, is bit k - 1.
+inline constexpr int KIND_SETS = 16;
 struct block_rules {
-    std::uint8_t kind_bit[64];  // 1 << kind of the card at each position
-    // By hand size n and the set of kinds a hand holds (0 to 31): the row of the hand
-    // that follows, times TILE, its place in a tile.
+    std::uint8_t kind_bit[64];  // the bit of the kind of the card at each position, 0 for kind 0
+    // By hand size n and the set of kinds a hand holds (0 to KIND_SETS - 1): the row of
+    // the hand that follows, times TILE, its place in a tile.
     std::uint8_t next_row_times_tile[ROWS][64];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint16_t size;              // the deck size, the modulus of every value
@@ -62,7 +65,7 @@ struct block_rules {
 
 // What the table needs of each value of a block and the ten after it.
 struct block_scan {
-    alignas(64) std::uint8_t kind_bit[BLOCK + LOOKAHEAD];  // 1 << kind of the value's position
+    alignas(64) std::uint8_t kind_bit[BLOCK + LOOKAHEAD];  // block_rules::kind_bit of the value's position
     alignas(64) std::uint8_t repeat[BLOCK + LOOKAHEAD];    // distance back to the nearest equal position, HAND_VALUES if none
 };
 

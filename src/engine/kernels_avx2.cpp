@@ -164,10 +164,9 @@ struct chunk {
 
 // The constants of one hand size n.
 struct hand_size_tables {
-    __m256i low;       // next_row_times_tile[n] for kind sets 0 to 15, in both halves
-    __m256i high;      // next_row_times_tile[n] for kind sets 16 to 31, XOR the low ones
-    __m256i own_row;   // row n, where a hand too long for the table leads
-    __m256i longest;   // n + REPEATS: the values of a hand with REPEATS repeats
+    __m256i next_row;           // next_row_times_tile[n], in both halves
+    __m256i own_row;            // row n, where a hand too long for the table leads
+    __m256i lane_plus_longest;  // byte b: b + n + REPEATS, the end of a hand from b with REPEATS repeats
 };
 
 // The entries of hand size N for 32 starts from c, stored in row N (and for the
@@ -191,16 +190,14 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
     kinds = _mm256_blendv_epi8(kinds, in.upto[N - 1], out_0);
     // Where it ends: N + REPEATS values on, one fewer for each of values N to N + 2 that
     // does not belong to it; a hand too long for the table ends where it starts.
-    const __m256i taken = _mm256_add_epi8(_mm256_add_epi8(h.longest, out_0), _mm256_add_epi8(out_1, out_2));
     static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
                   "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
                   "tile or the next");
-    const __m256i end = _mm256_add_epi8(lane, _mm256_and_si256(taken, fits));
-    // next_row_times_tile[N][kinds]: the first shuffle reads the low table by the kinds'
-    // low 4 bits; the second reads the high one (XOR the low) for kind sets from 16, and
-    // yields zero below 16, where subtracting 16 sets bit 7.
-    const __m256i row = _mm256_xor_si256(_mm256_shuffle_epi8(h.low, kinds),
-                                         _mm256_shuffle_epi8(h.high, _mm256_sub_epi8(kinds, _mm256_set1_epi8(16))));
+    const __m256i longest_end = _mm256_add_epi8(_mm256_add_epi8(h.lane_plus_longest, out_0), _mm256_add_epi8(out_1, out_2));
+    const __m256i end = _mm256_blendv_epi8(lane, longest_end, fits);
+    // next_row_times_tile[N][kinds], one shuffle: a set of kinds is 4 bits.
+    static_assert(KIND_SETS == 16, "a 16-byte table");
+    const __m256i row = _mm256_shuffle_epi8(h.next_row, kinds);
     const __m256i low =
         _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(h.own_row, row, fits));
     const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
@@ -229,12 +226,10 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     walk mine = WALKING ? *w : walk{};
     hand_size_tables sizes[ROWS];
     for (int n = 2; n <= MAX_CARDS; ++n) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n]));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n] + 16));
-        sizes[n].low = _mm256_broadcastsi128_si256(low);
-        sizes[n].high = _mm256_broadcastsi128_si256(_mm_xor_si128(low, high));
+        sizes[n].next_row =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n])));
         sizes[n].own_row = _mm256_set1_epi8(static_cast<char>(n * TILE));
-        sizes[n].longest = _mm256_set1_epi8(static_cast<char>(n + REPEATS));
+        sizes[n].lane_plus_longest = lanes_plus(n + REPEATS);
     }
     const __m256i lane = lanes_plus(0);
     // Value T of the hands from c, and then the hand size that needs no later value:

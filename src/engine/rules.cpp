@@ -48,7 +48,7 @@ bool prepare(const game& g, block_rules& r) {
     r.opening = static_cast<std::uint8_t>(g.opening);
     for (int p = 0; p < d.size; ++p) {
         if (d.kind[p] < 0 || d.kind[p] > 4) return false;
-        r.kind_bit[p] = static_cast<std::uint8_t>(1U << d.kind[p]);
+        r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
     }
 
     // The first multiplier that gives value / size exactly for every value.
@@ -65,20 +65,26 @@ bool prepare(const game& g, block_rules& r) {
     }
     if (!exact) return false;
 
-    // What follows each hand, from the rules themselves.
+    // What follows each hand, from the rules themselves: for each set of kinds 1 to 4,
+    // a hand with it and one with kind 0 too must lead to the same row.
     for (int n = 2; n <= MAX_CARDS; ++n) {
-        for (unsigned kinds = 0; kinds < 32; ++kinds) {
-            hand h{};
-            if (!hand_with_kinds(d, n, kinds, h)) continue;  // no such hand: never read
-            const after_hand a = after(g, h);
-            int row = a.next_size;
-            if (a.next_size == 0) {
-                row = a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
-            } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
-                return false;
+        for (unsigned set = 0; set < KIND_SETS; ++set) {
+            int found = -1;
+            for (const unsigned kinds : {set << 1U, (set << 1U) | 1U}) {
+                hand h{};
+                if (!hand_with_kinds(d, n, kinds, h)) continue;  // no such hand: never read
+                const after_hand a = after(g, h);
+                int row = a.next_size;
+                if (a.next_size == 0) {
+                    row = a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
+                } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
+                    return false;
+                }
+                if (found >= 0 && row != found) return false;  // kind 0 would matter
+                found = row;
             }
             static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
-            r.next_row_times_tile[n][kinds] = static_cast<std::uint8_t>(row * TILE);
+            if (found >= 0) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(found * TILE);
         }
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;

@@ -12,8 +12,8 @@ namespace engine {
 // Prepares the kernels' view of a game's deck and rules: each position's kind, the
 // exact remainder by the deck size, and what follows a hand of each size and set of
 // kinds, from draw and after. False when the engine cannot hold this game (kinds
-// beyond 0 to 4, a size without an exact 16-bit remainder, or rules whose next hand
-// is not of 2 to MAX_CARDS cards).
+// beyond 0 to 4, a size without an exact 16-bit remainder, rules whose next hand is
+// not of 2 to MAX_CARDS cards, or rules for which a kind-0 card makes a difference).
 bool prepare(const game& g, block_rules& r);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
