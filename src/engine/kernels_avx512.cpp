@@ -59,28 +59,38 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     // Picks the low (even) or high (odd) 32-bit halves of two vectors of 64-bit lanes.
     const __m512i low_halves = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i high_halves = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
-    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
+    // Picks the low 16-bit halves of two vectors of 32-bit lanes, in order.
+    alignas(64) static constexpr std::uint16_t low_words_of[32] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20,
+                                                                  22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42,
+                                                                  44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+    const __m512i low_words = _mm512_load_si512(low_words_of);
+    const __m512i magic = _mm512_set1_epi16(static_cast<short>(r.magic));
+    const __m512i size = _mm512_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
-    static_assert(LANES == 64, "walk steps for every 64 values");
+    static_assert(LANES == 64 && VECTORS % 4 == 0, "walk steps for every 64 values, made 32 at a time");
     walk mine = w != nullptr ? *w : walk{};
     for (int round = 0; round < count; round += LANES) {
         for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
-        for (int v = 0; v < VECTORS; v += 2) {
-            // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
-            const __m512i old0 = state[v];
-            const __m512i old1 = state[v + 1];
-            state[v] = _mm512_add_epi64(_mm512_mullo_epi64(old0, multiplier), increment);
-            state[v + 1] = _mm512_add_epi64(_mm512_mullo_epi64(old1, multiplier), increment);
-            const __m512i x0 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old0, 18), old0), 27);
-            const __m512i x1 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old1, 18), old1), 27);
-            const __m512i xorshifted = _mm512_permutex2var_epi32(x0, low_halves, x1);
-            const __m512i rot = _mm512_srli_epi32(_mm512_permutex2var_epi32(old0, high_halves, old1), 27);
-            const __m256i value = _mm512_cvtepi32_epi16(_mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17));
-            // The position: value % size, as in positions().
-            const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, magic), shift);
-            const __m256i p = _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, size));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pos + round + 8 * v), _mm256_cvtepi16_epi8(p));
+        for (int v = 0; v < VECTORS; v += 4) {
+            __m512i values[2];
+            for (int h = 0; h < 2; ++h) {
+                // PCG32's XSH-RR output of the state before the step, top 15 bits, 16 lanes at once.
+                const int u = v + 2 * h;
+                const __m512i old0 = state[u];
+                const __m512i old1 = state[u + 1];
+                state[u] = _mm512_add_epi64(_mm512_mullo_epi64(old0, multiplier), increment);
+                state[u + 1] = _mm512_add_epi64(_mm512_mullo_epi64(old1, multiplier), increment);
+                const __m512i x0 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old0, 18), old0), 27);
+                const __m512i x1 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old1, 18), old1), 27);
+                const __m512i xorshifted = _mm512_permutex2var_epi32(x0, low_halves, x1);
+                const __m512i rot = _mm512_srli_epi32(_mm512_permutex2var_epi32(old0, high_halves, old1), 27);
+                values[h] = _mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17);
+            }
+            // The positions of 32 values: value % size, as in positions().
+            const __m512i value = _mm512_permutex2var_epi16(values[0], low_words, values[1]);
+            const __m512i quotient = _mm512_srl_epi16(_mm512_mulhi_epu16(value, magic), shift);
+            const __m512i p = _mm512_sub_epi16(value, _mm512_mullo_epi16(quotient, size));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + 8 * v), _mm512_cvtepi16_epi8(p));
         }
     }
     for (int v = 0; v < VECTORS; ++v) _mm512_storeu_si512(g.state + 8 * v, state[v]);
