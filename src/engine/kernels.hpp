@@ -51,10 +51,12 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // Kind 0 plays no part in the rules (prepare checks that it does not), so the kinds a
 // hand holds are a set of 4 bits: kind k, 1 to 4, is bit k - 1.
 inline constexpr int KIND_SETS = 16;
+inline constexpr int TOO_LONG = KIND_SETS;
 struct block_rules {
     std::uint8_t kind_bit[64];  // the bit of the kind of the card at each position, 0 for kind 0
     // By hand size n and the set of kinds a hand holds (0 to KIND_SETS - 1): the row of
-    // the hand that follows, times TILE, its place in a tile.
+    // the hand that follows, times TILE, its place in a tile; at TOO_LONG, row n itself,
+    // where a hand too long for the table leads.
     std::uint8_t next_row_times_tile[ROWS][64];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint16_t size;              // the deck size, the modulus of every value

@@ -157,6 +157,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     const __m512i first_half = _mm512_load_si512(interleave.of[0]);
     const __m512i second_half = _mm512_load_si512(interleave.of[1]);
     const __m512i one = _mm512_set1_epi8(1);
+    const __m512i too_long = _mm512_set1_epi8(TOO_LONG);  // looks up a hand's own row
     const __m512i in_tile = _mm512_set1_epi8(TILE - 1);
 
     for (int c = from; c < to; c += 64) {
@@ -164,7 +165,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         __m512i all = _mm512_setzero_si512();    // kinds of the values before t
         __m512i taken[MAX_CARDS + 1];            // values a hand of n takes
         __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
-        __mmask64 too_long[MAX_CARDS + 1];       // more than REPEATS repeats in a hand of n
+        __mmask64 fits[MAX_CARDS + 1];           // at most REPEATS repeats in a hand of n
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
             if (WALKING) step_on();
@@ -189,9 +190,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             const __mmask64 is_new =
                 _mm512_cmpgt_epu8_mask(_mm512_loadu_si512(in.repeat + c + t), _mm512_set1_epi8(static_cast<char>(t)));
             fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, one);
-            // Fewer than n new cards in the first n + REPEATS values: too long.
+            // n new cards in the first n + REPEATS values, or the hand is too long.
             const int n = t + 1 - REPEATS;
-            if (n >= 2) too_long[n] = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
+            if (n >= 2) fits[n] = _mm512_cmpge_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
         }
 
         const __m512i first_tile = _mm512_set1_epi8(static_cast<char>(c / TILE));
@@ -206,9 +207,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             static_assert(ROWS * TILE == 256 && 64 + HAND_VALUES <= 128,
                           "a state: its tile, then its row and place in the tile, a byte each; tiles.of covers "
                           "the hand's end");
-            const __m512i end = _mm512_mask_add_epi8(lane, ~too_long[n], lane, taken[n]);  // below 64 + HAND_VALUES
-            __m512i row = _mm512_permutexvar_epi8(kinds[n], _mm512_loadu_si512(r.next_row_times_tile[n]));
-            row = _mm512_mask_mov_epi8(row, too_long[n], _mm512_set1_epi8(static_cast<char>(n * TILE)));
+            const __m512i end = _mm512_mask_add_epi8(lane, fits[n], lane, taken[n]);  // below 64 + HAND_VALUES
+            const __m512i row = _mm512_permutexvar_epi8(_mm512_mask_blend_epi8(fits[n], too_long, kinds[n]),
+                                                        _mm512_loadu_si512(r.next_row_times_tile[n]));
             const __m512i low = _mm512_ternarylogic_epi32(end, in_tile, row, 0xEA);  // (end & in_tile) | row
             const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
             const __m512i first = _mm512_permutex2var_epi8(low, first_half, high);

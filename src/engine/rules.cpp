@@ -68,6 +68,7 @@ bool prepare(const game& g, block_rules& r) {
     // What follows each hand, from the rules themselves: for each set of kinds 1 to 4,
     // a hand with it and one with kind 0 too must lead to the same row.
     for (int n = 2; n <= MAX_CARDS; ++n) {
+        r.next_row_times_tile[n][TOO_LONG] = static_cast<std::uint8_t>(n * TILE);
         for (unsigned set = 0; set < KIND_SETS; ++set) {
             int found = -1;
             for (const unsigned kinds : {set << 1U, (set << 1U) | 1U}) {
