@@ -166,10 +166,20 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
         __m512i taken[MAX_CARDS + 1];            // values a hand of n takes
         __m512i kinds[MAX_CARDS + 1];            // kinds a hand of n holds
         __mmask64 fits[MAX_CARDS + 1];           // at most REPEATS repeats in a hand of n
+        static_assert(LOOKAHEAD >= 64, "the scan covers the 64 values after the block's last 64 starts");
+        const __m512i kind_bits[2] = {_mm512_load_si512(in.kind_bit + c), _mm512_load_si512(in.kind_bit + c + 64)};
+        const __m512i repeats[2] = {_mm512_load_si512(in.repeat + c), _mm512_load_si512(in.repeat + c + 64)};
+        __m512i window = lane;  // byte i: i + t, an index into both vectors
         ENGINE_UNROLL
         for (int t = 0; t < HAND_VALUES; ++t) {
             if (WALKING) step_on();
-            const __m512i upto_t = _mm512_or_si512(all, _mm512_loadu_si512(in.kind_bit + c + t));
+            // Value t of the hands from c to c + 63, out of the two aligned vectors from c:
+            // one permute instead of a load across two cache lines, which would hold up
+            // the walk's loads.
+            if (t > 0) window = _mm512_add_epi8(window, one);
+            const __m512i kind_t = t == 0 ? kind_bits[0] : _mm512_permutex2var_epi8(kind_bits[0], window, kind_bits[1]);
+            const __m512i repeat_t = t == 0 ? repeats[0] : _mm512_permutex2var_epi8(repeats[0], window, repeats[1]);
+            const __m512i upto_t = _mm512_or_si512(all, kind_t);
             const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
             ENGINE_UNROLL
             for (int n = 2; n <= MAX_CARDS; ++n) {
@@ -188,7 +198,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             }
             all = upto_t;
             const __mmask64 is_new =
-                _mm512_cmpgt_epu8_mask(_mm512_loadu_si512(in.repeat + c + t), _mm512_set1_epi8(static_cast<char>(t)));
+                _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
             fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, one);
             // n new cards in the first n + REPEATS values, or the hand is too long.
             const int n = t + 1 - REPEATS;
