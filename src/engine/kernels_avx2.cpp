@@ -21,18 +21,6 @@ namespace engine::avx2 {
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
-    // The lanes' states as their low and high 32-bit halves, 8 lanes a vector: AVX2
-    // multiplies 32-bit halves, and the output step reads the high halves most.
-    constexpr int VECTORS = LANES / 8;
-    __m256i low[VECTORS];
-    __m256i high[VECTORS];
-    for (int v = 0; v < VECTORS; ++v) {
-        const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v)));
-        const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.state + 8 * v + 4)));
-        // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
-        low[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
-        high[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
-    }
     const __m256i multiplier_low = _mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU));
     const __m256i multiplier_high = _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U));
     const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
@@ -41,14 +29,31 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
     const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
     const __m128i shift = _mm_cvtsi32_si128(r.shift);
-    for (int round = 0; round < count; round += LANES) {
-        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
-        for (int v = 0; v < VECTORS; v += 4) {
+    // The lanes in two groups of 32, each through every round in turn, so that the
+    // states of a group stay in registers: 4 vectors of 8 lanes, as their low and high
+    // 32-bit halves (AVX2 multiplies 32-bit halves, and the output step reads the high
+    // halves most).
+    constexpr int GROUP = 32;
+    constexpr int VECTORS = GROUP / 8;
+    for (int first = 0; first < LANES; first += GROUP) {
+        __m256i low[VECTORS];
+        __m256i high[VECTORS];
+        for (int v = 0; v < VECTORS; ++v) {
+            const std::uint64_t* state = g.state + first + 8 * v;
+            const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)));
+            const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + 4)));
+            // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
+            low[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+            high[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+        }
+        for (int round = 0; round < count; round += LANES) {
+            // The walk's steps go with the first group.
+            for (int s = 0; w != nullptr && first == 0 && s < GENERATE_STEPS; ++s) step(mine);
             __m256i positions16[2];
             for (int h = 0; h < 2; ++h) {
                 __m256i values[2];
                 for (int q = 0; q < 2; ++q) {
-                    const int u = v + 2 * h + q;
+                    const int u = 2 * h + q;
                     const __m256i lo = low[u];
                     const __m256i hi = high[u];
                     // PCG32's XSH-RR output of the state, top 15 bits: bits 27 to 58 of
@@ -76,15 +81,16 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
             }
             // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
             const __m256i bytes = _mm256_packus_epi16(positions16[0], positions16[1]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + 8 * v),
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first),
                                 _mm256_permutevar8x32_epi32(bytes, in_order));
         }
-    }
-    for (int v = 0; v < VECTORS; ++v) {
-        const __m256i lo = _mm256_permute4x64_epi64(low[v], 0xD8);
-        const __m256i hi = _mm256_permute4x64_epi64(high[v], 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v), _mm256_unpacklo_epi32(lo, hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.state + 8 * v + 4), _mm256_unpackhi_epi32(lo, hi));
+        for (int v = 0; v < VECTORS; ++v) {
+            std::uint64_t* state = g.state + first + 8 * v;
+            const __m256i lo = _mm256_permute4x64_epi64(low[v], 0xD8);
+            const __m256i hi = _mm256_permute4x64_epi64(high[v], 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(state), _mm256_unpacklo_epi32(lo, hi));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + 4), _mm256_unpackhi_epi32(lo, hi));
+        }
     }
     if (w != nullptr) *w = mine;
 }
