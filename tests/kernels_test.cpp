@@ -10,6 +10,7 @@
 #include "engine/kernels.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
+#include "games.hpp"
 #include "pcg32.hpp"
 
 namespace {
@@ -71,12 +72,14 @@ struct test_random {
 
 constexpr int SPAN = engine::BEHIND + engine::BLOCK + engine::LOOKAHEAD;
 
-// Positions for a block: from the whole deck, or from only `spread` positions so
-// that hands repeat many of them, some more than a table hand holds.
-std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spread) {
+// Positions for a block of a deck of deck_size cards: from the whole deck, or from
+// only `spread` positions across it so that hands repeat many of them, some more
+// than a table hand holds.
+std::vector<std::uint8_t> block_positions(std::uint64_t seed, std::uint32_t spread, std::uint32_t deck_size = 60) {
     test_random random{seed};
+    spread = std::min(spread, deck_size);
     std::vector<std::uint8_t> pos(SPAN);
-    for (auto& p : pos) p = static_cast<std::uint8_t>(random() % spread * (60 / spread));
+    for (auto& p : pos) p = static_cast<std::uint8_t>(random() % spread * (deck_size / spread));
     return pos;
 }
 
@@ -149,42 +152,48 @@ TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     const engine::kernel_set k = kernels();
-    const engine::block_rules r = rules_of_the_deck();
-    for (std::uint32_t spread : {60U, 12U, 3U}) {
-        for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
-            const std::vector<std::uint8_t> pos = block_positions(seed, spread);
-            const std::uint8_t* block = pos.data() + engine::BEHIND;
-            engine::block_scan expected_scan;
-            reference.scan(r, block, expected_scan, nullptr);
-            // Past the block every state leads to itself; what the kernels write lies before.
-            std::vector<std::uint16_t> expected_table(engine::TABLE_SIZE);
-            for (std::size_t i = 0; i < expected_table.size(); ++i) expected_table[i] = static_cast<std::uint16_t>(i);
-            reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK, nullptr);
+    // Every game of the table: decks without kind-0 or kind-4 cards, fewer needed kinds,
+    // other deck sizes and opening hands.
+    for (const named_game& game : games_to_test()) {
+        engine::block_rules r{};
+        ASSERT_TRUE(engine::prepare(game.g, r)) << game.name;
+        const auto deck_size = static_cast<std::uint32_t>(game.g.size);
+        for (std::uint32_t spread : {60U, 12U, 3U}) {
+            for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
+                const std::vector<std::uint8_t> pos = block_positions(seed, spread, deck_size);
+                const std::uint8_t* block = pos.data() + engine::BEHIND;
+                engine::block_scan expected_scan;
+                reference.scan(r, block, expected_scan, nullptr);
+                // Past the block every state leads to itself; what the kernels write lies before.
+                std::vector<std::uint16_t> expected_table(engine::TABLE_SIZE);
+                for (std::size_t i = 0; i < expected_table.size(); ++i) expected_table[i] = static_cast<std::uint16_t>(i);
+                reference.build_rows(r, expected_scan, expected_table.data(), 0, engine::BLOCK, nullptr);
 
-            // A walk through this table, stepped while the kernels scan and build a second
-            // copy: as many steps as they promise, the same states and counts as stepping
-            // it alone.
-            const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(engine::MAX_CARDS, 0), 0};
-            const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * engine::SCAN_STEPS;
-            const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
-            engine::walk alone = start;
-            for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);
+                // A walk through this table, stepped while the kernels scan and build a second
+                // copy: as many steps as they promise, the same states and counts as stepping
+                // it alone.
+                const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(engine::MAX_CARDS, 0), 0};
+                const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * engine::SCAN_STEPS;
+                const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
+                engine::walk alone = start;
+                for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);
 
-            engine::block_scan scanned;
-            engine::walk walked = start;
-            k.scan(r, block, scanned, &walked);
-            ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
-                << "kind bits, spread " << spread << ", seed " << seed;
-            ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
-                << "repeats, spread " << spread << ", seed " << seed;
-            std::vector<std::uint16_t> table(expected_table.size());
-            for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
-            // In two parts, the second with the walk.
-            k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
-            k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
-            EXPECT_EQ(table, expected_table) << "spread " << spread << ", seed " << seed;
-            EXPECT_EQ(walked.state, alone.state) << "spread " << spread << ", seed " << seed;
-            EXPECT_EQ(walked.counts, alone.counts) << "spread " << spread << ", seed " << seed;
+                engine::block_scan scanned;
+                engine::walk walked = start;
+                k.scan(r, block, scanned, &walked);
+                ASSERT_EQ(std::memcmp(scanned.kind_bit, expected_scan.kind_bit, sizeof scanned.kind_bit), 0)
+                    << game.name << ", kind bits, spread " << spread << ", seed " << seed;
+                ASSERT_EQ(std::memcmp(scanned.repeat, expected_scan.repeat, sizeof scanned.repeat), 0)
+                    << game.name << ", repeats, spread " << spread << ", seed " << seed;
+                std::vector<std::uint16_t> table(expected_table.size());
+                for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
+                // In two parts, the second with the walk.
+                k.build_rows(r, scanned, table.data(), 0, 256, nullptr);
+                k.build_rows(r, scanned, table.data(), 256, engine::BLOCK, &walked);
+                EXPECT_EQ(table, expected_table) << game.name << ", spread " << spread << ", seed " << seed;
+                EXPECT_EQ(walked.state, alone.state) << game.name << ", spread " << spread << ", seed " << seed;
+                EXPECT_EQ(walked.counts, alone.counts) << game.name << ", spread " << spread << ", seed " << seed;
+            }
         }
     }
 }

@@ -9,7 +9,7 @@
 namespace engine {
 
 inline constexpr int BLOCK = 512;      // hand starts that one table covers
-inline constexpr int LOOKAHEAD = 64;   // values kept past the block: a table hand reads at most 10
+inline constexpr int LOOKAHEAD = 64;   // values kept past the block: a table hand reads at most 10, the AVX-512 table 64
 inline constexpr int BEHIND = 16;      // readable bytes before the first position
 inline constexpr int LANES = 64;       // generator lanes; block sizes are multiples of it
 inline constexpr int MAX_CARDS = 7;    // largest hand size the table holds
@@ -122,8 +122,9 @@ static inline void step(walk& w) {
     void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count);   \
     /* Scans the positions pos[0] to pos[BLOCK + LOOKAHEAD - 1] for the table. */                      \
     void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w);                 \
-    /* Fills the table entries of every row for the hands starting at from to to - 1 (multiples   */   \
-    /* of 64). Each kernel steps the walk w, when given, as often as its _STEPS constant says.    */   \
+    /* Fills the table entries of every row for the hands starting at from to to - 1, where      */   \
+    /* 0 <= from < to <= BLOCK, multiples of 64. Each kernel steps the walk w, when given, as     */   \
+    /* often as its _STEPS constant says.                                                         */   \
     void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, \
                     walk* w);                                                                           \
     }
