@@ -39,6 +39,20 @@ bool hand_with_kinds(const deck& d, int n, unsigned kinds, hand& out) {
     return true;
 }
 
+inline constexpr int NO_HAND = -1;  // the deck has no such hand: its entry is never read
+inline constexpr int NO_ROW = -2;   // the rules lead to a hand the table cannot hold
+
+// The row of the hand that follows a hand of n cards holding exactly the kinds of the
+// set (bit t for kind t), as the rules say: a hand size, or AFTER_COUNTED or
+// AFTER_UNCOUNTED when the trial ends.
+int row_after(const game& g, const deck& d, int n, unsigned kinds) {
+    hand h{};
+    if (!hand_with_kinds(d, n, kinds, h)) return NO_HAND;
+    const after_hand a = after(g, h);
+    if (a.next_size == 0) return a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
+    return a.next_size >= 2 && a.next_size <= MAX_CARDS ? a.next_size : NO_ROW;
+}
+
 }  // namespace
 
 bool prepare(const game& g, block_rules& r) {
@@ -70,22 +84,15 @@ bool prepare(const game& g, block_rules& r) {
     for (int n = 2; n <= MAX_CARDS; ++n) {
         r.next_row_times_tile[n][TOO_LONG] = static_cast<std::uint8_t>(n * TILE);
         for (unsigned set = 0; set < KIND_SETS; ++set) {
-            int found = -1;
-            for (const unsigned kinds : {set << 1U, (set << 1U) | 1U}) {
-                hand h{};
-                if (!hand_with_kinds(d, n, kinds, h)) continue;  // no such hand: never read
-                const after_hand a = after(g, h);
-                int row = a.next_size;
-                if (a.next_size == 0) {
-                    row = a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
-                } else if (a.next_size < 2 || a.next_size > MAX_CARDS) {
-                    return false;
-                }
-                if (found >= 0 && row != found) return false;  // kind 0 would matter
-                found = row;
+            const int without_kind_0 = row_after(g, d, n, set << 1U);
+            const int with_kind_0 = row_after(g, d, n, (set << 1U) | 1U);
+            if (without_kind_0 == NO_ROW || with_kind_0 == NO_ROW) return false;
+            if (without_kind_0 != NO_HAND && with_kind_0 != NO_HAND && without_kind_0 != with_kind_0) {
+                return false;  // kind 0 would matter
             }
+            const int row = without_kind_0 != NO_HAND ? without_kind_0 : with_kind_0;
             static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
-            if (found >= 0) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(found * TILE);
+            if (row != NO_HAND) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(row * TILE);
         }
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
