@@ -25,7 +25,7 @@ constexpr int BENCH_TRIALS = 1'000'000;
 
 // Another game, to show that the engine runs any game at the same speed per value:
 // a 40-card deck with a 6-card opening hand.
-constexpr game OTHER_GAME{{4, 4, 8}, 3, 2, 40, 6};
+constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
 
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {

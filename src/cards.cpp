@@ -15,18 +15,14 @@ void place(deck& d, int t) {
 
 deck make_deck(const game& g) {
     assert(problem_with(g).message.empty());
-    struct block {
-        int kind;
-        int count;
-    };
-    const block blocks[] = {{1, g.needed[0]}, {2, g.needed[1]}, {3, g.needed[2]}, {4, g.kind4}};
-
     deck d{};
     d.size = g.size;
     d.placed = 0;
     d.start = 0;
-    for (const block& b : blocks) {
-        while (d.placed < d.start + b.count) place(d, b.kind);
+    // Kind t's block, for t from 1 to the redraw cards' kind.
+    for (int t = 1; t <= redraw_kind(g); ++t) {
+        const int count = t == redraw_kind(g) ? g.redraw_cards : g.groups[t - 1].cards;
+        while (d.placed < d.start + count) place(d, t);
         d.start = d.placed;
     }
     while (d.placed < d.size) place(d, 0);

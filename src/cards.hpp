@@ -7,28 +7,28 @@
 #include "fastmod.hpp"
 #include "game.hpp"
 
-// A deck of up to DECK_SIZE cards, laid out in blocks by its game. The original
+// A deck of up to MAX_DECK cards, laid out in blocks by its game. The original
 // deck's kinds by position: 0-7 kind 1, 8-11 kind 2, 12-21 kind 3, 22-23 kind 4,
 // 24-59 kind 0. The deck is a plain value; copies share nothing.
 struct deck {
-    std::int32_t placed;            // positions filled while building; the size once built
-    std::int32_t start;             // first position of the next block to place; the first kind-0 position once built
-    std::int32_t size;              // number of cards; the modulus of every draw
-    std::int32_t kind[DECK_SIZE];   // kind (0 to 4) of the card at each position
-    std::int32_t drawn[DECK_SIZE];  // 1 where a position is already in the hand being drawn
+    std::int32_t placed;           // positions filled while building; the size once built
+    std::int32_t start;            // first position of the next block to place; the first kind-0 position once built
+    std::int32_t size;             // number of cards; the modulus of every draw
+    std::int32_t kind[MAX_DECK];   // kind (0 to KINDS - 1) of the card at each position
+    std::int32_t drawn[MAX_DECK];  // 1 where a position is already in the hand being drawn
 };
 
 // Up to HAND_SIZE distinct deck positions; only the first `size` are valid.
-// `kinds` is the set of kinds those positions hold (bit t for kind t), gathered
-// by draw as it places each card, so that judging a hand is a single mask test.
+// `counts` says how many of those positions hold each kind, gathered by draw as it
+// places each card, so that judging a hand needs no second look at its cards.
 struct hand {
     std::int32_t size;
     std::int32_t pos[HAND_SIZE];
-    std::uint32_t kinds;
+    kind_counts counts;
 };
 
-// Builds a game's deck block by block: kinds 1, 2, 3 and 4, then kind 0 to the end.
-// The game must be valid (problem_with finds nothing).
+// Builds a game's deck block by block: its groups in order (kinds 1, 2, ...), its
+// redraw cards, then kind 0 to the end. The game must be valid (problem_with finds nothing).
 deck make_deck(const game& g);
 
 // The original deck.
@@ -41,23 +41,23 @@ inline deck make_deck() { return make_deck(ORIGINAL_GAME); }
 // next_value is any callable that yields values from 0 to RAND_MAX_VALUE.
 template <class Source>
 hand draw(const deck& d, int k, Source& next_value) {
-    static_assert(DECK_SIZE <= 64, "the drawn marks of a draw must fit one 64-bit mask");
-    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= DECK_SIZE);
+    static_assert(MAX_DECK <= 128, "the drawn marks of a draw fit two 64-bit masks");
+    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= MAX_DECK);
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
-    std::uint64_t drawn = 0;
+    std::uint64_t drawn[2] = {0, 0};
     hand h{};
     h.size = k;
     for (int i = 0; i < k; ++i) {
         std::uint32_t p = 0;
         do {
             p = remainder_of(static_cast<std::uint32_t>(next_value()), by_size);
-        } while ((drawn >> p) & 1U);
-        drawn |= std::uint64_t{1} << p;
+        } while ((drawn[p >> 6U] >> (p & 63U)) & 1U);
+        drawn[p >> 6U] |= std::uint64_t{1} << (p & 63U);
         h.pos[i] = static_cast<std::int32_t>(p);
-        h.kinds |= 1U << d.kind[p];
+        h.counts += kind_counts{1} << (4 * d.kind[p]);
     }
     return h;
 }
 
-// True when one of the hand's valid positions holds a card of kind t (0 to 4).
-inline bool has_kind(const hand& h, int t) { return ((h.kinds >> t) & 1U) != 0; }
+// True when one of the hand's valid positions holds a card of kind t.
+inline bool has_kind(const hand& h, int t) { return count_of(h.counts, t) != 0; }

@@ -56,7 +56,7 @@ hand hand_of(const deck& d, const std::vector<card_class>& classes, const compos
 
 }  // namespace
 
-hand_chances chances_for_hand(const game& g, draw_law law, int n) {
+hand_chances chances_for_hand(const game& g, draw_law law, int keep) {
     const deck d = make_deck(g);
     const std::vector<card_class> classes = classes_of(d, law);
     exact_real total = 0;  // weight of the whole deck: one value in `total` lands on a card of weight 1
@@ -67,7 +67,7 @@ hand_chances chances_for_hand(const game& g, draw_law law, int n) {
     // keeps the rounding error near that of one product even in 64-bit arithmetic.
     hand_chances out{};
     std::map<composition, exact_real> chance_of{{composition(classes.size(), 0), 1}};
-    for (int card = 0; card < n; ++card) {
+    for (int card = 0; card < drawn_size(g, keep); ++card) {
         std::map<composition, exact_real> next;
         for (const auto& [taken, chance] : chance_of) {
             exact_real weight_left = total;
@@ -87,9 +87,9 @@ hand_chances chances_for_hand(const game& g, draw_law law, int n) {
     }
     // What follows each composition, as the rules say.
     for (const auto& [taken, chance] : chance_of) {
-        const after_hand a = after(g, hand_of(d, classes, taken));
-        if (a.next_size != 0) {
-            assert(a.next_size >= 1 && a.next_size <= n);  // a chain never grows its hands
+        const after_hand a = after(g, hand_of(d, classes, taken), keep);
+        if (a.next_size != TRIAL_ENDS) {
+            assert(a.next_size >= 0 && a.next_size <= keep);  // a chain never grows its hands
             out.next[a.next_size] += chance;
         } else {
             (a.counted ? out.good : out.uncounted) += chance;
@@ -100,44 +100,46 @@ hand_chances chances_for_hand(const game& g, draw_law law, int n) {
 
 namespace {
 
-// Chance that a hand of n cards leads to anything but another hand of n cards: the sum
-// of those outcomes rather than 1 - next[n], which loses its digits when a game
-// redraws almost every hand at the same size.
+// Chance that a hand of which n cards are kept leads to anything but another such
+// hand: the sum of those outcomes rather than 1 - next[n], which loses its digits
+// when a game redraws almost every hand without losing a card.
 exact_real chance_of_leaving(const hand_chances& c, int n) {
     exact_real leave = c.good + c.uncounted;
-    for (int m = 1; m < n; ++m) leave += c.next[m];
+    for (int m = 0; m < n; ++m) leave += c.next[m];
     return leave;
 }
+
+// The fewest cards kept of a hand a trial draws: its last hand, which is never judged.
+int last_keep(const game& g) { return g.down_to - 1; }
 
 }  // namespace
 
 exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand(g, law, g.opening).good; }
 
 exact_real trial_chance(const game& g, draw_law law) {
-    // G(n): chance to reach a good hand from a fresh hand of n cards. A failed hand
-    // leads to a hand of m <= n cards, so G(n) = good + sum over m of next[m] G(m),
-    // and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]), where
-    // 1 - next[n] is the chance of leaving size n.
+    // G(n): chance to reach a good hand from a fresh hand of which n cards are kept.
+    // A failed hand leads to a hand of m <= n kept cards, so G(n) = good + sum over m
+    // of next[m] G(m), and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]),
+    // where 1 - next[n] is the chance of leaving n.
     exact_real reach_good[HAND_SIZE + 1] = {};
-    for (int n = 1; n <= g.opening; ++n) {
+    for (int n = last_keep(g); n <= g.opening; ++n) {
         const hand_chances c = chances_for_hand(g, law, n);
         exact_real good = c.good;
-        for (int m = 1; m < n; ++m) good += c.next[m] * reach_good[m];
+        for (int m = last_keep(g); m < n; ++m) good += c.next[m] * reach_good[m];
         reach_good[n] = good / chance_of_leaving(c, n);
     }
     return reach_good[g.opening];
 }
 
 trial_breakdown breakdown(const game& g, draw_law law) {
-    // A trial that reaches size n (with chance reach[n]) draws hands of n cards until
-    // one does not lead to the same size again: reach / (1 - next[n]) hands on average
-    // (1 - next[n] being the chance of leaving size n),
-    // of which a share `good` ends the trial counted, a share `uncounted` ends it
-    // uncounted and a share next[m] goes on to m cards.
+    // A trial that reaches n kept cards (with chance reach[n]) draws such hands until
+    // one does not lead to n again: reach / (1 - next[n]) hands on average (1 - next[n]
+    // being the chance of leaving n), of which a share `good` ends the trial counted,
+    // a share `uncounted` ends it uncounted and a share next[m] goes on to m.
     trial_breakdown out{};
     exact_real reach[HAND_SIZE + 1] = {};
     reach[g.opening] = 1;
-    for (int n = g.opening; n >= 1; --n) {
+    for (int n = g.opening; n >= last_keep(g); --n) {
         if (reach[n] == 0) continue;
         const hand_chances c = chances_for_hand(g, law, n);
         const exact_real hands = reach[n] / chance_of_leaving(c, n);
@@ -145,11 +147,10 @@ trial_breakdown breakdown(const game& g, draw_law law) {
         out.uncounted += hands * c.uncounted;
         out.hands += hands;
         out.values += hands * c.values;
-        for (int m = 1; m < n; ++m) reach[m] += hands * c.next[m];
+        for (int m = last_keep(g); m < n; ++m) reach[m] += hands * c.next[m];
     }
     return out;
 }
-
 count_range likely_counts(exact_real p, int trials) {
     // z such that a normal variable lies within z standard deviations with chance
     // 99.9 %: erfc(z / sqrt 2) = 0.001, found by bisection.

@@ -19,18 +19,18 @@ enum class draw_law {
               // positions below 32768 % size take one value more than the others
 };
 
-// Chances for what follows one hand of a given size, as the rules say (after), and
-// what drawing it costs.
+// Chances for what follows one hand of which a number of cards are kept, as the
+// rules say (after), and what drawing it costs.
 struct hand_chances {
     exact_real good;                 // the hand is good: the trial ends counted
     exact_real uncounted;            // the trial ends with this hand, uncounted
-    exact_real next[HAND_SIZE + 1];  // [m]: the hand fails and the next one has m cards
+    exact_real next[HAND_SIZE + 1];  // [m]: the hand fails and m cards of the next one are kept
     exact_real values;               // expected generator values the draw consumes, repeats included
 };
 
-// Chances for a hand of n cards (1 to the game's deck size, at most HAND_SIZE) drawn
-// from the game's deck under a law.
-hand_chances chances_for_hand(const game& g, draw_law law, int n);
+// Chances for a hand of which `keep` cards are kept (the game's down-to less one, for
+// the last hand, to its opening hand), drawn from the game's deck under a law.
+hand_chances chances_for_hand(const game& g, draw_law law, int keep);
 
 // Chance that the opening hand alone is good.
 exact_real opening_chance(const game& g, draw_law law);
@@ -40,9 +40,9 @@ exact_real trial_chance(const game& g, draw_law law);
 
 // Where trials end, and what one trial draws on average.
 struct trial_breakdown {
-    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of n cards
-    exact_real uncounted;                 // ends uncounted (when the next hand would have 2 cards)
-    exact_real hands;                     // expected hands drawn, the untested 2-card hand included
+    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of which n cards are kept
+    exact_real uncounted;                 // ends uncounted (when the next hand would be kept at fewer than down-to)
+    exact_real hands;                     // expected hands drawn, the last, unjudged hand included
     exact_real values;                    // expected generator values consumed
 };
 trial_breakdown breakdown(const game& g, draw_law law);

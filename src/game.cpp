@@ -1,33 +1,130 @@
 #include "game.hpp"
 
-game_problem problem_with(const game& g) {
-    const auto cards = [](int n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); };
-    if (g.needed_kinds < 1 || g.needed_kinds > 3) return {"need", "a good hand needs 1 to 3 kinds"};
-    // Each count is checked against the largest deck before any of them are added up.
-    for (int k = 0; k < 3; ++k) {
-        if (g.needed[k] < 0) return {"need", "a count of cards cannot be negative"};
-        if (g.needed[k] > DECK_SIZE) return {"need", "a deck holds at most " + cards(DECK_SIZE)};
-        if (k >= g.needed_kinds && g.needed[k] != 0) return {"need", "a kind a good hand does not need has no cards"};
-    }
-    if (g.kind4 < 0) return {"keep", "a count of cards cannot be negative"};
-    if (g.kind4 > DECK_SIZE) return {"keep", "a deck holds at most " + cards(DECK_SIZE)};
-    if (g.opening < 3 || g.opening > HAND_SIZE) {
-        return {"hand", "the opening hand holds 3 to " + std::to_string(HAND_SIZE) + " cards"};
-    }
-    if (g.size < 0) return {"deck", "a count of cards cannot be negative"};
-    if (g.size > DECK_SIZE) return {"deck", "a deck holds at most " + cards(DECK_SIZE)};
-    if (g.size < named_cards(g)) {
-        return {"deck", "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +
-                            " of the needed kinds and kind 4"};
-    }
-    if (g.size < g.opening) return {"deck", "a deck of " + cards(g.size) + " cannot deal an opening hand of " + cards(g.opening)};
-    // With more kind-4 cards than the deck has others beside an opening hand, every
-    // opening hand holds one and is redrawn at the same size until one is good; with no
-    // card of a needed kind, none ever is.
-    bool can_be_good = true;
-    for (int k = 0; k < g.needed_kinds; ++k) can_be_good = can_be_good && g.needed[k] > 0;
-    if (!can_be_good && g.kind4 > g.size - g.opening) {
-        return {"keep", "with " + cards(g.kind4) + " of kind 4 every opening hand holds one, and with no card of a needed kind none is good: a trial would never end"};
+#include <cstring>
+
+namespace {
+
+std::string cards(long long n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// What is wrong with a group's name, or empty.
+std::string name_problem(const char* name) {
+    const std::size_t length = strnlen(name, MAX_NAME + 1);
+    if (length == 0) return "a group needs a name";
+    if (length > MAX_NAME) return "a group's name has at most " + std::to_string(MAX_NAME) + " characters";
+    if (!is_letter(name[0])) return "a group's name starts with a letter: '" + std::string(name) + "'";
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        if (!is_letter(c) && !is_digit(c) && c != '-' && c != '_') {
+            return "a group's name holds letters, digits, '-' and '_' only: '" + std::string(name) + "'";
+        }
     }
     return {};
+}
+
+// Calls visit(counts, cards) for each hand of `left` more cards that the deck can
+// deal, by how many cards of each kind it holds.
+template <class Visit>
+bool any_hand(const int available[KINDS], int kind, int left, kind_counts counts, Visit& visit) {
+    if (kind == KINDS) return left == 0 && visit(counts);
+    for (int n = 0; n <= left && n <= available[kind]; ++n) {
+        if (any_hand(available, kind + 1, left - n, counts + (static_cast<kind_counts>(n) << (4 * kind)), visit)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+game_problem problem_with(const game& g) {
+    if (g.group_count < 1 || g.group_count > MAX_GROUPS) {
+        return {"group", -1, "a game has 1 to " + std::to_string(MAX_GROUPS) + " groups"};
+    }
+    // Each count is checked against the largest deck before any of them are added up.
+    for (int i = 0; i < g.group_count; ++i) {
+        if (std::string wrong = name_problem(g.groups[i].name); !wrong.empty()) return {"group", i, wrong};
+        for (int j = 0; j < i; ++j) {
+            if (std::strncmp(g.groups[i].name, g.groups[j].name, MAX_NAME + 1) == 0) {
+                return {"group", i, "two groups are named '" + std::string(g.groups[i].name) + "'"};
+            }
+        }
+        if (g.groups[i].cards < 0) return {"group", i, "a count of cards cannot be negative"};
+        if (g.groups[i].cards > MAX_DECK) return {"group", i, "a deck holds at most " + cards(MAX_DECK)};
+    }
+    if (g.redraw_cards < 0) return {"redraw-cards", -1, "a count of cards cannot be negative"};
+    if (g.redraw_cards > MAX_DECK) return {"redraw-cards", -1, "a deck holds at most " + cards(MAX_DECK)};
+    if (g.opening < MIN_OPENING || g.opening > HAND_SIZE) {
+        return {"hand", -1, "the opening hand holds " + std::to_string(MIN_OPENING) + " to " + std::to_string(HAND_SIZE) + " cards"};
+    }
+    if (g.size < 0) return {"deck", -1, "a count of cards cannot be negative"};
+    if (g.size > MAX_DECK) return {"deck", -1, "a deck holds at most " + cards(MAX_DECK)};
+    if (g.size < named_cards(g)) {
+        return {"deck", -1, "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +
+                                " of the groups and the redraw cards"};
+    }
+    if (g.size < g.opening) return {"deck", -1, "a deck of " + cards(g.size) + " cannot deal an opening hand of " + cards(g.opening)};
+    if (g.rule != redraw_rule::smaller && g.rule != redraw_rule::full) return {"redraw", -1, "the rule is smaller or full"};
+    if (g.down_to < 1 || g.down_to > g.opening) {
+        return {"down-to", -1, "a player redraws down to 1 to " + cards(g.opening) + ", the opening hand"};
+    }
+    if (g.condition_count < 1 || g.condition_count > MAX_CONDITIONS) {
+        return {"good", -1, "a game has 1 to " + std::to_string(MAX_CONDITIONS) + " acceptable hands"};
+    }
+    for (int k = 0; k < g.condition_count; ++k) {
+        const condition& c = g.conditions[k];
+        for (int i = 0; i < g.group_count; ++i) {
+            const std::string name = g.groups[i].name;
+            if (c.at_least[i] < 0 || c.at_most[i] < 0) return {"good", k, name + ": a count of cards cannot be negative"};
+            if (c.at_least[i] > c.at_most[i]) {
+                return {"good", k, name + ": at least " + std::to_string(c.at_least[i]) + " and at most " +
+                                       std::to_string(c.at_most[i]) + " cannot both hold"};
+            }
+        }
+    }
+    // With more redraw cards than the deck has others beside a drawn hand, every hand
+    // holds one and is redrawn without losing a card, until one is good: if none can
+    // be, a trial never ends. Under either rule that is the opening hand, kept whole.
+    if (g.redraw_cards > g.size - g.opening && !can_be_good(g, g.opening, g.opening)) {
+        return {"redraw-cards", -1, "with " + cards(g.redraw_cards) + " to redraw every opening hand holds one, and none is good: a trial would never end"};
+    }
+    return {};
+}
+
+bool can_be_good(const game& g, int drawn, int keep) {
+    int available[KINDS] = {};
+    available[0] = g.size - named_cards(g);
+    for (int i = 0; i < g.group_count; ++i) available[i + 1] = g.groups[i].cards;
+    available[redraw_kind(g)] = g.redraw_cards;
+    const good_test test = test_of(g);
+    const auto good = [&](kind_counts counts) { return meets(test, counts, drawn, keep); };
+    return any_hand(available, 0, drawn, 0, good);
+}
+
+std::string why_never_good(const game& g) {
+    for (int keep = g.opening; keep >= g.down_to; --keep) {
+        if (can_be_good(g, drawn_size(g, keep), keep)) return {};
+    }
+    // Each acceptable hand's first reason, as a player reads it.
+    std::string out;
+    for (int k = 0; k < g.condition_count; ++k) {
+        const condition& c = g.conditions[k];
+        std::string reason;
+        int least = 0;
+        for (int i = 0; i < g.group_count && reason.empty(); ++i) {
+            least += c.at_least[i];
+            if (c.at_least[i] > g.groups[i].cards) {
+                reason = "it asks for " + std::to_string(c.at_least[i]) + " " + g.groups[i].name + " and the deck holds " +
+                         cards(g.groups[i].cards) + " of " + g.groups[i].name;
+            }
+        }
+        if (reason.empty() && least > g.opening) {
+            reason = "it asks for " + cards(least) + " and a hand holds at most " + cards(g.opening);
+        }
+        if (reason.empty()) reason = "no hand the deck deals meets it";
+        if (g.condition_count > 1) reason = "acceptable hand " + std::to_string(k + 1) + ": " + reason;
+        if (k > 0) out += "; ";
+        out += reason;
+    }
+    return out;
 }

@@ -1,32 +1,184 @@
-// A game: the deck's composition, the kinds a good hand needs and the opening hand.
-// The program plays the original game; handsim-exact and the page play any other.
+// A game: the deck's named groups of cards, its redraw cards, the hands that are
+// good, the opening hand and the redraw rule. The program plays the original game;
+// handsim-exact and the page play any other.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
-inline constexpr int DECK_SIZE = 60;  // cards in the original deck, and the most a deck holds
-inline constexpr int HAND_SIZE = 7;   // the original opening hand, and the largest hand
+inline constexpr int DECK_SIZE = 60;    // cards in the original deck
+inline constexpr int MAX_DECK = 100;    // the most cards a game's deck holds
+inline constexpr int HAND_SIZE = 7;     // the original opening hand, and the largest hand
+inline constexpr int MIN_OPENING = 3;   // the smallest opening hand
+inline constexpr int MAX_GROUPS = 6;    // named groups of cards in a game
+inline constexpr int MAX_CONDITIONS = 8;  // acceptable hands in a game
+inline constexpr int MAX_NAME = 16;     // characters in a group's name
+inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group a condition allows, when it sets none
 
-// The deck is laid out in blocks: the needed kinds first (kind 1, then 2, then 3),
-// then kind 4, then kind 0 to the end of the deck.
-struct game {
-    int needed[3];     // cards of kinds 1, 2 and 3; 0 for a kind a good hand does not need
-    int needed_kinds;  // a good hand holds at least one card of each of kinds 1 to needed_kinds (1 to 3)
-    int kind4;         // cards of kind 4: a failed hand holding one is redrawn at the same size
-    int size;          // cards in the deck; those not named above are of kind 0
-    int opening;       // cards in the opening hand (3 to HAND_SIZE)
+// How a failed hand is followed.
+enum class redraw_rule {
+    smaller,  // the next hand is one card smaller, or the same size after a hand holding a redraw card
+    full,     // every hand is drawn at the opening size; after r failed hands without a
+              // redraw card, the player keeps the best opening - r of its cards
 };
 
-// The game the program plays.
-inline constexpr game ORIGINAL_GAME{{8, 4, 10}, 3, 2, DECK_SIZE, HAND_SIZE};
+struct card_group {
+    char name[MAX_NAME + 1];
+    int cards;
+};
 
-// Cards of kinds 1 to 4, the ones laid out before kind 0.
-inline int named_cards(const game& g) { return g.needed[0] + g.needed[1] + g.needed[2] + g.kind4; }
+// One acceptable hand: for each group, the fewest and the most of its cards the
+// cards kept hold. A group a condition does not name is free in it: 0 to NO_LIMIT.
+struct condition {
+    int at_least[MAX_GROUPS];
+    int at_most[MAX_GROUPS];
+};
 
-// What is wrong with a game, as a player is told: the option at fault ("need",
-// "keep", "deck" or "hand") and the problem. Both are empty for a valid game.
+// The deck is laid out in blocks: the groups in order, then the redraw cards, then
+// the other cards to the deck's end. Kinds follow the layout: group i is kind i + 1,
+// the redraw cards are kind group_count + 1, and the other cards kind 0.
+struct game {
+    int group_count;                       // 1 to MAX_GROUPS
+    card_group groups[MAX_GROUPS];
+    int condition_count;                   // 1 to MAX_CONDITIONS; a hand is good when it meets any
+    condition conditions[MAX_CONDITIONS];
+    int redraw_cards;                      // a failed hand holding one is redrawn without losing a card
+    int size;                              // cards in the deck, at most MAX_DECK
+    int opening;                           // cards in the opening hand, MIN_OPENING to HAND_SIZE
+    redraw_rule rule;
+    int down_to;                           // a trial ends uncounted when the next hand would be kept at fewer cards
+};
+
+// The condition that a hand holds at least one card of each of a game's first `groups` groups.
+constexpr condition one_of_each(int groups) {
+    condition c{};
+    for (int i = 0; i < MAX_GROUPS; ++i) {
+        c.at_least[i] = i < groups ? 1 : 0;
+        c.at_most[i] = NO_LIMIT;
+    }
+    return c;
+}
+
+// A game in the shorthand of --need: groups kind-1, kind-2, ... with the given
+// counts, a good hand holding at least one of each, the smaller rule down to 3 cards.
+constexpr game needing(std::initializer_list<int> counts, int redraw_cards, int size, int opening) {
+    game g{};
+    g.group_count = static_cast<int>(counts.size());
+    int i = 0;
+    for (int n : counts) {
+        if (i < MAX_GROUPS) {
+            const char name[] = "kind-?";
+            for (int c = 0; c < 7; ++c) g.groups[i].name[c] = name[c];
+            g.groups[i].name[5] = static_cast<char>('1' + i);
+            g.groups[i].cards = n;
+        }
+        ++i;
+    }
+    g.condition_count = 1;
+    g.conditions[0] = one_of_each(g.group_count);
+    g.redraw_cards = redraw_cards;
+    g.size = size;
+    g.opening = opening;
+    g.rule = redraw_rule::smaller;
+    g.down_to = 3;
+    return g;
+}
+
+// The game the program plays: 8, 4 and 10 cards of kinds 1, 2 and 3, of which a good
+// hand holds one of each, 2 redraw cards (kind 4) and 36 others (kind 0), 7 cards.
+inline constexpr game ORIGINAL_GAME = needing({8, 4, 10}, 2, DECK_SIZE, HAND_SIZE);
+
+// The kind of a game's redraw cards.
+constexpr int redraw_kind(const game& g) { return g.group_count + 1; }
+
+// Cards of the groups and redraw cards, the ones laid out before the other cards.
+constexpr int named_cards(const game& g) {
+    int n = g.redraw_cards;
+    for (int i = 0; i < g.group_count; ++i) n += g.groups[i].cards;
+    return n;
+}
+
+// Cards drawn for a hand of which `keep` are kept: all of them under the smaller
+// rule, an opening hand under the full rule.
+constexpr int drawn_size(const game& g, int keep) { return g.rule == redraw_rule::full ? g.opening : keep; }
+
+// How many cards of each kind a hand holds: four bits a kind, kind t in bits 4t to 4t + 3.
+using kind_counts = std::uint32_t;
+inline constexpr int KINDS = 8;  // kind 0, the groups' kinds and the redraw cards' fit 4 bits each
+static_assert(MAX_GROUPS + 2 <= KINDS && HAND_SIZE < 16, "a hand's counts fit four bits a kind");
+
+constexpr int count_of(kind_counts counts, int kind) { return static_cast<int>((counts >> (4 * kind)) & 0xFU); }
+
+// A game's acceptable hands as masks over a hand's counts, four bits a kind, so that
+// a hand is judged in a few operations and without a branch on its cards: the trial
+// loop judges hands whose outcome no branch predictor can foresee.
+struct good_test {
+    int conditions;                        // conditions a hand can meet at all
+    kind_counts least[MAX_CONDITIONS];     // each group's least, in its kind's four bits
+    kind_counts most[MAX_CONDITIONS];      // each group's most, at most HAND_SIZE; other kinds HAND_SIZE
+    int least_cards[MAX_CONDITIONS];       // the cards each condition asks for in all
+};
+
+constexpr good_test test_of(const game& g) {
+    good_test t{};
+    for (int k = 0; k < g.condition_count; ++k) {
+        const condition& c = g.conditions[k];
+        kind_counts least = 0;
+        kind_counts most = 0x77777777U;  // HAND_SIZE for every kind; the groups' own below
+        static_assert(HAND_SIZE == 7, "no kind holds more than the 7 of a full field");
+        int cards = 0;
+        bool possible = true;
+        for (int i = 0; i < g.group_count && i < MAX_GROUPS; ++i) {
+            const int shift = 4 * (i + 1);
+            possible = possible && c.at_least[i] <= HAND_SIZE;
+            least |= static_cast<kind_counts>(c.at_least[i] <= HAND_SIZE ? c.at_least[i] : 0) << shift;
+            const int at_most = c.at_most[i] < HAND_SIZE ? c.at_most[i] : HAND_SIZE;
+            most = (most & ~(kind_counts{0xF} << shift)) | static_cast<kind_counts>(at_most) << shift;
+            cards += c.at_least[i];
+        }
+        if (!possible) continue;  // no hand holds more than HAND_SIZE cards of a group
+        t.least[t.conditions] = least;
+        t.most[t.conditions] = most;
+        t.least_cards[t.conditions] = cards;
+        ++t.conditions;
+    }
+    return t;
+}
+
+// True when some `keep` of a hand's cards (the hand holds counts of each kind, `cards`
+// in all) meet one of the conditions: for each group, within its bounds, and the rest
+// of the kept cards from anywhere. Every kind's count is at most HAND_SIZE (7), so
+// each four-bit field takes 8 without borrowing from the next: 8 + held - least has
+// its top bit set where held >= least, and 8 + held - most where held >= most, its
+// low bits then holding the cards past the most, which cannot be kept.
+constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep) {
+    constexpr kind_counts TOP = 0x88888888U;
+    bool good = false;
+    for (int k = 0; k < t.conditions; ++k) {
+        const bool enough = (((counts | TOP) - t.least[k]) & TOP) == TOP;
+        const kind_counts over = (counts | TOP) - t.most[k];
+        const kind_counts past = over & (((over & TOP) >> 3U) * 7U);  // held - most where held > most, else 0
+        const int excess = static_cast<int>((past * 0x11111111U) >> 28U);  // their sum, at most HAND_SIZE
+        good |= enough & (t.least_cards[k] <= keep) & (keep <= cards - excess);
+    }
+    return good;
+}
+
+// What is wrong with a game, as a player is told: the field at fault ("group",
+// "good", "redraw-cards", "deck", "hand", "down-to"), which group or condition when
+// there are several (else -1), and the problem. Field and message are empty for a
+// valid game.
 struct game_problem {
-    std::string option;
+    std::string field;
+    int index = -1;
     std::string message;
 };
 game_problem problem_with(const game& g);
+
+// True when a hand of `drawn` cards from the game's deck, of which `keep` are kept,
+// can meet a condition.
+bool can_be_good(const game& g, int drawn, int keep);
+
+// Why no hand the rules judge can ever be good, in a player's words; empty when some can.
+std::string why_never_good(const game& g);

@@ -33,44 +33,87 @@ std::string listed(const std::vector<std::string>& items) {
     return out;
 }
 
-std::string kind_name(int t) { return "kind-" + std::to_string(t); }
+// A kind of a game's deck as a player names it: a group's name, "redraw" or "other".
+std::string kind_name(const game& g, int t) {
+    if (t == 0) return "other";
+    if (t == redraw_kind(g)) return "redraw";
+    return g.groups[t - 1].name;
+}
 
 // The kinds held by positions first to last of a game's deck, as a player reads them.
 std::string kinds_at(const game& g, int first, int last) {
     const deck d = make_deck(g);
-    int held[5] = {};
-    int all[5] = {};
+    int held[KINDS] = {};
+    int all[KINDS] = {};
     for (int p = 0; p < d.size; ++p) {
         ++all[d.kind[p]];
         if (p >= first && p <= last) ++held[d.kind[p]];
     }
     std::vector<std::string> items;
-    for (int t : {1, 2, 3, 4, 0}) {
-        if (held[t] == 0) continue;
-        items.push_back(held[t] == all[t] ? "the " + kind_name(t) + (all[t] == 1 ? " card" : " cards")
-                                          : cards(held[t], kind_name(t)));
+    for (int t = 1; t <= KINDS; ++t) {
+        const int kind = t % KINDS;  // kind 0 last
+        if (held[kind] == 0) continue;
+        items.push_back(held[kind] == all[kind] ? "the " + kind_name(g, kind) + (all[kind] == 1 ? " card" : " cards")
+                                                : cards(held[kind], kind_name(g, kind)));
     }
     return listed(items);
 }
 
+std::string rule_in_words(const game& g) {
+    const std::string down_to = ", down to " + cards(g.down_to);
+    if (g.rule == redraw_rule::smaller) {
+        return "smaller: after a failed hand without a redraw card the next is one card smaller" + down_to;
+    }
+    return "full: every hand has " + cards(g.opening) + "; after r failed hands without a redraw card the best " +
+           std::to_string(g.opening) + " - r are kept" + down_to;
+}
+
 }  // namespace
 
+std::string condition_in_words(const game& g, const condition& c) {
+    std::vector<std::string> terms;
+    for (int i = 0; i < g.group_count; ++i) {
+        const std::string name = g.groups[i].name;
+        const int least = c.at_least[i];
+        const int most = c.at_most[i];
+        if (least == most) {
+            terms.push_back(least == 0 ? "no " + name : "exactly " + std::to_string(least) + " " + name);
+        } else if (least > 0 && most < NO_LIMIT) {
+            terms.push_back(std::to_string(least) + " to " + std::to_string(most) + " " + name);
+        } else if (least > 0) {
+            terms.push_back("at least " + std::to_string(least) + " " + name);
+        } else if (most < NO_LIMIT) {
+            terms.push_back("at most " + std::to_string(most) + " " + name);
+        }
+    }
+    return terms.empty() ? "any hand" : listed(terms);
+}
+
 std::vector<std::string> describe(const game& g) {
-    std::vector<std::string> needed;
-    for (int k = 0; k < g.needed_kinds; ++k) needed.push_back(cards(g.needed[k], kind_name(k + 1)));
-    const bool one = g.needed_kinds == 1;
+    std::vector<std::string> groups;
+    for (int i = 0; i < g.group_count; ++i) groups.push_back(std::to_string(g.groups[i].cards) + " " + g.groups[i].name);
+    const int others = g.size - named_cards(g);
     std::vector<std::string> lines = {
         "The game:",
         "  deck           " + cards(g.size),
-        std::string("  needed kind") + (one ? " " : "s") + "   " + listed(needed) + ": a good hand holds " +
-            (one ? "one" : "one of each"),
-        "  kind 4         " + cards(g.kind4) + ": a failed hand holding one is redrawn at the same size",
-        "  kind 0         " + (g.size == named_cards(g) ? std::string("none") : "the other " + cards(g.size - named_cards(g))),
+        std::string(g.group_count == 1 ? "  group          " : "  groups         ") + listed(groups) +
+            (g.group_count == 1 && g.groups[0].cards == 1 ? " card" : " cards"),
+    };
+    for (int k = 0; k < g.condition_count; ++k) {
+        lines.push_back((k == 0 ? "  good hand      " : "              or ") + condition_in_words(g, g.conditions[k]));
+    }
+    if (const std::string never = why_never_good(g); !never.empty()) {
+        lines.push_back("  never good     " + never + ", so every trial ends uncounted");
+    }
+    lines.insert(lines.end(), {
+        "  redraw cards   " + cards(g.redraw_cards) + ": a failed hand holding one is redrawn without losing a card",
+        "  other cards    " + (others == 0 ? std::string("none") : "the other " + cards(others)),
         "  opening hand   " + cards(g.opening),
+        "  redraw rule    " + rule_in_words(g),
         "",
         "Exact chances of a trial, computed without sampling, under two draw laws:",
         "  uniform  every card equally likely",
-    };
+    });
     // 32768 = q x size + r: positions 0 to r - 1 take one value more than the others.
     const int values = RAND_MAX_VALUE + 1;
     const int q = values / g.size;
@@ -114,14 +157,19 @@ std::vector<report_section> exact_report(const game& g) {
                             format("%.3Lf", static_cast<long double>(p.chain * TRIALS))});
     chances.rows.push_back({"99.9 % of runs count", range(u.range), range(p.range)});
 
+    const bool smaller = g.rule == redraw_rule::smaller;
+    const int last = g.down_to - 1;  // cards kept of the last hand, never judged
     report_section ends{"Where a trial ends:", {}};
-    for (int n = g.opening; n >= 3; --n) {
-        ends.rows.push_back({"good hand of " + cards(n), decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
+    for (int n = g.opening; n >= g.down_to; --n) {
+        ends.rows.push_back({smaller ? "good hand of " + cards(n) : "good hand, " + cards(n) + " kept",
+                             decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
     }
-    ends.rows.push_back({"uncounted (next hand of 2 cards)", decimals(u.ends.uncounted), decimals(p.ends.uncounted)});
+    ends.rows.push_back({smaller ? "uncounted (next hand of " + cards(last) + ")" : "uncounted (next would keep " + cards(last) + ")",
+                         decimals(u.ends.uncounted), decimals(p.ends.uncounted)});
 
     report_section draws{"What a trial draws on average:", {}};
-    draws.rows.push_back({"hands, the 2-card hand included", decimals(u.ends.hands), decimals(p.ends.hands)});
+    draws.rows.push_back({smaller ? "hands, the " + std::to_string(last) + "-card hand included" : "hands, the last hand included",
+                          decimals(u.ends.hands), decimals(p.ends.hands)});
     draws.rows.push_back({"generator values, repeats included", decimals(u.ends.values), decimals(p.ends.values)});
     return {chances, ends, draws};
 }
@@ -137,14 +185,18 @@ std::string simulation_problem(const game& g, long long trials) {
     return text;
 }
 
-std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed) {
+simulated simulated_figures(const game& g, int good, int trials) {
     const double p = std::clamp(program_chance(g), 0.0, 1.0);  // a sum can stray past 1 by a rounding
     const double mean = p * trials;
     const double sd = std::sqrt(mean * (1 - p));
     const double away = good - mean;
-    const double z = sd > 0 ? away / sd : away == 0 ? 0 : std::copysign(INFINITY, away);
+    return {static_cast<double>(good) / trials, sd > 0 ? away / sd : away == 0 ? 0 : std::copysign(INFINITY, away)};
+}
+
+std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed) {
+    const simulated s = simulated_figures(g, good, trials);
     char text[200];
     std::snprintf(text, sizeof text, "simulated: %d good of %d %s, seed %u: %.12f, %+.2f standard deviations from this program's draw",
-                  good, trials, trials == 1 ? "trial" : "trials", seed, static_cast<double>(good) / trials, z);
+                  good, trials, trials == 1 ? "trial" : "trials", seed, s.share, s.away);
     return text;
 }

@@ -8,6 +8,9 @@
 
 #include "game.hpp"
 
+// A condition in a player's words: "at least 1 A and exactly 2 B".
+std::string condition_in_words(const game& g, const condition& c);
+
 // The header: the game, and the two draw laws worked out from its deck.
 std::vector<std::string> describe(const game& g);
 
@@ -36,6 +39,14 @@ inline constexpr double MOST_SIMULATED_VALUES = 2.5e11;
 // Why a simulation of so many trials of a game is refused (its trials draw, on
 // average, more values than MOST_SIMULATED_VALUES in all), or empty.
 std::string simulation_problem(const game& g, long long trials);
+
+// A simulated run's share of good trials, and its distance from the exact chance
+// under the program's draw in standard deviations of a run of that many trials.
+struct simulated {
+    double share;
+    double away;
+};
+simulated simulated_figures(const game& g, int good, int trials);
 
 // One line on a simulated run: the count, its share and its distance from the exact
 // chance under the program's draw, in standard deviations of a run of that many trials.

@@ -7,47 +7,52 @@
 
 inline constexpr int TRIALS = 10'000'000;  // trials in one run of the program
 
-// True when the hand holds at least one card of each kind the game needs (kinds 1,
-// 2 and 3 in the original game); cards of kinds 0 and 4 play no part. One mask
-// test checks every kind at once: testing them one by one compiles to branches
-// that mispredict.
-inline bool is_good(const game& g, const hand& h) {
-    const std::uint32_t needed = ((1U << g.needed_kinds) - 1U) << 1U;  // kinds 1 to needed_kinds
-    return (h.kinds & needed) == needed;
-}
+// True when `keep` of the hand's cards (all of them under the smaller rule) meet
+// one of the game's conditions, as the game's test says: in the original game, at
+// least one card of each of kinds 1, 2 and 3; cards of kind 0 and the redraw cards
+// play no part.
+inline bool is_good(const good_test& test, const hand& h, int keep) { return meets(test, h.counts, h.size, keep); }
+inline bool is_good(const game& g, const hand& h, int keep) { return is_good(test_of(g), h, keep); }
 
-// Size of the hand that replaces a failed hand: the same with a kind-4 card, else one fewer.
-inline int next_size(const hand& h) { return has_kind(h, 4) ? h.size : h.size - 1; }
+// Cards kept of the hand that replaces a failed hand of which `keep` were kept: the
+// same with a redraw card, else one fewer.
+inline int next_size(const game& g, const hand& h, int keep) { return has_kind(h, redraw_kind(g)) ? keep : keep - 1; }
 
 // How one trial ended.
 struct trial_end {
-    int good_size;  // cards in the good hand that ended it, or 0 when it ended uncounted
-    int hands;      // hands drawn, the untested 2-card hand included
+    int good_size;  // cards kept of the good hand that ended it, or 0 when it ended uncounted
+    int hands;      // hands drawn, the last, unjudged hand included
 };
 
-// What follows a hand just drawn: the size of the next hand, or 0 when the trial
-// ends with this one. A hand of 2 cards is drawn, which consumes its values, but
-// it ends the trial untested.
+// What follows a hand just drawn, of which `keep` cards are kept: the cards kept of
+// the next hand, or TRIAL_ENDS. A hand to be kept at fewer than the game's down-to
+// is drawn, which consumes its values, but it ends the trial unjudged.
+inline constexpr int TRIAL_ENDS = -1;
 struct after_hand {
-    int next_size;  // cards in the next hand; 0: the trial ends
+    int next_size;  // cards kept of the next hand, or TRIAL_ENDS
     bool counted;   // the trial ended with a good hand
 };
-inline after_hand after(const game& g, const hand& h) {
-    if (h.size <= 2) return {0, false};
-    if (is_good(g, h)) return {0, true};
-    return {next_size(h), false};
+inline after_hand after(const game& g, const good_test& test, const hand& h, int keep) {
+    if (keep < g.down_to) return {TRIAL_ENDS, false};
+    if (is_good(test, h, keep)) return {TRIAL_ENDS, true};
+    return {next_size(g, h, keep), false};
 }
+inline after_hand after(const game& g, const hand& h, int keep) { return after(g, test_of(g), h, keep); }
 
 // Runs one trial of a game on its deck: an opening hand, then fresh hands from the
 // whole deck while the last one failed.
 template <class Source>
-trial_end run_trial(const game& g, const deck& master, Source& next_value) {
-    int n = g.opening;
+trial_end run_trial(const game& g, const good_test& test, const deck& master, Source& next_value) {
+    int keep = g.opening;
     for (int hands = 1;; ++hands) {
-        const after_hand a = after(g, draw(master, n, next_value));
-        if (a.next_size == 0) return {a.counted ? n : 0, hands};
-        n = a.next_size;
+        const after_hand a = after(g, test, draw(master, drawn_size(g, keep), next_value), keep);
+        if (a.next_size == TRIAL_ENDS) return {a.counted ? keep : 0, hands};
+        keep = a.next_size;
     }
+}
+template <class Source>
+trial_end run_trial(const game& g, const deck& master, Source& next_value) {
+    return run_trial(g, test_of(g), master, next_value);
 }
 
 // Told now and then, during a long run, how many trials have ended.
@@ -63,10 +68,11 @@ inline constexpr int PROGRESS_EVERY = 1 << 20;  // trials between two reports, a
 template <class Source>
 int count_good_trials(const game& g, Source& next_value, int trials, progress* told = nullptr) {
     const deck master = make_deck(g);
+    const good_test test = test_of(g);
     int good = 0;
     for (int ended = 0; ended < trials; ++ended) {
         if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-        if (run_trial(g, master, next_value).good_size != 0) ++good;
+        if (run_trial(g, test, master, next_value).good_size != 0) ++good;
     }
     return good;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/paths.hpp"
+#include "engine/rules.hpp"
 #include "games.hpp"
 #include "plain_model.hpp"
 
@@ -58,7 +59,9 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 const engine::outcome got = engine::count_good(GetParam(), tested.g, seed, trials);
                 ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
                     << tested.name << ", seed " << seed << ", " << trials << " trials";
-                EXPECT_EQ(got.ran, GetParam()) << tested.name << ": the engine holds every valid game";
+                engine::block_rules rules{};
+                EXPECT_EQ(got.ran, engine::prepare(tested.g, rules) ? GetParam() : engine::path::portable)
+                    << tested.name << ": the path that ran";
             }
         }
     }

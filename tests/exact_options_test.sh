@@ -49,7 +49,7 @@ check 0 '^simulated: 77675 good of 200000 trials, seed 5: 0\.388375000000, -0\.9
 check 0 '^simulated: 124002 good of 200000 trials, seed 5: 0\.620010000000, ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5
 check 0 '^simulated: [0-9]+ good of 1000 trials, seed [0-9]+: '  --trials 1000
 check 0 '^simulated: [01] good of 1 trial, seed 0: '             --trials 1 --seed 0
-check 0 '^  kind 0 +none$'                                        --need 20,20,20 --keep 0
+check 0 '^  other cards +none$'                                   --need 20,20,20 --keep 0
 check 0 'with the redraw chain +1\.000000000000 +1\.000000000000' --need 1 --keep 58
 
 # Bad input: the message names the option and the problem.
@@ -61,9 +61,9 @@ check 2 '^handsim-exact: .*--keep.*1\.5'         --keep 1.5
 check 2 '^handsim-exact: --need: .*1 to 3 kinds, not 4' --need 1,2,3,4
 check 2 '^handsim-exact: --need: .*negative'     --need 8,-4,10
 check 2 '^handsim-exact: --keep: .*negative'     --keep -1
-check 2 '^handsim-exact: --need: .*at most 60'   --need 2147483647,2147483647,2
+check 2 '^handsim-exact: --need: .*at most 100'  --need 2147483647,2147483647,2
 check 2 '^handsim-exact: --keep: .*never end'    --need 0 --keep 58
-check 2 '^handsim-exact: --deck: .*at most 60'   --deck 61
+check 2 '^handsim-exact: --deck: .*at most 100'  --deck 101
 check 2 '^handsim-exact: --deck: .*negative'     --deck -60
 check 2 '^handsim-exact: --deck: .*24 cards'     --deck 20
 check 2 '^handsim-exact: --deck: .*opening hand' --need 1 --keep 0 --deck 5 --hand 6
@@ -73,7 +73,7 @@ check 2 '^handsim-exact: --trials: 0 is not in 1 to 2000000000'          --trial
 check 2 '^handsim-exact: --trials: 2000000001 is not in 1 to 2000000000' --trials 2000000001
 check 2 '^handsim-exact: --trials: .*draws [0-9]+ random values'  --need 0 --keep 53 --trials 1000
 check 2 '^handsim-exact: .*--trials.*x'          --trials x
-check 2 '^handsim-exact: --seed requires --trials' --seed 5
+check 2 '^handsim-exact: --seed: .*give --trials' --seed 5
 check 2 '^handsim-exact: --seed: -1 is not in 0 to 4294967295'         --trials 10 --seed -1
 check 2 '^handsim-exact: --seed: 4294967296 is not in 0 to 4294967295' --trials 10 --seed 4294967296
 # Values that are not plain whole numbers, and empty ones, never stand for a number.
@@ -84,7 +84,75 @@ check 2 "^handsim-exact: --keep: '' is not a whole number"    --keep ""
 check 2 "^handsim-exact: --keep: '0x3' is not a whole number" --keep 0x3
 check 2 "^handsim-exact: --deck: ' 40' is not a whole number" --deck " 40"
 check 2 "^handsim-exact: --seed: '' is not a whole number"    --trials 10 --seed ""
-check 2 '^handsim-exact: --need: .*received 2'  --need 8 --need 4
+check 2 '^handsim-exact: --need: given more than once' --need 8 --need 4
+
+
+# Named groups, conditions, the full rule, down-to and decks up to 100 cards.
+check 0 '^  groups +8 A, 8 B and 20 res cards$'   --group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2"
+check 0 '^  good hand +at least 1 A, at least 1 B and at least 2 res$' --group A=8 --group B=8 --group res=20 --good "A>=1,B>=1,,res>=2"
+check 0 '^              or exactly 2 C$'           --group A=4 --group B=4 --group C=4 --good "A>=1 B>=1" --good C=2
+check 0 '^  good hand +2 to 4 res and no sit$'     --group res=24 --group sit=6 --good "res>=2 res<=4 sit=0"
+check 0 '^  redraw rule +full: every hand has 7 cards' --redraw full
+check 0 '^  good hand, 5 cards kept '              --redraw full --down-to 5
+check 0 '^  uncounted \(next would keep 4 cards\) ' --redraw full --down-to 5
+check 0 '^  good hand of 1 card '                   --down-to 1
+check 0 '^  uncounted \(next hand of 0 cards\) '    --down-to 1
+# Down to 7 keeps only the 7-card hands, redrawn after a redraw card: the chance with
+# the chain is the original game's chance to end good with 7 cards.
+check 0 'with the redraw chain +0\.200036465574 +0\.200168583683' --down-to 7
+check 0 '^  never good +it asks for 3 A and the deck holds 2 cards of A, so every trial ends uncounted$' --group A=2 --good "A>=3"
+check 0 'with the redraw chain +0\.000000000000 +0\.000000000000' --group A=2 --good "A>=3"
+check 0 'modulo 100, so positions 0 to 67'     --deck 100
+check 0 '^simulated: [0-9]+ good of 1000 trials, seed 9: ' --deck 100 --group A=30 --group B=20 --good "A>=2 B>=1" --redraw full --down-to 4 --trials 1000 --seed 9
+check 0 '^  --group NAME=COUNT'                    --help
+check 0 '^  --good TERMS'                          --help
+# Each limit on both sides: the largest valid value accepted, the next refused.
+check 0 '^simulated: [01] good of 1 trial, seed 4294967295: ' --trials 1 --seed 4294967295
+check 0 '^  deck +100 cards$'                       --deck 100
+check 0 '^  group +100 all cards$'                  --deck 100 --group all=100 --keep 0
+check 2 '^handsim-exact: --group: a deck holds at most 100 cards' --deck 100 --group all=101 --keep 0
+check 0 '^  group +60 kind-1 cards$'                --need 60 --keep 0
+check 2 '^handsim-exact: --deck: .*cannot hold the 61 cards' --need 61 --keep 0
+check 0 '^  groups +1 a, 1 b, 1 c, 1 d, 1 e and 1 f cards$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1
+check 2 '^handsim-exact: --group: a game has 1 to 6 groups, not 7$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --group g=1
+check 0 '^  group +1 abcdefghijklmnop card$'    --group abcdefghijklmnop=1
+check 2 '^handsim-exact: --group: .*at most 16 characters' --group abcdefghijklmnopq=1
+check 0 '^              or exactly 8 A$'         --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8
+check 2 '^handsim-exact: --good: a game has 1 to 8 acceptable hands, not 9' --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8 --good A=0
+check 0 'down to 1 card$'                           --down-to 1
+check 2 '^handsim-exact: --down-to: .*1 to 7 cards' --down-to 0
+check 0 'down to 7 cards$'                          --down-to 7
+check 2 '^handsim-exact: --down-to: .*1 to 7 cards' --down-to 8
+check 2 '^handsim-exact: --down-to: .*1 to 5 cards' --hand 5 --down-to 6
+check 0 '^  opening hand +3 cards$'                  --hand 3
+check 0 '^  opening hand +7 cards$'                  --hand 7
+# Bad input of the new options.
+check 2 "^handsim-exact: --group: 'A': give a name and a count" --group A
+check 2 "^handsim-exact: --group: 'A=': the count is missing"  --group A=
+check 2 "^handsim-exact: --group: 'A=x': 'x' is not a whole number" --group A=x
+check 2 "^handsim-exact: --group: a group needs a name"    --group =8
+check 2 "^handsim-exact: --group: a group's name starts with a letter: '1A'" --group 1A=3
+check 2 "^handsim-exact: --group: a group's name holds letters, digits, '-' and '_' only: 'A.B'" --group A.B=3
+check 2 "^handsim-exact: --group: two groups are named 'A'" --group A=3 --group A=4
+check 2 '^handsim-exact: --group: a count of cards cannot be negative' --group A=-3
+check 2 '^handsim-exact: --group: --need cannot be mixed with --group' --group A=8 --need 3
+check 2 "^handsim-exact: --good: 'B>=1': no group is named B" --group A=8 --good "B>=1"
+check 2 "^handsim-exact: --good: 'kind-4>=1': no group is named kind-4" --good "kind-4>=1"
+check 2 '^handsim-exact: --good: an acceptable hand needs at least one term' --group A=8 --good ""
+check 2 '^handsim-exact: --good: an acceptable hand needs at least one term' --group A=8 --good " , "
+check 2 '^handsim-exact: --good: A: at least 3 and at most 2 cannot both hold' --group A=8 --good "A>=3 A<=2"
+check 2 '^handsim-exact: --good: A: at least 3 and at most 2 cannot both hold' --group A=8 --good "A=3 A=2"
+check 2 "^handsim-exact: --good: 'A>3': the relation is >=, <= or =" --group A=8 --good "A>3"
+check 2 "^handsim-exact: --good: 'A': give a group and a count" --group A=8 --good "A"
+check 2 "^handsim-exact: --good: '>=3': give a group and a count" --group A=8 --good ">=3"
+check 2 "^handsim-exact: --good: 'A>=': '' is not a whole number" --group A=8 --good "A>="
+check 2 "^handsim-exact: --good: 'A>=-1': a count of cards cannot be negative" --group A=8 --good "A>=-1"
+check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller or full" --redraw half
+check 2 '^handsim-exact: --redraw: given more than once' --redraw full --redraw full
+check 2 '^handsim-exact: --down-to: a value is missing' --down-to
+check 2 "^handsim-exact: --keep: .*never end"      --group A=0 --keep 54 --redraw full
+check 2 '^handsim-exact: --deck: a deck of 10 cards cannot hold the 12 cards' --deck 10 --group A=6 --group B=6 --keep 0
+check 2 '^handsim-exact: --deck: .*opening hand of 7 cards' --deck 6 --group A=1 --keep 0
 
 ((failures == 0)) || exit 1
 echo "exact_options: 0 failures"

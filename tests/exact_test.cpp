@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.hpp"
 #include "exact.hpp"
 #include "games.hpp"
 #include "pcg32.hpp"
+#include "plain_model.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -22,38 +26,59 @@ std::uint64_t choose(int n, int k) {
     return r;
 }
 
+// Calls visit(counts, hands) for each composition of n cards over the kinds with the
+// given numbers of cards: counts[t] cards of kind t, in `hands` of the C(size, n) hands.
+template <class Visit>
+void each_composition(const std::vector<int>& available, std::size_t kind, int left, std::vector<int>& counts,
+                      std::uint64_t hands, const Visit& visit) {
+    if (kind == available.size()) {
+        if (left == 0) visit(counts, hands);
+        return;
+    }
+    for (int k = 0; k <= left; ++k) {
+        counts[kind] = k;
+        each_composition(available, kind + 1, left - k, counts, hands * choose(available[kind], k), visit);
+    }
+}
+
 // The uniform law by another road: count the hands of each composition (the
-// multivariate hypergeometric law) with exact integers, for every game of the table.
+// multivariate hypergeometric law) with exact integers, judged by the plain model of
+// the rules, for every game of the table and every number of cards kept.
 TEST(Exact, UniformLawMatchesHypergeometricCounts) {
     for (const named_game& tested : games_to_test()) {
         const game& g = tested.g;
-        const int kind0 = g.size - named_cards(g);
-        for (int n = 3; n <= g.opening; ++n) {
-            std::uint64_t good = 0, fail4 = 0, plain = 0;
-            for (int k1 = 0; k1 <= n; ++k1)
-                for (int k2 = 0; k1 + k2 <= n; ++k2)
-                    for (int k3 = 0; k1 + k2 + k3 <= n; ++k3)
-                        for (int k4 = 0; k1 + k2 + k3 + k4 <= n; ++k4) {
-                            const int k0 = n - k1 - k2 - k3 - k4;
-                            const std::uint64_t hands = choose(g.needed[0], k1) * choose(g.needed[1], k2) *
-                                                        choose(g.needed[2], k3) * choose(g.kind4, k4) *
-                                                        choose(kind0, k0);
-                            const int held[] = {k1, k2, k3};
-                            bool is_good = true;
-                            for (int k = 0; k < g.needed_kinds; ++k) is_good = is_good && held[k] > 0;
-                            (is_good ? good : k4 > 0 ? fail4 : plain) += hands;
-                        }
-            const std::uint64_t all = choose(g.size, n);
-            ASSERT_EQ(good + fail4 + plain, all);
-            const hand_chances c = chances_for_hand(g, draw_law::uniform, n);
-            const auto expect = [all](std::uint64_t count) { return static_cast<double>(static_cast<long double>(count) / all); };
-            const std::string where = std::string(tested.name) + ", " + std::to_string(n) + " cards";
-            EXPECT_NEAR(static_cast<double>(c.good), expect(good), 1e-14) << where;
-            EXPECT_NEAR(static_cast<double>(c.next[n]), expect(fail4), 1e-14) << where;
-            EXPECT_NEAR(static_cast<double>(c.next[n - 1]), expect(plain), 1e-14) << where;
-            EXPECT_EQ(c.uncounted, 0) << where << ": only a hand of 2 cards ends a trial uncounted";
+        const plain_model::cards deck = plain_model::full_deck(g);
+        std::vector<int> available(static_cast<std::size_t>(g.group_count) + 2, 0);
+        std::vector<int> first(available.size(), 0);
+        for (int p = g.size - 1; p >= 0; --p) {
+            ++available[static_cast<std::size_t>(deck.kind[p])];
+            first[static_cast<std::size_t>(deck.kind[p])] = p;
         }
-        EXPECT_NEAR(static_cast<double>(chances_for_hand(g, draw_law::uniform, 2).uncounted), 1.0, 1e-15) << tested.name;
+        const int redraw = g.group_count + 1;
+        for (int keep = g.down_to; keep <= g.opening; ++keep) {
+            const int n = g.rule == redraw_rule::full ? g.opening : keep;
+            std::uint64_t good = 0, fail_redraw = 0, plain = 0;
+            std::vector<int> counts(available.size(), 0);
+            each_composition(available, 0, n, counts, 1, [&](const std::vector<int>& held, std::uint64_t hands) {
+                plain_model::cards_in_hand h{};
+                for (std::size_t t = 0; t < held.size(); ++t) {
+                    for (int i = 0; i < held[t]; ++i) h.pos[h.size++] = first[t] + i;
+                }
+                const bool is_good = plain_model::good(g, deck, h, keep);
+                (is_good ? good : held[static_cast<std::size_t>(redraw)] > 0 ? fail_redraw : plain) += hands;
+            });
+            const std::uint64_t all = choose(g.size, n);
+            ASSERT_EQ(good + fail_redraw + plain, all);
+            const hand_chances c = chances_for_hand(g, draw_law::uniform, keep);
+            const auto expect = [all](std::uint64_t count) { return static_cast<double>(static_cast<long double>(count) / all); };
+            const std::string where = std::string(tested.name) + ", " + std::to_string(keep) + " cards kept";
+            EXPECT_NEAR(static_cast<double>(c.good), expect(good), 1e-14) << where;
+            EXPECT_NEAR(static_cast<double>(c.next[keep]), expect(fail_redraw), 1e-14) << where;
+            EXPECT_NEAR(static_cast<double>(c.next[keep - 1]), expect(plain), 1e-14) << where;
+            EXPECT_EQ(c.uncounted, 0) << where << ": only the last hand ends a trial uncounted";
+        }
+        EXPECT_NEAR(static_cast<double>(chances_for_hand(g, draw_law::uniform, g.down_to - 1).uncounted), 1.0, 1e-15)
+            << tested.name;
     }
 }
 
@@ -74,13 +99,104 @@ TEST(Exact, MatchesIndependentlyComputedChancesOfTheOriginalGame) {
     }
 }
 
+// Figures of games with counts above one, several acceptable hands, the full rule and
+// a 100-card deck, worked out independently with exact rationals by
+// tests/exact_rationals.py (python3 tests/exact_rationals.py prints them all).
+TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
+    struct law_figures {
+        double opening, chain, uncounted, hands, values;
+        std::vector<double> good_with;  // from the opening hand down to the game's down-to
+    };
+    struct row {
+        const char* name;
+        std::vector<std::string> options;
+        law_figures uniform, program;
+    };
+    const row rows[] = {
+        {"count2",
+         {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2"},
+         {0.262782904045, 0.524375008712, 0.475624991288, 4.253697050023, 22.377743773558,
+          {0.321214025139, 0.136123960943, 0.053002905783, 0.014034116848, 0.0}},
+         {0.262965088243, 0.524645039466, 0.475354960534, 4.252070948556, 22.370652672801,
+          {0.321409726581, 0.136178069438, 0.053018947346, 0.014038296101, 0.0}}},
+        {"pairs",
+         {"--group", "A=4", "--group", "B=4", "--group", "C=4", "--group", "D=4", "--good", "A>=1 B>=1", "--good",
+          "C>=1 D>=1", "--keep", "3"},
+         {0.277738161709, 0.693612496195, 0.306387503805, 3.860895098034, 21.535738616399,
+          {0.367557577901, 0.175022445232, 0.087790173615, 0.043701713613, 0.019540585835}},
+         {0.278028588962, 0.694035838018, 0.305964161982, 3.858098220361, 21.523199665376,
+          {0.367879381113, 0.175105550370, 0.087807823064, 0.043703297135, 0.019539786336}}},
+        {"full5",
+         {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "full",
+          "--down-to", "5"},
+         {0.262782904045, 0.687249090793, 0.312750909207, 2.928024126047, 21.601533897907,
+          {0.321214025139, 0.218035575193, 0.147999490462}},
+         {0.262965088243, 0.687519521364, 0.312480478636, 2.926970204087, 21.593759031792,
+          {0.321409726581, 0.218105514240, 0.148004280542}}},
+        {"deck100",
+         {"--deck", "100", "--group", "A=10", "--group", "B=12", "--group", "C=5", "--good", "A>=1 B>=1", "--good", "C=2",
+          "--keep", "4", "--hand", "6"},
+         {0.261815570356, 0.590030207486, 0.409969792514, 3.553259475344, 16.466638561363,
+          {0.318315759087, 0.157455585917, 0.078480923958, 0.035777938523}},
+         {0.262207327738, 0.590752399542, 0.409247600458, 3.550710309957, 16.458256757363,
+          {0.318823687160, 0.157610778477, 0.078526960325, 0.035790973581}}},
+        {"atmost",
+         {"--group", "res=24", "--group", "sit=6", "--good", "res>=2 res<=4 sit=0", "--keep", "0", "--redraw", "full",
+          "--down-to", "1"},
+         {0.357168473315, 0.999918002889, 0.000081997111, 1.854453491387, 13.681253374907,
+          {0.357168473315, 0.464140940032, 0.150527074762, 0.024134429523, 0.003454292802, 0.000492792455, 0.0}},
+         {0.357220705734, 0.999918445518, 0.000081554482, 1.854240984431, 13.679685891151,
+          {0.357220705734, 0.464187645061, 0.150474530310, 0.024099710798, 0.003445003091, 0.000490850524, 0.0}}},
+        {"near_certain",
+         {"--need", "1", "--keep", "53"},
+         {0.116666666667, 1.0, 0.0, 8.571428571429, 63.235819401936, {1.0, 0.0, 0.0, 0.0, 0.0}},
+         {0.116841935068, 1.0, 0.0, 8.558571025185, 63.140964030399, {1.0, 0.0, 0.0, 0.0, 0.0}}},
+    };
+    for (const row& r : rows) {
+        const game g = game_of(r.options);
+        for (const auto& [law, want] : {std::pair{draw_law::uniform, r.uniform}, {draw_law::program, r.program}}) {
+            const std::string where = std::string(r.name) + (law == draw_law::uniform ? ", uniform" : ", program");
+            const trial_breakdown b = breakdown(g, law);
+            EXPECT_NEAR(static_cast<double>(opening_chance(g, law)), want.opening, 6e-13) << where;
+            EXPECT_NEAR(static_cast<double>(trial_chance(g, law)), want.chain, 6e-13) << where;
+            EXPECT_NEAR(static_cast<double>(b.uncounted), want.uncounted, 6e-13) << where;
+            EXPECT_NEAR(static_cast<double>(b.hands), want.hands, 6e-13) << where;
+            EXPECT_NEAR(static_cast<double>(b.values), want.values, 6e-12) << where;
+            ASSERT_EQ(static_cast<int>(want.good_with.size()), g.opening - g.down_to + 1) << where;
+            for (int n = g.opening; n >= g.down_to; --n) {
+                EXPECT_NEAR(static_cast<double>(b.good_with[n]), want.good_with[static_cast<std::size_t>(g.opening - n)], 6e-13)
+                    << where << ", good with " << n << " kept";
+            }
+        }
+    }
+}
+
+// A game that redraws almost every hand at the same size: its figures are sums of
+// many near-certain redraws, which lose their digits when a size's leaving chance is
+// taken as 1 - its redraw chance. The hands a trial draws, from exact rationals
+// (tests/exact_rationals.py), pinned to the arithmetic's own precision.
+TEST(Exact, NearCertainRedrawsKeepTheirDigits) {
+    const game g = needing({0}, 53, 60, 7);
+    const struct {
+        draw_law law;
+        long double hands;
+    } rows[] = {{draw_law::uniform, 393633883.142857142857L}, {draw_law::program, 394341502.027741087068L}};
+    for (const auto& r : rows) {
+        const long double hands = breakdown(g, r.law).hands;
+        const long double tolerance = 8 * static_cast<long double>(std::numeric_limits<exact_real>::epsilon()) * r.hands;
+        EXPECT_LE(std::fabs(hands - r.hands), tolerance)
+            << std::setprecision(21) << hands << " hands against " << r.hands << ", within " << tolerance;
+    }
+}
+
 TEST(Exact, ValuesPerHandMatchTheCouponCollectorSumUnderTheUniformLaw) {
     // Under the uniform law the i-th new card of a hand from N takes N / (N - i) values on average.
     for (const named_game& tested : games_to_test()) {
-        for (int n = 1; n <= tested.g.opening; ++n) {
+        for (int keep = tested.g.down_to - 1; keep <= tested.g.opening; ++keep) {
+            const int n = drawn_size(tested.g, keep);
             double expected = 0;
             for (int i = 0; i < n; ++i) expected += static_cast<double>(tested.g.size) / (tested.g.size - i);
-            EXPECT_NEAR(static_cast<double>(chances_for_hand(tested.g, draw_law::uniform, n).values), expected, 1e-13)
+            EXPECT_NEAR(static_cast<double>(chances_for_hand(tested.g, draw_law::uniform, keep).values), expected, 1e-13)
                 << tested.name << ", " << n << " cards";
         }
     }
@@ -88,17 +204,18 @@ TEST(Exact, ValuesPerHandMatchTheCouponCollectorSumUnderTheUniformLaw) {
 
 // The breakdown's sums, for every game of the table: the ends cover every trial, the
 // good ones make the chance of the chain (computed by another recursion), and no
-// trial ends good above its opening hand or below 3 cards. The tolerances hold in
+// trial ends good above its opening hand or below its down-to. The tolerances hold in
 // 64-bit arithmetic too (HANDSIM_EXACT_DOUBLE).
 TEST(Exact, BreakdownAddsUp) {
     for (const named_game& tested : games_to_test()) {
         for (draw_law law : {draw_law::uniform, draw_law::program}) {
             const trial_breakdown b = breakdown(tested.g, law);
             exact_real good = 0;
-            for (int n = 3; n <= tested.g.opening; ++n) good += b.good_with[n];
+            for (int n = tested.g.down_to; n <= tested.g.opening; ++n) good += b.good_with[n];
             EXPECT_NEAR(static_cast<double>(good + b.uncounted), 1.0, 1e-14) << tested.name;
             EXPECT_NEAR(static_cast<double>(good), static_cast<double>(trial_chance(tested.g, law)), 1e-14) << tested.name;
-            exact_real elsewhere = b.good_with[0] + b.good_with[1] + b.good_with[2];
+            exact_real elsewhere = 0;
+            for (int n = 0; n < tested.g.down_to; ++n) elsewhere += b.good_with[n];
             for (int n = tested.g.opening + 1; n <= HAND_SIZE; ++n) elsewhere += b.good_with[n];
             EXPECT_EQ(elsewhere, 0) << tested.name;
         }

@@ -3,36 +3,68 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game.hpp"
+#include "options.hpp"
 
 struct named_game {
-    std::string name;
+    std::string name;  // what the game is, or the options that ask for it
     game g;
 };
+
+// The game that handsim-exact's options ask for; they must be valid.
+inline game game_of(const std::vector<std::string>& options) {
+    const options_read read = read_options(options);
+    if (!read.problem.message.empty()) throw std::invalid_argument(to_text(read.problem));
+    return read.asked.g;
+}
 
 inline std::vector<named_game> games_to_test() {
     return {
         {"the original game", ORIGINAL_GAME},
-        {"one kind-1 card fewer, one kind-2 card more", {{7, 5, 10}, 3, 2, 60, 7}},
-        {"a 40-card deck", {{4, 4, 8}, 3, 2, 40, 7}},
-        {"three kind-4 cards", {{8, 4, 10}, 3, 3, 60, 7}},
-        {"two needed kinds", {{8, 4, 0}, 2, 2, 60, 7}},
-        {"a 6-card opening hand", {{8, 4, 10}, 3, 2, 60, 6}},
-        {"one needed kind, no kind 4, 3-card hands", {{5, 0, 0}, 1, 0, 20, 3}},
-        {"a needed kind with no cards", {{8, 0, 10}, 3, 2, 60, 7}},
-        {"a deck of exactly the opening hand", {{2, 2, 2}, 3, 1, 7, 7}},
-        {"a deck of 32, whose positions all weigh the same", {{6, 6, 6}, 3, 4, 32, 5}},
-        {"every card needed", {{20, 20, 20}, 3, 0, 60, 7}},
-        {"more kind-4 cards than others beside the opening hand", {{2, 2, 2}, 3, 10, 16, 7}},
-        {"every hand holds kind 4, and a good one is certain in the end", {{1, 0, 0}, 1, 58, 60, 7}},
+        {"one kind-1 card fewer, one kind-2 card more", needing({7, 5, 10}, 2, 60, 7)},
+        {"a 40-card deck", needing({4, 4, 8}, 2, 40, 7)},
+        {"three kind-4 cards", needing({8, 4, 10}, 3, 60, 7)},
+        {"two needed kinds", needing({8, 4}, 2, 60, 7)},
+        {"a 6-card opening hand", needing({8, 4, 10}, 2, 60, 6)},
+        {"one needed kind, no kind 4, 3-card hands", needing({5}, 0, 20, 3)},
+        {"a needed kind with no cards", needing({8, 0, 10}, 2, 60, 7)},
+        {"a deck of exactly the opening hand", needing({2, 2, 2}, 1, 7, 7)},
+        {"a deck of 32, whose positions all weigh the same", needing({6, 6, 6}, 4, 32, 5)},
+        {"every card needed", needing({20, 20, 20}, 0, 60, 7)},
+        {"more kind-4 cards than others beside the opening hand", needing({2, 2, 2}, 10, 16, 7)},
+        {"every hand holds kind 4, and a good one is certain in the end", needing({1}, 58, 60, 7)},
+        {"at least 2 of 20 resources, one of each of two 8-card groups",
+         game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2"})},
+        {"no more than 4 resources, none of 6 situational cards",
+         game_of({"--group", "res=24", "--group", "sit=6", "--good", "res>=2 res<=4 sit=0", "--keep", "0"})},
+        {"this pair or that pair",
+         game_of({"--group", "A=4", "--group", "B=4", "--group", "C=4", "--group", "D=4", "--good", "A>=1 B>=1",
+                  "--good", "C>=1,D>=1"})},
+        {"six groups, three acceptable hands, a 100-card deck",
+         game_of({"--deck", "100", "--group", "a=10", "--group", "b=9", "--group", "c=8", "--group", "d=7", "--group",
+                  "e=6", "--group", "f=30", "--good", "a>=1 b>=1", "--good", "c=2", "--good", "d>=1 e>=1 f<=3", "--keep",
+                  "4"})},
+        {"the full rule down to 5",
+         game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "full",
+                  "--down-to", "5"})},
+        {"the original game under the full rule, down to 1", game_of({"--redraw", "full", "--down-to", "1"})},
+        {"the original game down to 1", game_of({"--down-to", "1"})},
+        {"the original game down to 7: the opening hand alone", game_of({"--down-to", "7"})},
+        {"a condition no hand meets", game_of({"--group", "A=2", "--good", "A>=3"})},
+        {"any hand is good", game_of({"--group", "A=8", "--good", "A>=0", "--deck", "61"})},
+        {"a group of a whole 100-card deck, at most 6 of it", game_of({"--deck", "100", "--group", "all=100", "--good", "all<=6", "--keep", "0", "--redraw", "full", "--down-to", "4"})},
+        {"exactly 3 under the full rule, with many redraw cards",
+         game_of({"--group", "A=12", "--good", "A=3", "--keep", "20", "--deck", "40", "--hand", "6", "--redraw", "full"})},
     };
 }
 
-// Valid random games: decks of 7 to 60 cards, 1 to 3 needed kinds, 0 to 4 kind-4
-// cards, opening hands of 3 to 7.
+// Valid random games: 1 to 6 groups, 1 to 3 acceptable hands of at-least, at-most
+// and exactly terms, 0 to 4 redraw cards, decks of 7 to 100 cards, opening hands of
+// 3 to 7, both redraw rules and every down-to.
 inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
     std::uint64_t x = seed;
     const auto below = [&x](int n) {
@@ -41,26 +73,39 @@ inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
     };
     std::vector<named_game> games;
     while (static_cast<int>(games.size()) < count) {
-        game g{};
-        g.size = 7 + below(54);
-        g.needed_kinds = 1 + below(3);
-        g.kind4 = below(5);
-        g.opening = 3 + below(5);
-        for (int k = 0; k < g.needed_kinds; ++k) g.needed[k] = below(g.size / g.needed_kinds + 1);
-        if (!problem_with(g).message.empty()) continue;
-        // Appended piece by piece: g++ 12 warns wrongly of overlapping copies in "," + std::string.
-        std::string name = "random game: --need ";
-        for (int k = 0; k < g.needed_kinds; ++k) {
-            if (k > 0) name += ',';
-            name += std::to_string(g.needed[k]);
+        const int size = 7 + below(94);
+        const int groups = 1 + below(MAX_GROUPS);
+        const int opening = 3 + below(5);
+        std::vector<std::string> options = {"--deck", std::to_string(size), "--keep", std::to_string(below(5)), "--hand",
+                                            std::to_string(opening), "--redraw", below(2) == 0 ? "smaller" : "full",
+                                            "--down-to", std::to_string(1 + below(opening))};
+        for (int i = 0; i < groups; ++i) {
+            options.push_back("--group");
+            options.push_back(std::string(1, static_cast<char>('A' + i)) + "=" + std::to_string(below(size / groups + 1)));
         }
-        name += " --keep ";
-        name += std::to_string(g.kind4);
-        name += " --deck ";
-        name += std::to_string(g.size);
-        name += " --hand ";
-        name += std::to_string(g.opening);
-        games.push_back({name, g});
+        const int conditions = 1 + below(3);
+        for (int k = 0; k < conditions; ++k) {
+            std::string terms;
+            for (int i = 0; i < groups; ++i) {
+                const std::string name(1, static_cast<char>('A' + i));
+                switch (below(5)) {
+                    case 0: terms += " " + name + ">=" + std::to_string(below(3)); break;
+                    case 1: terms += " " + name + "<=" + std::to_string(below(3)); break;
+                    case 2: terms += " " + name + "=" + std::to_string(below(3)); break;
+                    default: break;  // free
+                }
+            }
+            options.push_back("--good");
+            options.push_back(terms.empty() ? "A>=1" : terms);
+        }
+        const options_read read = read_options(options);
+        if (!read.problem.message.empty()) continue;
+        std::string name = "random game:";
+        for (const std::string& o : options) {
+            name += ' ';
+            name += o;
+        }
+        games.push_back({name, read.asked.g});
     }
     return games;
 }

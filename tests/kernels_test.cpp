@@ -1,9 +1,10 @@
 // Each instruction set's kernels against the plain reference kernels, block by block.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -51,14 +52,44 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     // The table kernels need an exact 16-bit remainder by the deck size.
     for (int size = 3; size <= DECK_SIZE; ++size) {
         for (int opening = 3; opening <= std::min(size, HAND_SIZE); ++opening) {
-            const game g{{1, 1, 1}, 3, 0, size, opening};
+            const game g = needing({1, 1, 1}, 0, size, opening);
             engine::block_rules r{};
             EXPECT_TRUE(engine::prepare(g, r)) << size << " cards, opening hand of " << opening;
             EXPECT_EQ(r.opening, opening);
         }
     }
-    engine::block_rules r{};
-    EXPECT_FALSE(engine::prepare(game{{1, 1, 1}, 3, 0, 61, 7}, r)) << "a game that is not valid";
+}
+
+// The engine holds a game when the kinds a hand holds decide it; it declines every
+// other game, which then runs on the plain trial loop.
+TEST(Rules, HoldTheGamesThatKindSetsDecide) {
+    struct row {
+        std::vector<std::string> options;
+        bool held;
+    };
+    const row rows[] = {
+        {{}, true},
+        {{"--need", "8,4"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1 B<=0"}, true},     // none of B: a kind set decides it
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1", "--good", "B>=1"}, true},  // either kind
+        {{"--group", "A=8", "--group", "B=8", "--group", "C=8", "--good", "A=0 B=0 C=0"}, true},
+        {{"--down-to", "4"}, true},
+        {{"--deck", "64", "--need", "8,4,10"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=2"}, false},        // a count above one
+        {{"--group", "A=8", "--good", "A<=1"}, false},                           // at most one
+        {{"--group", "A=8", "--good", "A=1"}, false},
+        {{"--redraw", "full"}, false},
+        {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
+        {{"--down-to", "1"}, false},
+        {{"--deck", "65"}, false},     // positions past 63
+        {{"--group", "A=1", "--group", "B=1", "--group", "C=1", "--group", "D=1"}, false},  // redraw cards of kind 5
+    };
+    for (const row& r : rows) {
+        engine::block_rules rules{};
+        EXPECT_EQ(engine::prepare(game_of(r.options), rules), r.held) << ::testing::PrintToString(r.options);
+    }
+    engine::block_rules rules{};
+    EXPECT_FALSE(engine::prepare(needing({1, 1, 1}, 0, 101, 7), rules)) << "a game that is not valid";
 }
 
 // A small generator for test positions.
@@ -152,11 +183,13 @@ TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     const engine::kernel_set k = kernels();
-    // Every game of the table: decks without kind-0 or kind-4 cards, fewer needed kinds,
-    // other deck sizes and opening hands.
+    // Every game of the table that the engine holds: decks without kind-0 or kind-4
+    // cards, fewer needed kinds, other deck sizes and opening hands.
+    int held = 0;
     for (const named_game& game : games_to_test()) {
         engine::block_rules r{};
-        ASSERT_TRUE(engine::prepare(game.g, r)) << game.name;
+        if (!engine::prepare(game.g, r)) continue;
+        ++held;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
@@ -196,6 +229,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
             }
         }
     }
+    EXPECT_GE(held, 13) << "the games of the table that the engine holds";
 }
 
 }  // namespace

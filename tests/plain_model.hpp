@@ -1,9 +1,12 @@
 // A plain, independent model of the game rules, used as the reference for run_trials
-// and the engine: a whole-deck copy with drawn flags for every hand and a hardware %
-// for every value.
+// and the engine: a whole-deck copy with drawn flags for every hand, a hardware % for
+// every value, and the cards a player keeps found by trying every choice of them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "game.hpp"
 #include "pcg32.hpp"
@@ -12,19 +15,20 @@ namespace plain_model {
 
 struct cards {
     int size;
-    int kind[60];
-    int drawn[60];
+    int kind[MAX_DECK];
+    int drawn[MAX_DECK];
 };
 
-// The deck, written out from a game: kinds 1, 2, 3 and 4 in blocks, then kind 0.
+// The deck, written out from a game: each group's cards in a block (group i is kind
+// i + 1), then the redraw cards (the kind after the last group's), then kind 0.
 inline cards full_deck(const game& g) {
-    const int block[] = {g.needed[0], g.needed[1], g.needed[2], g.kind4};
     cards c{};
     c.size = g.size;
     int p = 0;
-    for (int t = 1; t <= 4; ++t) {
-        for (int i = 0; i < block[t - 1]; ++i) c.kind[p++] = t;
+    for (int i = 0; i < g.group_count; ++i) {
+        for (int n = 0; n < g.groups[i].cards; ++n) c.kind[p++] = i + 1;
     }
+    for (int n = 0; n < g.redraw_cards; ++n) c.kind[p++] = g.group_count + 1;
     while (p < g.size) c.kind[p++] = 0;
     return c;
 }
@@ -55,31 +59,54 @@ inline bool holds(const cards& c, const cards_in_hand& h, int t) {
     return false;
 }
 
-// Good: at least one card of each of kinds 1 to the game's needed kinds.
-inline bool good(const game& g, const cards& c, const cards_in_hand& h) {
-    for (int t = 1; t <= g.needed_kinds; ++t) {
-        if (!holds(c, h, t)) return false;
+// True when the cards of the hand picked by the bits of `chosen` meet the condition:
+// each group's count within its bounds.
+inline bool chosen_meet(const game& g, const condition& cond, const cards& c, const cards_in_hand& h, unsigned chosen) {
+    for (int i = 0; i < g.group_count; ++i) {
+        int n = 0;
+        for (int s = 0; s < h.size; ++s) {
+            if (((chosen >> s) & 1U) != 0 && c.kind[h.pos[s]] == i + 1) ++n;
+        }
+        if (n < cond.at_least[i] || n > cond.at_most[i]) return false;
     }
     return true;
 }
 
-// Counts the trials that reach a good hand, with the redraw chain down to 3 cards,
-// on the values of any generator.
+// Good: some `keep` of the hand's cards meet one of the conditions. Every choice of
+// `keep` cards is tried.
+inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep) {
+    for (unsigned chosen = 0; chosen < (1U << h.size); ++chosen) {
+        if (std::popcount(chosen) != keep) continue;
+        for (int k = 0; k < g.condition_count; ++k) {
+            if (chosen_meet(g, g.conditions[k], c, h, chosen)) return true;
+        }
+    }
+    return false;
+}
+
+// More hands than any test game's trial draws, with a margin: a trial that draws more
+// is taken for one that never ends.
+inline constexpr long long MOST_HANDS = 100'000'000;
+
+// Counts the trials that reach a good hand, on the values of any generator. Each
+// trial draws hands until one is good, a failed hand without a redraw card costing
+// the player a card of the next one, and ends uncounted with a hand, drawn but not
+// judged, that would keep fewer than the game's down-to.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
     int count = 0;
     for (int t = 0; t < trials; ++t) {
-        int n = g.opening;
-        cards_in_hand h = draw_hand(master, n, gen);
-        for (;;) {
-            if (good(g, master, h)) {
+        int keep = g.opening;
+        for (long long hands = 1;; ++hands) {
+            if (hands > MOST_HANDS) throw std::runtime_error("a trial drew " + std::to_string(hands) + " hands");
+            const cards_in_hand h = draw_hand(master, g.rule == redraw_rule::full ? g.opening : keep, gen);
+            if (keep < g.down_to) break;
+            if (good(g, master, h, keep)) {
                 ++count;
                 break;
             }
-            n = holds(master, h, 4) ? n : n - 1;
-            h = draw_hand(master, n, gen);
-            if (n < 3) break;
+            if (!holds(master, h, g.group_count + 1)) --keep;
         }
     }
     return count;

@@ -32,9 +32,9 @@ TEST(Rules, IsGoodAndNextSizeOverATableOfHands) {
     for (const row& r : rows) {
         const hand h = hand_of(d, r.positions);
         const auto where = ::testing::PrintToString(r.positions);
-        EXPECT_EQ(is_good(ORIGINAL_GAME, h), r.good) << where;
+        EXPECT_EQ(is_good(ORIGINAL_GAME, h, h.size), r.good) << where;
         if (!r.good) {
-            EXPECT_EQ(next_size(h), r.next) << where;
+            EXPECT_EQ(next_size(ORIGINAL_GAME, h, h.size), r.next) << where;
         }
     }
 }
@@ -53,8 +53,9 @@ TEST(Rules, AGoodHandHoldsTheKindsItsGameNeeds) {
     };
     for (const row& r : rows) {
         game g = ORIGINAL_GAME;
-        g.needed_kinds = r.needed_kinds;
-        EXPECT_EQ(is_good(g, hand_of(make_deck(), r.positions)), r.good)
+        g.conditions[0] = one_of_each(r.needed_kinds);
+        const hand h = hand_of(make_deck(), r.positions);
+        EXPECT_EQ(is_good(g, h, h.size), r.good)
             << r.needed_kinds << " needed kinds, " << ::testing::PrintToString(r.positions);
     }
 }

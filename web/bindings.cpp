@@ -1,6 +1,8 @@
 // The page's view of the library, compiled to WebAssembly: what is wrong with a game,
 // its exact figures as handsim-exact prints them, where its trials end, and a run of
-// its trials on the engine. The page passes a game as {need: [..], keep, deck, hand}.
+// its trials on the engine. The page passes a game as handsim-exact's options, an
+// array of strings such as ["--need", "8,4,10", "--deck", "60"], read by the same
+// options unit.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -12,28 +14,30 @@
 #include "engine/engine.hpp"
 #include "exact.hpp"
 #include "game.hpp"
+#include "options.hpp"
 #include "report.hpp"
 
 using emscripten::val;
 
 namespace {
 
-game game_of(const val& fields) {
-    const val need = fields["need"];
-    game g{};
-    g.needed_kinds = need["length"].as<int>();
-    for (int k = 0; k < 3 && k < g.needed_kinds; ++k) g.needed[k] = need[k].as<int>();
-    g.kind4 = fields["keep"].as<int>();
-    g.size = fields["deck"].as<int>();
-    g.opening = fields["hand"].as<int>();
-    return g;
+options_read read(const val& options) {
+    std::vector<std::string> args;
+    const int count = options["length"].as<int>();
+    for (int i = 0; i < count; ++i) args.push_back(options[i].as<std::string>());
+    return read_options(args);
 }
 
-// {field, message}: the field at fault, both empty for a valid game.
-val problem(const val& fields) {
-    const game_problem p = problem_with(game_of(fields));
+// The game the options ask for; only called with options read without a problem.
+game game_of(const val& options) { return read(options).asked.g; }
+
+// {option, index, message}: the option at fault (without its dashes), which of its
+// repeats, and the problem; option and message are empty when nothing is wrong.
+val problem(const val& options) {
+    const option_problem p = read(options).problem;
     val out = val::object();
-    out.set("field", p.option);
+    out.set("option", p.option);
+    out.set("index", p.index);
     out.set("message", p.message);
     return out;
 }
@@ -67,12 +71,12 @@ val exact_figures(const val& fields) {
 }
 
 // Where trials end under the program's draw, for the chart: {good: [{size, chance}]
-// from the opening hand down to 3 cards, uncounted}.
+// from the opening hand down to the game's down-to, by cards kept, uncounted}.
 val trial_ends(const val& fields) {
     const game g = game_of(fields);
     const trial_breakdown ends = breakdown(g, draw_law::program);
     val good = val::array();
-    for (int n = g.opening; n >= 3; --n) {
+    for (int n = g.opening; n >= g.down_to; --n) {
         val at = val::object();
         at.set("size", n);
         at.set("chance", static_cast<double>(ends.good_with[n]));
@@ -95,42 +99,45 @@ private:
 };
 
 // Runs the trials of a valid game on the fastest path, telling on_progress (a function
-// or undefined) how many have ended now and then: {good, path}.
-val simulate(const val& fields, std::uint32_t seed, int trials, const val& on_progress) {
-    const game g = game_of(fields);
+// or undefined) how many have ended now and then: {good, trials, seed, share, away,
+// line, path}, where away is the distance from the exact chance in standard
+// deviations and line is handsim-exact's simulated line.
+val simulate(const val& options, std::uint32_t seed, int trials, const val& on_progress) {
+    const options_read asked = read(options);
     val out = val::object();
-    if (!problem_with(g).message.empty() || trials < 1) {
+    if (!asked.problem.message.empty() || trials < 1) {
         out.set("good", -1);
         return out;
     }
+    const game& g = asked.asked.g;
     progress_to_js told(on_progress);
     const engine::outcome o =
         engine::count_good(engine::fastest_path(), g, seed, trials, on_progress.isUndefined() ? nullptr : &told);
+    const simulated s = simulated_figures(g, o.good, trials);
     out.set("good", o.good);
+    out.set("trials", trials);
+    out.set("seed", seed);
+    out.set("share", s.share);
+    out.set("away", s.away);
+    out.set("line", simulated_line(g, o.good, trials, seed));
     out.set("path", std::string(engine::name_of(o.ran)));
     return out;
 }
 
-// The original game, for the form's first values.
+// The options of the original game, for the form's first values: {need, keep, deck, hand}.
 val original_game() {
     const game& g = ORIGINAL_GAME;
-    val need = val::array();
-    for (int k = 0; k < g.needed_kinds; ++k) need.call<void>("push", g.needed[k]);
+    std::string need;
+    for (int i = 0; i < g.group_count; ++i) {
+        if (i > 0) need += ',';
+        need += std::to_string(g.groups[i].cards);
+    }
     val out = val::object();
     out.set("need", need);
-    out.set("keep", g.kind4);
+    out.set("keep", g.redraw_cards);
     out.set("deck", g.size);
     out.set("hand", g.opening);
     return out;
-}
-
-// Why a simulation of so many trials of a valid game is refused, or "".
-std::string simulation_refused(const val& fields, double trials) {
-    return simulation_problem(game_of(fields), static_cast<long long>(trials));
-}
-
-std::string simulated(const val& fields, int good, int trials, std::uint32_t seed) {
-    return simulated_line(game_of(fields), good, trials, seed);
 }
 
 }  // namespace
@@ -141,7 +148,5 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("exactReport", &exact_figures);
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);
-    emscripten::function("simulatedLine", &simulated);
     emscripten::function("originalGame", &original_game);
-    emscripten::function("simulationProblem", &simulation_refused);
 }

@@ -4,62 +4,38 @@
 import createHandsim from './handsim.js';
 
 const GAME_FIELDS = ['need', 'keep', 'deck', 'hand'];
-const MAX_TRIALS = 2000000000;
-const MAX_SEED = 4294967295;
 const SVG = 'http://www.w3.org/2000/svg';
 
 const $ = (id) => document.getElementById(id);
 
-// A whole number written with digits only, or null.
-function wholeNumber(text) {
-  const t = text.trim();
-  return /^[0-9]+$/.test(t) ? Number(t) : null;
-}
-
 // A count such as trials, where thousands may be grouped with commas, spaces or underscores.
-function groupedNumber(text) {
-  return wholeNumber(text.replace(/[ ,_\u00a0\u202f]/g, ''));
+function ungrouped(text) {
+  return text.trim().replace(/[ ,_\u00a0\u202f]/g, '');
 }
 
-// The game in the form, or the field at fault and its problem. The page checks the
-// form of each number; the library says what is wrong with the game they make.
+// The form's game as handsim-exact's options, and the field at fault with its
+// problem: the library reads and checks them as handsim-exact does.
 function readGame(library) {
+  const game = GAME_FIELDS.flatMap((field) => [`--${field}`, $(field).value.trim()]);
   const problems = {};
-  const parts = $('need').value.split(',').map((p) => p.trim());
-  const need = parts.map(wholeNumber);
-  if (parts.length > 3) problems.need = 'a good hand needs 1 to 3 kinds';
-  else if (need.some((n) => n === null)) problems.need = 'give 1 to 3 counts of cards, separated by commas, such as 8,4,10';
-  const game = { need };
-  for (const field of ['keep', 'deck', 'hand']) {
-    game[field] = wholeNumber($(field).value);
-    if (game[field] === null) problems[field] = 'give a whole number of cards';
-  }
-  // Counts far past any deck go to the library as 1000, clear of its integer range:
-  // it says what is wrong with them.
-  game.need = need.map((n) => (n === null ? null : Math.min(n, 1000)));
-  for (const field of ['keep', 'deck', 'hand']) {
-    if (game[field] !== null) game[field] = Math.min(game[field], 1000);
-  }
-  if (Object.keys(problems).length === 0) {
-    const p = library.problem(game);
-    if (p.message) problems[p.field] = p.message;
-  }
+  const p = library.problem(game);
+  if (p.message) problems[GAME_FIELDS.includes(p.option) ? p.option : GAME_FIELDS[0]] = p.message;
   return { game, problems };
 }
 
-// Trials and seed, or their problems; a valid game whose trials would draw too many
-// values in all is refused as handsim-exact refuses it.
+// Trials and seed, or their problems, read with the game's options as handsim-exact
+// reads them (each with a valid value for the other); a valid game whose trials would
+// draw too many values is refused too.
 function readRun(game) {
+  const trials = ungrouped($('trials').value);
+  const seed = ungrouped($('seed').value);
   const problems = {};
-  const trials = groupedNumber($('trials').value);
-  if (trials === null || trials < 1 || trials > MAX_TRIALS) problems.trials = 'give a number of trials from 1 to 2,000,000,000';
-  else if (game) {
-    const refused = library.simulationProblem(game, trials);
-    if (refused) problems.trials = refused;
+  const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
+  for (const [field, run] of Object.entries(checks)) {
+    const p = library.problem([...(game ?? []), ...run]);
+    if (p.option === field) problems[field] = p.message;
   }
-  const seed = groupedNumber($('seed').value);
-  if (seed === null || seed > MAX_SEED) problems.seed = 'give a seed from 0 to 4294967295';
-  return { trials, seed, problems };
+  return { trials: Number(trials), seed: Number(seed), problems };
 }
 
 function showProblems(fields, problems) {
@@ -239,9 +215,8 @@ class Simulator {
 function showResult(m, trials, seed, exact) {
   $('simulated-count').textContent = String(m.good);
   $('simulated-trials').textContent = `${grouped(trials)} trials, seed ${seed}`;
-  const parsed = /: ([0-9.]+), ([+-]?[0-9.]+) standard deviations/.exec(m.line);
-  $('simulated-chance').textContent = parsed ? parsed[1] : '';
-  $('simulated-distance').textContent = parsed ? `${parsed[2]} standard deviations` : '';
+  $('simulated-chance').textContent = m.share.toFixed(12);
+  $('simulated-distance').textContent = `${m.away >= 0 ? '+' : ''}${m.away.toFixed(2)} standard deviations`;
   $('simulated-exact').textContent = exact;
   const seconds = m.ms / 1000;
   $('simulated-time').textContent =
@@ -267,7 +242,7 @@ async function main() {
   library = await createHandsim();
   $('loading').hidden = true;
   const original = library.originalGame();
-  $('need').value = original.need.join(',');
+  $('need').value = original.need;
   for (const field of ['keep', 'deck', 'hand']) $(field).value = String(original[field]);
   simulator = new Simulator();
 

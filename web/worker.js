@@ -1,11 +1,12 @@
 // Runs simulations for the page, off its main thread: one message {game, seed, trials}
-// in, progress messages and one result out. The page ends the worker to stop a run.
+// in (the game as handsim-exact's options), progress messages and one result out. The
+// page ends the worker to stop a run.
 import createHandsim from './handsim.js';
 
 const ready = createHandsim().then((library) => {
   // WebAssembly starts in the browser's quick baseline code and moves to optimised code
   // only between calls: a short run first lets the first real run start optimised.
-  library.simulate(library.originalGame(), 0, 200000, undefined);
+  library.simulate([], 0, 200000, undefined);
   return library;
 });
 
@@ -15,6 +16,5 @@ onmessage = async (e) => {
   const started = performance.now();
   const result = library.simulate(game, seed, trials, (ended) => postMessage({ type: 'progress', ended }));
   const ms = performance.now() - started;
-  const line = library.simulatedLine(game, result.good, trials, seed);
-  postMessage({ type: 'done', good: result.good, path: result.path, ms, line });
+  postMessage({ type: 'done', ...result, ms });
 };

@@ -195,9 +195,10 @@ void draw_long_hand(const game& g, const deck& master, block_window<Source>& win
         }
         return window.position(start++);
     };
-    const after_hand a = after(g, draw(master, row_of(t.state()), next_position));
+    const int size = row_of(t.state());
+    const after_hand a = after(g, draw(master, size, next_position), size);
     int n = a.next_size;
-    if (n == 0) {
+    if (n == TRIAL_ENDS) {
         t.count_trial(a.counted);
         if (t.done()) return;
         n = g.opening;

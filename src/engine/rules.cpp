@@ -1,5 +1,8 @@
 #include "engine/rules.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "pcg32.hpp"
 #include "simulation.hpp"
 
@@ -13,43 +16,54 @@ struct position_list {
     int operator()() { return *next++; }
 };
 
-// A hand of n cards holding exactly the kinds of the set, if the deck has one.
-bool hand_with_kinds(const deck& d, int n, unsigned kinds, hand& out) {
-    int chosen[HAND_SIZE];
-    int count = 0;
-    std::uint64_t used = 0;
-    // One card of each kind of the set first, then any more of those kinds.
-    for (int round = 0; round < 2; ++round) {
-        for (int t = 0; t < 32; ++t) {
-            if (((kinds >> t) & 1U) == 0) continue;
-            for (int p = 0; p < d.size && count < n; ++p) {
-                if (d.kind[p] != t || ((used >> p) & 1U) != 0) continue;
-                chosen[count++] = p;
-                used |= std::uint64_t{1} << p;
-                if (round == 0) break;
+inline constexpr int TABLE_KINDS = 5;  // kinds 0 to 4: kind 0 and the four of a hand's kind set
+
+// Calls visit(hand) for every hand of n cards the deck can deal, by how many cards of
+// each kind it holds: each such hand drawn through draw itself, from the first
+// positions of each kind.
+template <class Visit>
+bool every_hand(const deck& d, int n, Visit visit) {
+    int first[TABLE_KINDS] = {};
+    int available[TABLE_KINDS] = {};
+    for (int p = d.size - 1; p >= 0; --p) {
+        first[d.kind[p]] = p;
+        ++available[d.kind[p]];
+    }
+    int count[TABLE_KINDS] = {};
+    // Odometer over the counts of kinds 1 to 4; kind 0 takes the rest.
+    for (;;) {
+        int named = 0;
+        for (int t = 1; t < TABLE_KINDS; ++t) named += count[t];
+        count[0] = n - named;
+        if (count[0] >= 0 && count[0] <= available[0]) {
+            int chosen[HAND_SIZE];
+            int c = 0;
+            for (int t = 0; t < TABLE_KINDS; ++t) {
+                for (int i = 0; i < count[t]; ++i) chosen[c++] = first[t] + i;
             }
+            position_list src{chosen};
+            if (!visit(draw(d, n, src))) return false;
         }
+        int t = 1;
+        while (t < TABLE_KINDS && ++count[t] > std::min(available[t], n)) count[t++] = 0;
+        if (t == TABLE_KINDS) return true;
     }
-    if (count < n) return false;
-    position_list src{chosen};
-    out = draw(d, n, src);
-    for (int t = 0; t < 32; ++t) {
-        if (has_kind(out, t) != (((kinds >> t) & 1U) != 0)) return false;
-    }
-    return true;
 }
 
-inline constexpr int NO_HAND = -1;  // the deck has no such hand: its entry is never read
-inline constexpr int NO_ROW = -2;   // the rules lead to a hand the table cannot hold
+// The kind set of a hand: bit t - 1 for each kind t, 1 to 4, it holds.
+unsigned kind_set(const hand& h) {
+    unsigned set = 0;
+    for (int t = 1; t < TABLE_KINDS; ++t) set |= (has_kind(h, t) ? 1U : 0U) << (t - 1);
+    return set;
+}
 
-// The row of the hand that follows a hand of n cards holding exactly the kinds of the
-// set (bit t for kind t), as the rules say: a hand size, or AFTER_COUNTED or
-// AFTER_UNCOUNTED when the trial ends.
-int row_after(const game& g, const deck& d, int n, unsigned kinds) {
-    hand h{};
-    if (!hand_with_kinds(d, n, kinds, h)) return NO_HAND;
-    const after_hand a = after(g, h);
-    if (a.next_size == 0) return a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
+// The row of the hand that follows a hand of n cards, as the rules say: a hand size,
+// or AFTER_COUNTED or AFTER_UNCOUNTED when the trial ends; NO_ROW when the table
+// cannot hold it.
+inline constexpr int NO_ROW = -2;
+int row_after(const game& g, const hand& h) {
+    const after_hand a = after(g, h, h.size);
+    if (a.next_size == TRIAL_ENDS) return a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
     return a.next_size >= 2 && a.next_size <= MAX_CARDS ? a.next_size : NO_ROW;
 }
 
@@ -57,13 +71,15 @@ int row_after(const game& g, const deck& d, int n, unsigned kinds) {
 
 bool prepare(const game& g, block_rules& r) {
     r = block_rules{};
-    if (!problem_with(g).message.empty() || g.opening > MAX_CARDS) return false;
+    // The table's rows are hand sizes, each hand kept whole: the smaller rule. Its
+    // positions are bytes whose kinds a 64-byte table holds.
+    if (!problem_with(g).message.empty() || g.opening > MAX_CARDS || g.rule != redraw_rule::smaller ||
+        g.size > static_cast<int>(sizeof r.kind_bit) || redraw_kind(g) >= TABLE_KINDS) {
+        return false;
+    }
     const deck d = make_deck(g);
     r.opening = static_cast<std::uint8_t>(g.opening);
-    for (int p = 0; p < d.size; ++p) {
-        if (d.kind[p] < 0 || d.kind[p] > 4) return false;
-        r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
-    }
+    for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
 
     // The first multiplier that gives value / size exactly for every value.
     const auto size = static_cast<std::uint32_t>(d.size);
@@ -79,20 +95,24 @@ bool prepare(const game& g, block_rules& r) {
     }
     if (!exact) return false;
 
-    // What follows each hand, from the rules themselves: for each set of kinds 1 to 4,
-    // a hand with it and one with kind 0 too must lead to the same row.
+    // What follows each hand, from the rules themselves: every hand the deck can deal
+    // is judged by after, and the table holds its answer at the hand's kind set. Hands
+    // with the same kind set must get the same answer, or the set cannot decide them.
+    static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
     for (int n = 2; n <= MAX_CARDS; ++n) {
         r.next_row_times_tile[n][TOO_LONG] = static_cast<std::uint8_t>(n * TILE);
+        int row_of_set[KIND_SETS];
+        std::fill(std::begin(row_of_set), std::end(row_of_set), NO_ROW);
+        const bool decided = n > d.size || every_hand(d, n, [&](const hand& h) {
+            const int row = row_after(g, h);
+            int& entry = row_of_set[kind_set(h)];
+            if (row == NO_ROW || (entry != NO_ROW && entry != row)) return false;
+            entry = row;
+            return true;
+        });
+        if (!decided) return false;
         for (unsigned set = 0; set < KIND_SETS; ++set) {
-            const int without_kind_0 = row_after(g, d, n, set << 1U);
-            const int with_kind_0 = row_after(g, d, n, (set << 1U) | 1U);
-            if (without_kind_0 == NO_ROW || with_kind_0 == NO_ROW) return false;
-            if (without_kind_0 != NO_HAND && with_kind_0 != NO_HAND && without_kind_0 != with_kind_0) {
-                return false;  // kind 0 would matter
-            }
-            const int row = without_kind_0 != NO_HAND ? without_kind_0 : with_kind_0;
-            static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
-            if (row != NO_HAND) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(row * TILE);
+            if (row_of_set[set] != NO_ROW) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(row_of_set[set] * TILE);
         }
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;

@@ -141,17 +141,17 @@ async function nativeProblem(args) {
 
 const badGames = [
   // field at fault, the game, and whether handsim-exact refuses it with the same words
-  { field: 'deck', game: { ...ORIGINAL, deck: '70' }, same: true },
+  { field: 'deck', game: { ...ORIGINAL, deck: '101' }, same: true },
   { field: 'deck', game: { ...ORIGINAL, deck: '20' }, same: true },
   { field: 'hand', game: { ...ORIGINAL, hand: '8' }, same: true },
   { field: 'hand', game: { ...ORIGINAL, hand: '2' }, same: true },
   { field: 'deck', game: { need: '1', keep: '0', deck: '5', hand: '6' }, same: true },
   { field: 'keep', game: { need: '0', keep: '58', deck: '60', hand: '3' }, same: true },
-  { field: 'need', game: { ...ORIGINAL, need: '8,4,10,2' }, same: false },
-  { field: 'need', game: { ...ORIGINAL, need: '8,,10' }, same: false },
-  { field: 'need', game: { ...ORIGINAL, need: '' }, same: false },
-  { field: 'keep', game: { ...ORIGINAL, keep: '-1' }, same: false },
-  { field: 'deck', game: { ...ORIGINAL, deck: 'sixty' }, same: false },
+  { field: 'need', game: { ...ORIGINAL, need: '8,4,10,2' }, same: true },
+  { field: 'need', game: { ...ORIGINAL, need: '8,,10' }, same: true },
+  { field: 'need', game: { ...ORIGINAL, need: '' }, same: true },
+  { field: 'keep', game: { ...ORIGINAL, keep: '-1' }, same: true },
+  { field: 'deck', game: { ...ORIGINAL, deck: 'sixty' }, same: true },
   { field: 'hand', game: { ...ORIGINAL, hand: '99999999999' }, same: true },
   { field: 'need', game: { ...ORIGINAL, need: '99999999999' }, same: true },
 ];

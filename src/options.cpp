@@ -1,0 +1,370 @@
+#include "options.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "report.hpp"
+
+namespace {
+
+// The options that take a value; the ones marked repeated may be given more than once.
+struct option_spec {
+    const char* name;
+    bool repeated;
+};
+constexpr option_spec VALUED[] = {
+    {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
+    {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false},
+};
+
+// A whole number as a player types it: decimal digits, a minus sign first at most.
+// Anything else (an empty value, spaces, a fraction, hex) is not.
+std::optional<long long> whole_number(const std::string& text) {
+    long long n = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, n);
+    if (text.empty() || stop != end || error != std::errc{}) return std::nullopt;
+    return n;
+}
+
+// Counts beyond an int are as wrong as any count beyond the deck: problem_with says why.
+int count(long long n) { return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX)); }
+
+std::string not_whole(const std::string& text) { return "'" + text + "' is not a whole number"; }
+
+// The option text as given: each option's values, in order.
+using given = std::map<std::string, std::vector<std::string>>;
+
+// Splits text at any run of the separators.
+std::vector<std::string> split(const std::string& text, const char* separators) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        from = text.find_first_not_of(separators, from);
+        if (from == std::string::npos) return parts;
+        const std::size_t to = text.find_first_of(separators, from);
+        parts.push_back(text.substr(from, to - from));
+        if (to == std::string::npos) return parts;
+        from = to;
+    }
+}
+
+// Reads --need's counts into the game's groups, kind-1 to kind-3.
+option_problem read_need(const std::string& text, game& g) {
+    std::vector<std::string> items;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        items.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (items.size() > 3) return {"need", -1, "a good hand needs 1 to 3 kinds, not " + std::to_string(items.size())};
+    std::vector<int> counts;
+    for (const std::string& item : items) {
+        if (item.empty()) return {"need", -1, "'" + text + "': a count is missing"};
+        const std::optional<long long> n = whole_number(item);
+        if (!n) return {"need", -1, not_whole(item)};
+        counts.push_back(count(*n));
+    }
+    const game shorthand = needing({0, 0, 0}, 0, 0, 0);
+    g.group_count = static_cast<int>(counts.size());
+    for (int i = 0; i < g.group_count; ++i) {
+        g.groups[i] = shorthand.groups[i];
+        g.groups[i].cards = counts[static_cast<std::size_t>(i)];
+    }
+    g.conditions[0] = one_of_each(g.group_count);
+    return {};
+}
+
+// Reads each --group NAME=COUNT into the game's groups.
+option_problem read_groups(const std::vector<std::string>& texts, game& g) {
+    if (texts.size() > MAX_GROUPS) {
+        return {"group", MAX_GROUPS, "a game has 1 to " + std::to_string(MAX_GROUPS) + " groups, not " + std::to_string(texts.size())};
+    }
+    g.group_count = static_cast<int>(texts.size());
+    for (int i = 0; i < g.group_count; ++i) {
+        const std::string& text = texts[static_cast<std::size_t>(i)];
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos) return {"group", i, "'" + text + "': give a name and a count, as A=8"};
+        const std::string name = text.substr(0, equals);
+        if (name.size() > MAX_NAME) return {"group", i, "a group's name has at most " + std::to_string(MAX_NAME) + " characters"};
+        const std::string cards = text.substr(equals + 1);
+        if (cards.empty()) return {"group", i, "'" + text + "': the count is missing"};
+        const std::optional<long long> n = whole_number(cards);
+        if (!n) return {"group", i, "'" + text + "': " + not_whole(cards)};
+        card_group& group = g.groups[i];
+        std::fill(std::begin(group.name), std::end(group.name), '\0');
+        std::copy(name.begin(), name.end(), group.name);
+        group.cards = count(*n);
+    }
+    g.conditions[0] = one_of_each(g.group_count);
+    return {};
+}
+
+// Reads one --good's terms into a condition on the game's groups.
+option_problem read_condition(const std::string& text, int index, const game& g, condition& c) {
+    c = one_of_each(0);
+    const std::vector<std::string> terms = split(text, " ,");
+    if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1"};
+    for (const std::string& term : terms) {
+        const std::size_t sign = term.find_first_of("<>=");
+        if (sign == std::string::npos || sign == 0) {
+            return {"good", index, "'" + term + "': give a group and a count, as A>=1, A<=2 or A=3"};
+        }
+        const std::string name = term.substr(0, sign);
+        std::string relation = term.substr(sign, term[sign] == '=' ? 1 : 2);
+        if (relation != "=" && relation != ">=" && relation != "<=") {
+            return {"good", index, "'" + term + "': the relation is >=, <= or ="};
+        }
+        int group = -1;
+        for (int i = 0; i < g.group_count; ++i) {
+            if (name == g.groups[i].name) group = i;
+        }
+        if (group < 0) return {"good", index, "'" + term + "': no group is named " + name};
+        const std::string value = term.substr(sign + relation.size());
+        const std::optional<long long> n = whole_number(value);
+        if (!n) return {"good", index, "'" + term + "': " + not_whole(value)};
+        if (*n < 0) return {"good", index, "'" + term + "': a count of cards cannot be negative"};
+        if (relation != "<=") c.at_least[group] = std::max(c.at_least[group], count(*n));
+        if (relation != ">=") c.at_most[group] = std::min(c.at_most[group], count(*n));
+    }
+    return {};
+}
+
+// Reads a number option into an int, when given.
+option_problem read_count(const given& options, const char* name, int& out) {
+    const auto found = options.find(name);
+    if (found == options.end()) return {};
+    const std::optional<long long> n = whole_number(found->second[0]);
+    if (!n) return {name, -1, not_whole(found->second[0])};
+    out = count(*n);
+    return {};
+}
+
+option_problem read_game(const given& options, game& g) {
+    const bool by_need = options.count("need") != 0;
+    if (by_need && options.count("group") != 0) return {"group", -1, "--need cannot be mixed with --group"};
+    if (by_need) {
+        if (option_problem p = read_need(options.at("need")[0], g); !p.message.empty()) return p;
+    } else if (options.count("group") != 0) {
+        if (option_problem p = read_groups(options.at("group"), g); !p.message.empty()) return p;
+    }
+    // The groups first: a condition names groups that must be rightly named.
+    if (const game_problem p = problem_with(g); p.field == "group") return {by_need ? "need" : "group", by_need ? -1 : p.index, p.message};
+    if (options.count("good") != 0) {
+        const std::vector<std::string>& conditions = options.at("good");
+        if (conditions.size() > MAX_CONDITIONS) {
+            return {"good", MAX_CONDITIONS, "a game has 1 to " + std::to_string(MAX_CONDITIONS) + " acceptable hands, not " + std::to_string(conditions.size())};
+        }
+        g.condition_count = static_cast<int>(conditions.size());
+        for (int k = 0; k < g.condition_count; ++k) {
+            if (option_problem p = read_condition(conditions[static_cast<std::size_t>(k)], k, g, g.conditions[k]);
+                !p.message.empty()) {
+                return p;
+            }
+        }
+    }
+    for (const auto& [name, field] : {std::pair{"keep", &g.redraw_cards}, {"deck", &g.size}, {"hand", &g.opening},
+                                      {"down-to", &g.down_to}}) {
+        if (option_problem p = read_count(options, name, *field); !p.message.empty()) return p;
+    }
+    if (const auto found = options.find("redraw"); found != options.end()) {
+        const std::string& rule = found->second[0];
+        if (rule == "smaller") {
+            g.rule = redraw_rule::smaller;
+        } else if (rule == "full") {
+            g.rule = redraw_rule::full;
+        } else {
+            return {"redraw", -1, "'" + rule + "' is not a redraw rule: smaller or full"};
+        }
+    }
+    if (const game_problem p = problem_with(g); !p.message.empty()) {
+        if (p.field == "group" && by_need) return {"need", -1, p.message};
+        if (p.field == "redraw-cards") return {"keep", -1, p.message};
+        return {p.field, p.index, p.message};
+    }
+    return {};
+}
+
+option_problem read_run(const given& options, request& asked) {
+    if (const auto found = options.find("trials"); found != options.end()) {
+        const std::string& text = found->second[0];
+        const std::optional<long long> t = whole_number(text);
+        if (!t) return {"trials", -1, not_whole(text)};
+        if (*t < 1 || *t > MAX_TRIALS) return {"trials", -1, text + " is not in 1 to " + std::to_string(MAX_TRIALS)};
+        if (std::string wrong = simulation_problem(asked.g, *t); !wrong.empty()) return {"trials", -1, wrong};
+        asked.trials = *t;
+    }
+    if (const auto found = options.find("seed"); found != options.end()) {
+        const std::string& text = found->second[0];
+        const std::optional<long long> s = whole_number(text);
+        if (!s) return {"seed", -1, not_whole(text)};
+        if (*s < 0 || *s > UINT32_MAX) return {"seed", -1, text + " is not in 0 to " + std::to_string(UINT32_MAX)};
+        asked.seeded = true;
+        asked.seed = static_cast<std::uint32_t>(*s);
+    }
+    return {};
+}
+
+// A condition as --good's terms.
+std::string terms_of(const game& g, const condition& c) {
+    std::string out;
+    const auto add = [&out](const std::string& term) {
+        if (!out.empty()) out += ' ';
+        out += term;
+    };
+    for (int i = 0; i < g.group_count; ++i) {
+        const std::string name = g.groups[i].name;
+        if (c.at_least[i] == c.at_most[i]) {
+            add(name + "=" + std::to_string(c.at_least[i]));
+            continue;
+        }
+        if (c.at_least[i] > 0) add(name + ">=" + std::to_string(c.at_least[i]));
+        if (c.at_most[i] < NO_LIMIT) add(name + "<=" + std::to_string(c.at_most[i]));
+    }
+    return out.empty() ? std::string(g.groups[0].name) + ">=0" : out;
+}
+
+bool same(const condition& a, const condition& b) {
+    return std::equal(std::begin(a.at_least), std::end(a.at_least), std::begin(b.at_least)) &&
+           std::equal(std::begin(a.at_most), std::end(a.at_most), std::begin(b.at_most));
+}
+
+}  // namespace
+
+std::string to_text(const option_problem& p) {
+    return p.option.empty() ? p.message : "--" + p.option + ": " + p.message;
+}
+
+options_read read_options(const std::vector<std::string>& args) {
+    options_read out;
+    given options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            out.asked.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            out.asked.version = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
+        const option_spec* spec = nullptr;
+        for (const option_spec& s : VALUED) {
+            if (name == s.name) spec = &s;
+        }
+        if (spec == nullptr) {
+            if (out.problem.message.empty()) out.problem = {"", -1, "not expected: " + arg};
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+            value = args[++i];
+        } else {
+            if (out.problem.message.empty()) out.problem = {name, -1, "a value is missing"};
+            continue;
+        }
+        std::vector<std::string>& values = options[name];
+        values.push_back(value);
+        if (!spec->repeated && values.size() > 1 && out.problem.message.empty()) {
+            out.problem = {name, -1, "given more than once"};
+        }
+    }
+    if (out.asked.help || out.asked.version) {
+        out.problem = {};
+        return out;
+    }
+    if (!out.problem.message.empty()) return out;
+    if (options.count("seed") != 0 && options.count("trials") == 0) {
+        out.problem = {"seed", -1, "a seed is for a simulation: give --trials too"};
+        return out;
+    }
+    out.problem = read_game(options, out.asked.g);
+    if (out.problem.message.empty()) out.problem = read_run(options, out.asked);
+    return out;
+}
+
+std::vector<std::string> options_of(const game& g, long long trials, bool seeded, std::uint32_t seed) {
+    std::vector<std::string> out;
+    const auto add = [&out](const char* name, const std::string& value) {
+        out.push_back(std::string("--") + name);
+        out.push_back(value);
+    };
+    const game& original = ORIGINAL_GAME;
+    // The shorthand of --need, where it says the same: its groups' names, one of each.
+    const game shorthand = needing({0, 0, 0}, 0, 0, 0);
+    const bool one_each = g.condition_count == 1 && same(g.conditions[0], one_of_each(g.group_count));
+    bool by_need = g.group_count <= 3 && one_each;
+    std::string need;
+    for (int i = 0; i < g.group_count && by_need; ++i) {
+        by_need = std::strncmp(g.groups[i].name, shorthand.groups[i].name, MAX_NAME + 1) == 0;
+        if (i > 0) need += ',';
+        need += std::to_string(g.groups[i].cards);
+    }
+    if (by_need) {
+        if (need != "8,4,10") add("need", need);
+    } else {
+        for (int i = 0; i < g.group_count; ++i) add("group", std::string(g.groups[i].name) + "=" + std::to_string(g.groups[i].cards));
+        if (!one_each) {
+            for (int k = 0; k < g.condition_count; ++k) add("good", terms_of(g, g.conditions[k]));
+        }
+    }
+    if (g.redraw_cards != original.redraw_cards) add("keep", std::to_string(g.redraw_cards));
+    if (g.size != original.size) add("deck", std::to_string(g.size));
+    if (g.opening != original.opening) add("hand", std::to_string(g.opening));
+    if (g.rule != original.rule) add("redraw", g.rule == redraw_rule::full ? "full" : "smaller");
+    if (g.down_to != original.down_to) add("down-to", std::to_string(g.down_to));
+    if (trials > 0) {
+        add("trials", std::to_string(trials));
+        if (seeded) add("seed", std::to_string(seed));
+    }
+    return out;
+}
+
+std::string options_help(const std::string& program) {
+    const std::string deck = std::to_string(MAX_DECK);
+    return "Prints the exact chances that a trial reaches a good hand, under a uniform draw and under\n"
+           "handsim's own draw, for the original game or the one the options describe; with --trials,\n"
+           "also simulates that many trials.\n"
+           "\n"
+           "Usage: " + program + " [OPTIONS]\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help              Print this help and exit.\n"
+           "  --version               Print the version and the engine path this processor runs, and exit.\n"
+           "  --group NAME=COUNT      A named group of COUNT cards; once for each group, 1 to 6, laid out\n"
+           "                          in the order given. NAME: letters, digits, - and _, from a letter.\n"
+           "  --good TERMS            An acceptable hand; repeat for each (any of them will do). TERMS,\n"
+           "                          separated by spaces or commas: NAME>=a (at least a cards of NAME),\n"
+           "                          NAME<=b (at most b) or NAME=c (exactly c); a group not named is free.\n"
+           "                          Default: at least one card of every group.\n"
+           "  --need A[,B[,C]]        Shorthand for 1 to 3 groups kind-1, kind-2, kind-3 of A, B and C\n"
+           "                          cards (not with --group). Default: 8,4,10.\n"
+           "  --keep K                Redraw cards: a failed hand holding one is redrawn without losing a\n"
+           "                          card. Default: 2.\n"
+           "  --deck N                Cards in the deck, at most " + deck + "; the cards not in a group and not\n"
+           "                          redraw cards are other cards. Default: 60.\n"
+           "  --hand H                Cards in the opening hand, 3 to 7. Default: 7.\n"
+           "  --redraw RULE           smaller: after a failed hand without a redraw card the next hand is\n"
+           "                          one card smaller; full: every hand is drawn at the opening size, and\n"
+           "                          after r failed hands without a redraw card the best H - r cards are\n"
+           "                          kept. Default: smaller.\n"
+           "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
+           "                          D cards, 1 to H. Default: 3.\n"
+           "  --trials T              Also simulate T trials, 1 to 2000000000, on the fastest path.\n"
+           "  --seed S                The simulation's seed, 0 to 4294967295. Default: from the clock.\n"
+           "\n"
+           "Examples:\n"
+           "  " + program + " --need 7,5,10\n"
+           "  " + program + " --deck 60 --group A=8 --group B=8 --group res=20 --good \"A>=1 B>=1 res>=2\"\n"
+           "  " + program + " --group combo=4 --group tutor=4 --good \"combo>=2\" --good \"combo>=1 tutor>=1\"\n"
+           "  " + program + " --need 8,4,10 --redraw full --down-to 5 --trials 1000000 --seed 42\n";
+}

@@ -1,0 +1,50 @@
+// A game's options, read in one place for every front end: handsim-exact's command
+// line and the page both hand their option text here and get back a game and a run,
+// or the option at fault and the problem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game.hpp"
+
+inline constexpr long long MAX_TRIALS = 2'000'000'000;  // the most trials one simulation runs
+
+// What the options ask for.
+struct request {
+    game g = ORIGINAL_GAME;
+    long long trials = 0;     // trials to simulate; 0 for none
+    bool seeded = false;      // the seed was given; otherwise the front end chooses one
+    std::uint32_t seed = 0;
+    bool help = false;        // --help: the options' help, and nothing else
+    bool version = false;     // --version
+};
+
+// The option at fault, without its dashes ("need", "group", ...; "" for text that is
+// no option at all), which of its repeats when it is given several times (else -1),
+// and the problem in a player's words. The message is empty when nothing is wrong.
+struct option_problem {
+    std::string option;
+    int index = -1;
+    std::string message;
+};
+
+// "--need: a good hand needs 1 to 3 kinds, not 4", as handsim-exact says it.
+std::string to_text(const option_problem& p);
+
+struct options_read {
+    request asked;
+    option_problem problem;  // asked is meaningful only when problem.message is empty
+};
+
+// Reads options as a command line gives them: "--name value" or "--name=value", the
+// repeated options (--group, --good) once for each repeat.
+options_read read_options(const std::vector<std::string>& args);
+
+// The options that ask for a game (and a simulation, when trials > 0), the ones left
+// at their defaults left out: read_options gives the game back from them.
+std::vector<std::string> options_of(const game& g, long long trials = 0, bool seeded = false, std::uint32_t seed = 0);
+
+// The options' help, as handsim-exact --help prints it.
+std::string options_help(const std::string& program);

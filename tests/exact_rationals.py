@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Exact probabilities (fractions.Fraction) for the opening-hand / redraw card game.
+
+For each game and each draw law it prints: opening (chance the opening hand is
+good), chain (chance a trial ends counted), good_with[k] for k = H..D,
+uncounted, hands (expected hands drawn per trial, the last unjudged one
+included) and values (expected random values consumed per trial).
+Laws: "uniform" (every remaining card equally likely, weight 1, W = N) and
+"program" (position p has weight 32768//N + (p < 32768 % N), W = 32768; the
+next card is a remaining card with probability proportional to its weight).
+Hand compositions are found by a dynamic program card by card over classes
+(cards of the same kind and weight), not by a hypergeometric formula.
+Run:  python3 exact_rationals.py                      (the built-in games)
+      python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
+"""
+import argparse
+import shlex
+import sys
+from fractions import Fraction
+
+GAMES = [
+    ("original", '--group k1=8 --group k2=4 --group k3=10'),
+    ("count2", '--group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2"'),
+    ("pairs", '--group A=4 --group B=4 --group C=4 --group D=4 '
+              '--good "A>=1 B>=1" --good "C>=1 D>=1" --keep 3'),
+    ("full5", '--group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2" '
+              '--redraw full --down-to 5'),
+    ("deck100", '--deck 100 --group A=10 --group B=12 --group C=5 --good "A>=1 B>=1" '
+                '--good "C=2" --keep 4 --hand 6'),
+    ("atmost", '--group res=24 --group sit=6 --good "res>=2 res<=4 sit=0" --keep 0 '
+               '--redraw full --down-to 1'),
+    ("near_certain", '--group k1=1 --keep 53'),
+]
+
+
+def parse_cond(text, names):
+    """'A>=1 res<=4 B=0' -> [[lo, hi], ...] per group (hi None = no upper bound)."""
+    bounds = [[0, None] for _ in names]
+    for term in text.split():
+        op = next((o for o in (">=", "<=", "=") if o in term), None)
+        if op is None:
+            sys.exit("bad term: " + term)
+        name, val = term.split(op)
+        b, val = bounds[names.index(name)], int(val)
+        if op != "<=":
+            b[0] = max(b[0], val)
+        if op != ">=":
+            b[1] = val if b[1] is None else min(b[1], val)
+    return bounds
+
+
+def parse(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--name", default="game")
+    ap.add_argument("--deck", type=int, default=60)
+    ap.add_argument("--group", action="append", default=[])
+    ap.add_argument("--good", action="append", default=[])
+    ap.add_argument("--keep", type=int, default=2)
+    ap.add_argument("--hand", type=int, default=7)
+    ap.add_argument("--redraw", choices=["smaller", "full"], default="smaller")
+    ap.add_argument("--down-to", dest="down_to", type=int, default=3)
+    a = ap.parse_args(argv)
+    a.names = [g.split("=")[0] for g in a.group]
+    a.counts = [int(g.split("=")[1]) for g in a.group]
+    a.conds = [parse_cond(t, a.names) for t in a.good] or [[[1, None] for _ in a.names]]
+    return a
+
+
+def can_keep(groups, n, k, conds):
+    """True when some k of the hand's n cards (group counts `groups`) meet a condition."""
+    free = n - sum(groups)                 # redraw and other cards: always free
+    for bounds in conds:
+        lo_sum, hi_sum, ok = 0, free, True
+        for g, (lo, hi) in zip(groups, bounds):
+            top = g if hi is None else min(g, hi)
+            ok, lo_sum, hi_sum = ok and lo <= top, lo_sum + lo, hi_sum + top
+        if ok and lo_sum <= k <= hi_sum:
+            return True
+    return False
+
+
+def classes(a, law):
+    """[((kind, weight), count)], W.  kind: group index, G = redraw card, G+1 = other."""
+    G, N = len(a.counts), a.deck
+    kinds = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
+    kinds += [G + 1] * (N - len(kinds))
+    if law == "uniform":
+        weights, W = [1] * N, N
+    else:
+        q, r = divmod(32768, N)
+        weights, W = [q + (p < r) for p in range(N)], 32768
+    cls = {}
+    for kd, w in zip(kinds, weights):
+        cls[(kd, w)] = cls.get((kd, w), 0) + 1
+    return list(cls.items()), W
+
+
+def hand_laws(cls, W, G, nmax):
+    """dists[n] = {kind counts: prob} for an n-card hand; vals[n] = expected values used."""
+    dist, v, dists, vals = {(0,) * len(cls): Fraction(1)}, Fraction(0), [], []
+    for n in range(nmax + 1):
+        agg = {}
+        for comp, p in dist.items():
+            key = [0] * (G + 2)
+            for ((kd, _), _), c in zip(cls, comp):
+                key[kd] += c
+            agg[tuple(key)] = agg.get(tuple(key), 0) + p
+        dists.append(agg)
+        vals.append(v)
+        new = {}
+        for comp, p in dist.items():
+            held = sum(w * c for ((_, w), _), c in zip(cls, comp))
+            v += p * Fraction(W, W - held)
+            for j, ((_, w), cnt) in enumerate(cls):
+                if comp[j] < cnt:
+                    nc = comp[:j] + (comp[j] + 1,) + comp[j + 1:]
+                    new[nc] = new.get(nc, 0) + p * Fraction((cnt - comp[j]) * w, W - held)
+        dist = new
+    return dists, vals
+
+
+def solve(a, law):
+    cls, W = classes(a, law)
+    G, H, D = len(a.counts), a.hand, a.down_to
+    dists, vals = hand_laws(cls, W, G, H)
+    size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)
+    reach, hands, values, steps, gw = Fraction(1), Fraction(0), Fraction(0), {}, {}
+    for k in range(H, D - 1, -1):
+        good = stay = down = Fraction(0)
+        for key, p in dists[size(k)].items():
+            if can_keep(key[:G], sum(key), k, a.conds):
+                good += p
+            elif key[G] > 0:
+                stay += p                   # holds a redraw card: same k again
+            else:
+                down += p
+        if stay == 1:
+            sys.exit(f"{a.name}: state k={k} never ends")
+        steps[k] = (good, stay, down)
+        visits = reach / (1 - stay)         # expected hands drawn at state k
+        gw[k], hands, values = visits * good, hands + visits, values + visits * vals[size(k)]
+        reach = visits * down               # chance of ever reaching k-1
+    hands, values = hands + reach, values + reach * vals[size(D - 1)]
+    chain = Fraction(0)                     # G(k) = (good + down G(k-1)) / (1 - stay)
+    for k in range(D, H + 1):
+        good, stay, down = steps[k]
+        chain = (good + down * chain) / (1 - stay)
+    assert chain == sum(gw.values())
+    out = [("opening", steps[H][0]), ("chain", chain)]
+    out += [(f"good_with[{k}]", gw[k]) for k in range(H, D - 1, -1)]
+    return out + [("uncounted", reach), ("hands", hands), ("values", values)]
+
+
+def dec(x, places=12):
+    """Decimal string of a Fraction, rounded half away from zero."""
+    sign, x = ("-" if x < 0 else ""), abs(x)
+    q = int(x * 10 ** places + Fraction(1, 2))
+    return f"{sign}{q // 10 ** places}.{q % 10 ** places:0{places}d}"
+
+
+def main():
+    runs = [parse(sys.argv[1:])] if len(sys.argv) > 1 else \
+        [parse(["--name", n] + shlex.split(opts)) for n, opts in GAMES]
+    for a in runs:
+        print(a.name)
+        for law in ("uniform", "program"):
+            for key, val in solve(a, law):
+                print(f"{law} {key} {dec(val)}")
+        print()
+
+
+if __name__ == "__main__":
+    main()

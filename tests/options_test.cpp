@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "games.hpp"
+#include "options.hpp"
+
+namespace {
+
+using args = std::vector<std::string>;
+
+// What each front end gets back from a command line: the option at fault and which
+// of its repeats, or none.
+TEST(Options, NameTheOptionAtFault) {
+    struct row {
+        args given;
+        const char* option;  // "" and index -1 with no message: nothing wrong
+        int index;
+        bool wrong;
+    };
+    const row rows[] = {
+        {{}, "", -1, false},
+        {{"--trials", "2000000000"}, "", -1, false},
+        {{"--trials", "2000000001"}, "trials", -1, true},
+        {{"--trials", "0"}, "trials", -1, true},
+        {{"--trials", "1", "--seed", "4294967295"}, "", -1, false},
+        {{"--trials", "1", "--seed", "4294967296"}, "seed", -1, true},
+        {{"--seed", "1"}, "seed", -1, true},
+        {{"--deck=100"}, "", -1, false},
+        {{"--deck=101"}, "deck", -1, true},
+        {{"--group", "A=1", "--group", "B=x"}, "group", 1, true},
+        {{"--group", "A=1", "--group", "1B=2"}, "group", 1, true},
+        {{"--group", "A=1", "--group", "A=2"}, "group", 1, true},
+        {{"--group", "A=1", "--good", "A>=1", "--good", "B>=1"}, "good", 1, true},
+        {{"--group", "A=1", "--good", "A>=1", "--good", "A>=2 A<=1"}, "good", 1, true},
+        {{"--need", "8,4,10,1"}, "need", -1, true},
+        {{"--need", "8,-4,10"}, "need", -1, true},
+        {{"--keep", "-1"}, "keep", -1, true},
+        {{"--need", "0", "--keep", "58"}, "keep", -1, true},
+        {{"--redraw", "full", "--down-to", "1"}, "", -1, false},
+        {{"--redraw", "fully"}, "redraw", -1, true},
+        {{"--hand"}, "hand", -1, true},
+        {{"--hand", "--deck", "40"}, "hand", -1, true},
+        {{"--bogus"}, "", -1, true},
+        {{"extra"}, "", -1, true},
+        {{"--help", "--bogus"}, "", -1, false},
+    };
+    for (const row& r : rows) {
+        const options_read read = read_options(r.given);
+        const std::string where = ::testing::PrintToString(r.given) + ": " + read.problem.message;
+        EXPECT_EQ(read.problem.option, r.option) << where;
+        EXPECT_EQ(read.problem.index, r.index) << where;
+        EXPECT_EQ(!read.problem.message.empty(), r.wrong) << where;
+    }
+}
+
+TEST(Options, ReadTheGameTheyDescribe) {
+    const game g = game_of({"--deck=40", "--group", "A=8", "--group", "res=20", "--good", "A>=1,res>=2 res<=4", "--good",
+                            "A=0", "--keep", "3", "--hand", "6", "--redraw", "full", "--down-to", "4"});
+    EXPECT_EQ(g.size, 40);
+    ASSERT_EQ(g.group_count, 2);
+    EXPECT_STREQ(g.groups[1].name, "res");
+    EXPECT_EQ(g.groups[1].cards, 20);
+    ASSERT_EQ(g.condition_count, 2);
+    EXPECT_EQ(g.conditions[0].at_least[0], 1);
+    EXPECT_EQ(g.conditions[0].at_most[0], NO_LIMIT);
+    EXPECT_EQ(g.conditions[0].at_least[1], 2);
+    EXPECT_EQ(g.conditions[0].at_most[1], 4);
+    EXPECT_EQ(g.conditions[1].at_least[0], 0);
+    EXPECT_EQ(g.conditions[1].at_most[0], 0);
+    EXPECT_EQ(g.conditions[1].at_most[1], NO_LIMIT);
+    EXPECT_EQ(g.redraw_cards, 3);
+    EXPECT_EQ(g.opening, 6);
+    EXPECT_EQ(g.rule, redraw_rule::full);
+    EXPECT_EQ(g.down_to, 4);
+    // --need is the shorthand of groups kind-1 to kind-3, one of each.
+    const game need = game_of({"--need", "8,4", "--keep", "0"});
+    EXPECT_STREQ(need.groups[1].name, "kind-2");
+    EXPECT_EQ(need.conditions[0].at_least[1], 1);
+}
+
+bool same_game(const game& a, const game& b) { return options_of(a) == options_of(b); }
+
+// The options a front end shows for a game ask for the same game, and leave the
+// defaults out: the original game's are none.
+TEST(Options, OfAGameAskForItAgain) {
+    EXPECT_EQ(options_of(ORIGINAL_GAME), args{});
+    EXPECT_EQ(options_of(needing({8, 4}, 2, 60, 7)), (args{"--need", "8,4"}));
+    EXPECT_EQ(options_of(ORIGINAL_GAME, 1000, true, 7), (args{"--trials", "1000", "--seed", "7"}));
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(200, 99U)) games.push_back(g);
+    for (const named_game& tested : games) {
+        const options_read again = read_options(options_of(tested.g, 10, true, 3));
+        ASSERT_EQ(again.problem.message, "") << tested.name;
+        const game& g = again.asked.g;
+        EXPECT_TRUE(same_game(g, tested.g)) << tested.name;
+        EXPECT_EQ(g.size, tested.g.size) << tested.name;
+        EXPECT_EQ(g.group_count, tested.g.group_count) << tested.name;
+        EXPECT_EQ(g.condition_count, tested.g.condition_count) << tested.name;
+        for (int k = 0; k < g.condition_count; ++k) {
+            for (int i = 0; i < g.group_count; ++i) {
+                EXPECT_EQ(g.conditions[k].at_least[i], tested.g.conditions[k].at_least[i]) << tested.name;
+                EXPECT_EQ(g.conditions[k].at_most[i], tested.g.conditions[k].at_most[i]) << tested.name;
+            }
+        }
+        EXPECT_EQ(again.asked.trials, 10);
+        EXPECT_EQ(again.asked.seed, 3U);
+    }
+}
+
+}  // namespace
