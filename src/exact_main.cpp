@@ -65,20 +65,10 @@ private:
     std::chrono::steady_clock::time_point shown_at_{};
 };
 
-void print_row(const report_row& r) {
-    std::printf("  %-36s %18s %18s\n", r.label.c_str(), r.uniform.c_str(), r.program.c_str());
-}
-
 void print_report(const game& g) {
     for (const std::string& line : describe(g)) std::printf("%s\n", line.c_str());
     std::printf("\n");
-    print_row({"", "uniform", "program"});
-    bool first = true;
-    for (const report_section& section : exact_report(g)) {
-        if (!first) std::printf("\n%s\n", section.title.c_str());
-        first = false;
-        for (const report_row& r : section.rows) print_row(r);
-    }
+    for (const std::string& line : table_lines(exact_report(g))) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace

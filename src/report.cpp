@@ -174,6 +174,32 @@ std::vector<report_section> exact_report(const game& g) {
     return {chances, ends, draws};
 }
 
+std::vector<std::string> table_lines(const std::vector<report_section>& sections) {
+    const report_row heads{"", "uniform", "program"};
+    std::size_t label = heads.label.size();
+    std::size_t uniform = heads.uniform.size();
+    std::size_t program = heads.program.size();
+    for (const report_section& s : sections) {
+        for (const report_row& r : s.rows) {
+            label = std::max(label, r.label.size());
+            uniform = std::max(uniform, r.uniform.size());
+            program = std::max(program, r.program.size());
+        }
+    }
+    const auto line = [&](const report_row& r) {
+        return "  " + r.label + std::string(label - r.label.size(), ' ') + "  " +
+               std::string(uniform - r.uniform.size(), ' ') + r.uniform + "  " +
+               std::string(program - r.program.size(), ' ') + r.program;
+    };
+    std::vector<std::string> lines = {line(heads)};
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i > 0) lines.push_back("");
+        if (!sections[i].title.empty()) lines.push_back(sections[i].title);
+        for (const report_row& r : sections[i].rows) lines.push_back(line(r));
+    }
+    return lines;
+}
+
 double program_chance(const game& g) { return static_cast<double>(trial_chance(g, draw_law::program)); }
 
 std::string simulation_problem(const game& g, long long trials) {

@@ -30,6 +30,13 @@ struct report_section {
 // show, where trials end and what a trial draws.
 std::vector<report_section> exact_report(const game& g);
 
+// A report's table as lines of text, as handsim-exact prints it: the column heads
+// "uniform" and "program", then the sections in turn (each after the first behind a
+// blank line and its title) with their rows, every line indented by two spaces. Each
+// column is as wide as its widest entry and two spaces part the columns; the labels
+// are aligned left, the figures right, under the right end of their heads.
+std::vector<std::string> table_lines(const std::vector<report_section>& sections);
+
 // The exact chance, under the program's draw, that a trial of a game reaches a good hand.
 double program_chance(const game& g);
 

@@ -57,13 +57,17 @@ function options({ need, keep, deck, hand }) {
   return ['--need', need, '--keep', keep, '--deck', deck, '--hand', hand];
 }
 
-// handsim-exact's lines: the header and every table row, in its layout.
+// handsim-exact's lines: the header and every table row, in its layout (each column
+// as wide as its widest entry, two spaces apart; the figures right-aligned under their heads).
 function layout(description, sections) {
-  const row = (label, uniform, program) => `  ${label.padEnd(36)} ${uniform.padStart(18)} ${program.padStart(18)}`;
-  const lines = [...description, '', row('', 'uniform', 'program')];
+  const heads = { label: '', uniform: 'uniform', program: 'program' };
+  const entries = [heads, ...sections.flatMap((s) => s.rows)];
+  const [label, uniform, program] = ['label', 'uniform', 'program'].map((key) => Math.max(...entries.map((r) => r[key].length)));
+  const row = (r) => `  ${r.label.padEnd(label)}  ${r.uniform.padStart(uniform)}  ${r.program.padStart(program)}`;
+  const lines = [...description, '', row(heads)];
   sections.forEach((s, i) => {
     if (i > 0) lines.push('', s.title);
-    for (const r of s.rows) lines.push(row(r.label, r.uniform, r.program));
+    for (const r of s.rows) lines.push(row(r));
   });
   return lines;
 }
