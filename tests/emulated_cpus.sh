@@ -14,7 +14,7 @@ set -euo pipefail
 build=${1:-build}
 tests=$build/tests/handsim_tests
 for program in "$build/handsim" "$build/handsim-exact" "$tests"; do
-    [[ -x $program ]] || { echo "no $program: build first (handsim-exact needs CLI11, libcli11-dev)"; exit 1; }
+    [[ -x $program ]] || { echo "no $program: build first"; exit 1; }
 done
 command -v qemu-x86_64 >/dev/null || { echo "qemu-x86_64 not found (Debian: qemu-user)"; exit 1; }
 dir=$(mktemp -d)
