@@ -1,6 +1,7 @@
 #include "exact.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -56,25 +57,38 @@ hand hand_of(const deck& d, const std::vector<card_class>& classes, const compos
 
 }  // namespace
 
-hand_chances chances_for_hand(const game& g, draw_law law, int keep) {
-    const deck d = make_deck(g);
-    const std::vector<card_class> classes = classes_of(d, law);
+namespace {
+
+// The hands of each size up to a largest that a game's deck deals under a law, by
+// composition, and the values that drawing them takes.
+struct dealt_hands {
+    deck d;
+    std::vector<card_class> classes;
+    std::vector<std::map<composition, exact_real>> chance_of;  // [n]: each composition of n cards
+    std::vector<exact_real> values;                              // [n]: expected generator values
+};
+
+dealt_hands deal(const game& g, draw_law law, int largest) {
+    dealt_hands out{make_deck(g), {}, {}, {}};
+    out.classes = classes_of(out.d, law);
+    const std::vector<card_class>& classes = out.classes;
     exact_real total = 0;  // weight of the whole deck: one value in `total` lands on a card of weight 1
     for (const card_class& c : classes) total += c.weight * static_cast<exact_real>(c.positions.size());
 
     // The chance of each composition after each card, summed over the orders that
     // reach it. Each composition's chance is a sum of a few short products, which
     // keeps the rounding error near that of one product even in 64-bit arithmetic.
-    hand_chances out{};
-    std::map<composition, exact_real> chance_of{{composition(classes.size(), 0), 1}};
-    for (int card = 0; card < drawn_size(g, keep); ++card) {
+    out.chance_of.push_back({{composition(classes.size(), 0), 1}});
+    out.values.push_back(0);
+    for (int card = 0; card < largest; ++card) {
         std::map<composition, exact_real> next;
-        for (const auto& [taken, chance] : chance_of) {
+        exact_real values = out.values.back();
+        for (const auto& [taken, chance] : out.chance_of.back()) {
             exact_real weight_left = total;
             for (std::size_t c = 0; c < classes.size(); ++c) weight_left -= classes[c].weight * taken[c];
             // Values land on a card already held with chance 1 - weight_left / total,
             // so the next new card takes total / weight_left values on average.
-            out.values += chance * total / weight_left;
+            values += chance * total / weight_left;
             for (std::size_t c = 0; c < classes.size(); ++c) {
                 const auto left = static_cast<exact_real>(classes[c].positions.size()) - taken[c];
                 if (left == 0) continue;
@@ -83,11 +97,20 @@ hand_chances chances_for_hand(const game& g, draw_law law, int keep) {
                 next[grown] += chance * (classes[c].weight * left / weight_left);
             }
         }
-        chance_of = std::move(next);
+        out.chance_of.push_back(std::move(next));
+        out.values.push_back(values);
     }
-    // What follows each composition, as the rules say.
-    for (const auto& [taken, chance] : chance_of) {
-        const after_hand a = after(g, hand_of(d, classes, taken), keep);
+    return out;
+}
+
+// What follows each hand of which `keep` cards are kept, as the rules say.
+hand_chances judge(const game& g, const dealt_hands& dealt, int keep) {
+    const good_test test = test_of(g);
+    const int n = drawn_size(g, keep);
+    hand_chances out{};
+    out.values = dealt.values[static_cast<std::size_t>(n)];
+    for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(n)]) {
+        const after_hand a = after(g, test, hand_of(dealt.d, dealt.classes, taken), keep);
         if (a.next_size != TRIAL_ENDS) {
             assert(a.next_size >= 0 && a.next_size <= keep);  // a chain never grows its hands
             out.next[a.next_size] += chance;
@@ -96,6 +119,24 @@ hand_chances chances_for_hand(const game& g, draw_law law, int keep) {
         }
     }
     return out;
+}
+
+// The fewest cards kept of a hand a trial draws: its last hand, which is never judged.
+int last_keep(const game& g) { return g.down_to - 1; }
+
+// The chances of every hand of a trial, by cards kept: its last hand to its opening hand.
+using chain_chances = std::array<hand_chances, HAND_SIZE + 1>;
+chain_chances chances_of_chain(const game& g, draw_law law) {
+    const dealt_hands dealt = deal(g, law, g.opening);
+    chain_chances out{};
+    for (int keep = last_keep(g); keep <= g.opening; ++keep) out[static_cast<std::size_t>(keep)] = judge(g, dealt, keep);
+    return out;
+}
+
+}  // namespace
+
+hand_chances chances_for_hand(const game& g, draw_law law, int keep) {
+    return judge(g, deal(g, law, drawn_size(g, keep)), keep);
 }
 
 namespace {
@@ -109,9 +150,6 @@ exact_real chance_of_leaving(const hand_chances& c, int n) {
     return leave;
 }
 
-// The fewest cards kept of a hand a trial draws: its last hand, which is never judged.
-int last_keep(const game& g) { return g.down_to - 1; }
-
 }  // namespace
 
 exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand(g, law, g.opening).good; }
@@ -121,9 +159,10 @@ exact_real trial_chance(const game& g, draw_law law) {
     // A failed hand leads to a hand of m <= n kept cards, so G(n) = good + sum over m
     // of next[m] G(m), and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]),
     // where 1 - next[n] is the chance of leaving n.
+    const chain_chances chances = chances_of_chain(g, law);
     exact_real reach_good[HAND_SIZE + 1] = {};
     for (int n = last_keep(g); n <= g.opening; ++n) {
-        const hand_chances c = chances_for_hand(g, law, n);
+        const hand_chances& c = chances[static_cast<std::size_t>(n)];
         exact_real good = c.good;
         for (int m = last_keep(g); m < n; ++m) good += c.next[m] * reach_good[m];
         reach_good[n] = good / chance_of_leaving(c, n);
@@ -136,12 +175,13 @@ trial_breakdown breakdown(const game& g, draw_law law) {
     // one does not lead to n again: reach / (1 - next[n]) hands on average (1 - next[n]
     // being the chance of leaving n), of which a share `good` ends the trial counted,
     // a share `uncounted` ends it uncounted and a share next[m] goes on to m.
+    const chain_chances chances = chances_of_chain(g, law);
     trial_breakdown out{};
     exact_real reach[HAND_SIZE + 1] = {};
     reach[g.opening] = 1;
     for (int n = g.opening; n >= last_keep(g); --n) {
         if (reach[n] == 0) continue;
-        const hand_chances c = chances_for_hand(g, law, n);
+        const hand_chances& c = chances[static_cast<std::size_t>(n)];
         const exact_real hands = reach[n] / chance_of_leaving(c, n);
         out.good_with[n] = hands * c.good;
         out.uncounted += hands * c.uncounted;
