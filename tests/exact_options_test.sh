@@ -16,7 +16,8 @@ errors_of() { grep -Ev '^wine: |^[0-9a-f]{4}:(err|fixme|warn|trace):' "$1" | tr 
 check() {  # status, pattern, options...
     local want=$1 pattern=$2
     shift 2
-    "${command[@]}" "$@" >"$dir/out" 2>"$dir/err" </dev/null
+    # A run that takes a minute is taken for one that never ends (status 124).
+    timeout 60 "${command[@]}" "$@" >"$dir/out" 2>"$dir/err" </dev/null
     local status=$? out err
     out=$(tr -d '\r' <"$dir/out")
     err=$(errors_of "$dir/err")

@@ -14,14 +14,14 @@ if [[ $check == full ]]; then
         echo "SKIPPED: Wine reports writes to /dev/full as done, so the program cannot see them fail"
         exit 77
     fi
-    "${command[@]}" >/dev/full 2>/dev/null
+    timeout 60 "${command[@]}" >/dev/full 2>/dev/null
     status=$?
     [[ $status -eq 1 ]] || { echo "FAIL: full device: exit status $status, expected 1"; exit 1; }
     echo "exact_program full: 0 failures"
     exit 0
 fi
 
-raw=$("${command[@]}" 2>/dev/null)
+raw=$(timeout 60 "${command[@]}" 2>/dev/null)
 status=$?
 [[ $status -eq 0 ]] || { echo "FAIL: exit status $status, expected 0"; exit 1; }
 out=$(tr -d '\r' <<<"$raw")

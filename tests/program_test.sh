@@ -43,7 +43,7 @@ report_count() {
 
 case $check in
 report)
-    "${command[@]}" >"$dir/out" 2>"$dir/err"
+    timeout 60 "${command[@]}" >"$dir/out" 2>"$dir/err"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     errors=$(program_errors "$dir/err")
@@ -62,7 +62,7 @@ seeds)
     # would mean the seed does not change (equal counts by chance: well under 1 in 10^6).
     counts=()
     for run in 1 2 3; do
-        "${command[@]}" >"$dir/out" 2>/dev/null || fail "run $run: exit status $?"
+        timeout 60 "${command[@]}" >"$dir/out" 2>/dev/null || fail "run $run: exit status $?"
         counts+=("$(report_count "$dir/out")")
     done
     [[ -n ${counts[0]} ]] || fail "report not recognised: $(od -c "$dir/out" | head -5)"
@@ -72,13 +72,13 @@ seeds)
 full)
     [[ -w /dev/full ]] || skip "no /dev/full on this system"
     $under_wine && skip "Wine reports writes to /dev/full as done, so the program cannot see them fail"
-    "${command[@]}" >/dev/full 2>"$dir/err"
+    timeout 60 "${command[@]}" >/dev/full 2>"$dir/err"
     status=$?
     [[ $status -eq 1 ]] || fail "full device: exit status $status, expected 1"
     grep -q '^handsim: .*No space left on device' "$dir/err" || fail "full device: message was '$(cat "$dir/err")'"
     ;;
 closed)
-    "${command[@]}" >&- 2>"$dir/err"
+    timeout 60 "${command[@]}" >&- 2>"$dir/err"
     status=$?
     [[ $status -eq 1 ]] || fail "closed output: exit status $status, expected 1"
     program_errors "$dir/err" | grep -q '^handsim: .*Bad file descriptor' ||
