@@ -2,8 +2,8 @@
 """Exact probabilities (fractions.Fraction) for the opening-hand / redraw card game.
 
 For each game and each draw law it prints: opening (chance the opening hand is
-good), chain (chance a trial ends counted), good_with[k] for k = H..D,
-uncounted, hands (expected hands drawn per trial, the last unjudged one
+good), chain (chance a trial ends counted), expected_count and likely_counts (99.9 % of
+runs of 10,000,000 trials), good_with[k] for k = H..D, uncounted, hands (expected hands drawn per trial, the last unjudged one
 included) and values (expected random values consumed per trial).
 Laws: "uniform" (every remaining card equally likely, weight 1, W = N) and
 "program" (position p has weight 32768//N + (p < 32768 % N), W = 32768; the
@@ -16,7 +16,12 @@ Run:  python3 exact_rationals.py                      (the built-in games)
 import argparse
 import shlex
 import sys
+from decimal import Decimal, getcontext
 from fractions import Fraction
+from statistics import NormalDist
+
+getcontext().prec = 50
+TRIALS = 10_000_000  # trials of a run, for the expected count and the likely counts
 
 GAMES = [
     ("original", '--group k1=8 --group k2=4 --group k3=10'),
@@ -146,9 +151,21 @@ def solve(a, law):
         good, stay, down = steps[k]
         chain = (good + down * chain) / (1 - stay)
     assert chain == sum(gw.values())
-    out = [("opening", steps[H][0]), ("chain", chain)]
+    out = [("opening", steps[H][0]), ("chain", chain), ("expected_count", chain * TRIALS),
+           ("likely_counts", likely_counts(chain))]
     out += [(f"good_with[{k}]", gw[k]) for k in range(H, D - 1, -1)]
     return out + [("uncounted", reach), ("hands", hands), ("values", values)]
+
+
+def likely_counts(p):
+    """The counts that hold 99.9 % of runs of TRIALS trials with chance p, by the
+    normal approximation of the binomial law."""
+    z = Decimal(NormalDist().inv_cdf(0.9995))
+    mean = Decimal(p.numerator) / Decimal(p.denominator) * TRIALS
+    sd = (mean * (1 - mean / TRIALS)).sqrt()
+    low = int((mean - z * sd).to_integral_value(rounding="ROUND_CEILING"))
+    high = int((mean + z * sd).to_integral_value(rounding="ROUND_FLOOR"))
+    return f"{low} to {high}"
 
 
 def dec(x, places=12):
@@ -165,7 +182,8 @@ def main():
         print(a.name)
         for law in ("uniform", "program"):
             for key, val in solve(a, law):
-                print(f"{law} {key} {dec(val)}")
+                shown = val if isinstance(val, str) else dec(val, 3 if key == "expected_count" else 12)
+                print(f"{law} {key} {shown}")
         print()
 
 
