@@ -13,6 +13,8 @@
 
 #include "engine/engine.hpp"
 #include "engine/paths.hpp"
+#include "exact.hpp"
+#include "games.hpp"
 #include "fastmod.hpp"
 #include "pcg32.hpp"
 #include "plain_model.hpp"
@@ -26,6 +28,22 @@ constexpr int BENCH_TRIALS = 1'000'000;
 // Another game, to show that the engine runs any game at the same speed per value:
 // a 40-card deck with a 6-card opening hand.
 constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
+
+// The game a player asks most: at least 2 of 20 resource cards and one each of two
+// 8-card groups; the same under the full rule down to 5; and the slowest game to
+// work out exactly that the options allow (6 groups, 100 cards, 3 acceptable hands,
+// the full rule down to 1, so that every number of cards kept is judged).
+const std::vector<std::string> COMMON_QUESTION = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
+                                                  "A>=1 B>=1 res>=2"};
+std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+const std::vector<std::string> FULL_RULE = with(COMMON_QUESTION, {"--redraw", "full", "--down-to", "5"});
+const std::vector<std::string> SLOWEST_EXACT = {
+    "--deck", "100", "--group", "a=1", "--group", "b=2", "--group", "c=3", "--group", "d=5", "--group", "e=8",
+    "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",
+    "--redraw", "full", "--down-to", "1"};
 
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
@@ -90,6 +108,20 @@ void generator_floor_bench(benchmark::State& state) {
     state.counters["values/trial"] = static_cast<double>(values) / BENCH_TRIALS;
 }
 
+// The exact figures of a game under both laws, as handsim-exact works them out.
+void exact_bench(benchmark::State& state, const game& g) {
+    for (auto _ : state) {
+        for (draw_law law : {draw_law::uniform, draw_law::program}) {
+            benchmark::DoNotOptimize(opening_chance(g, law));
+            benchmark::DoNotOptimize(trial_chance(g, law));
+            benchmark::DoNotOptimize(breakdown(g, law).values);
+        }
+    }
+}
+
+// Values each game's benchmark draws, for the cost per value.
+std::map<std::string, double> values_of;
+
 // The console report, followed by each benchmark's time as a ratio of the others.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -123,6 +155,14 @@ public:
             ratio("plain_model", name.c_str());
             ratio(name.c_str(), "generator_floor");
         }
+        // Time per value drawn, against the original game's on the same path.
+        for (const auto& [name, values] : values_of) {
+            const std::string path = name.substr(name.find('/') + 1);
+            const std::string original = "engine/" + path;
+            if (name == original || times_.count(name) == 0 || times_.count(original) == 0) continue;
+            std::printf("%-34s %6.2f\n", (name + " / " + original + ", a value").c_str(),
+                        times_[name] / values * values_of[original] / times_[original]);
+        }
     }
 
 private:
@@ -140,11 +180,24 @@ int main(int argc, char** argv) {
         const std::string name = std::string("engine/") + p.name;
         benchmark::RegisterBenchmark(name.c_str(), engine_bench, p.id, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
-    // The fastest path on another game: compare values/s with the original's.
-    const std::string other = std::string("other_game/") + engine::name_of(engine::fastest_path());
-    benchmark::RegisterBenchmark(other.c_str(), engine_bench, engine::fastest_path(), OTHER_GAME)
-        ->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", fastest);
+    // Other games on the fastest path and on the plain loop: compare their cost per
+    // value with the original's.
+    values_of[std::string("engine/") + engine::name_of(engine::fastest_path())] = static_cast<double>(values_consumed());
+    values_of["engine/portable"] = static_cast<double>(values_consumed());
+    const struct {
+        const char* name;
+        game g;
+    } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)}};
+    for (const auto& [name, g] : games) {
+        for (engine::path p : {engine::fastest_path(), engine::path::portable}) {
+            const std::string bench = std::string(name) + "/" + engine::name_of(p);
+            if (values_of.count(bench) != 0) continue;
+            values_of[bench] = static_cast<double>(values_consumed(g));
+            benchmark::RegisterBenchmark(bench.c_str(), engine_bench, p, g)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+        }
+    }
+    benchmark::RegisterBenchmark("exact/original_game", exact_bench, ORIGINAL_GAME)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/slowest_game", exact_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

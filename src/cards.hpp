@@ -34,29 +34,52 @@ deck make_deck(const game& g);
 // The original deck.
 inline deck make_deck() { return make_deck(ORIGINAL_GAME); }
 
+// The positions already in a hand being drawn, one bit each, in registers: an array
+// indexed by the position would send every mark through memory, on the path from one
+// value to the next. Decks of up to 64 cards take one word, larger decks two.
+struct narrow_marks {
+    std::uint64_t bits = 0;
+    bool has(std::uint32_t p) const { return ((bits >> p) & 1U) != 0; }
+    void add(std::uint32_t p) { bits |= std::uint64_t{1} << p; }
+};
+struct wide_marks {
+    std::uint64_t low = 0;   // positions 0 to 63
+    std::uint64_t high = 0;  // positions 64 on
+    bool has(std::uint32_t p) const { return (((p < 64 ? low : high) >> (p & 63U)) & 1U) != 0; }
+    void add(std::uint32_t p) {
+        const std::uint64_t bit = std::uint64_t{1} << (p & 63U);
+        low |= p < 64 ? bit : 0;
+        high |= p < 64 ? 0 : bit;
+    }
+};
+static_assert(MAX_DECK <= 128, "the drawn marks of a draw fit two 64-bit words");
+
 // Draws a hand of k (1 to HAND_SIZE) distinct positions from the whole deck.
 // Each position is next_value() % size; a value landing on a position already in
 // the hand is consumed and another is taken. The caller's deck is not changed:
-// the drawn marks live in a private bit mask, one bit per position.
+// the drawn marks live in a private set of bits, one per position.
 // next_value is any callable that yields values from 0 to RAND_MAX_VALUE.
-template <class Source>
-hand draw(const deck& d, int k, Source& next_value) {
-    static_assert(MAX_DECK <= 128, "the drawn marks of a draw fit two 64-bit masks");
-    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= MAX_DECK);
+template <class Marks, class Source>
+hand draw_marking(const deck& d, int k, Source& next_value) {
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
-    std::uint64_t drawn[2] = {0, 0};
+    Marks drawn;
     hand h{};
     h.size = k;
     for (int i = 0; i < k; ++i) {
         std::uint32_t p = 0;
         do {
             p = remainder_of(static_cast<std::uint32_t>(next_value()), by_size);
-        } while ((drawn[p >> 6U] >> (p & 63U)) & 1U);
-        drawn[p >> 6U] |= std::uint64_t{1} << (p & 63U);
+        } while (drawn.has(p));
+        drawn.add(p);
         h.pos[i] = static_cast<std::int32_t>(p);
         h.counts += kind_counts{1} << (4 * d.kind[p]);
     }
     return h;
+}
+template <class Source>
+hand draw(const deck& d, int k, Source& next_value) {
+    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= MAX_DECK);
+    return d.size <= 64 ? draw_marking<narrow_marks>(d, k, next_value) : draw_marking<wide_marks>(d, k, next_value);
 }
 
 // True when one of the hand's valid positions holds a card of kind t.

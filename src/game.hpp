@@ -118,6 +118,7 @@ struct good_test {
     kind_counts least[MAX_CONDITIONS];     // each group's least, in its kind's four bits
     kind_counts most[MAX_CONDITIONS];      // each group's most, at most HAND_SIZE; other kinds HAND_SIZE
     int least_cards[MAX_CONDITIONS];       // the cards each condition asks for in all
+    bool limited[MAX_CONDITIONS];          // some group has a most below HAND_SIZE
 };
 
 constexpr good_test test_of(const game& g) {
@@ -141,6 +142,7 @@ constexpr good_test test_of(const game& g) {
         t.least[t.conditions] = least;
         t.most[t.conditions] = most;
         t.least_cards[t.conditions] = cards;
+        t.limited[t.conditions] = most != 0x77777777U;
         ++t.conditions;
     }
     return t;
@@ -157,9 +159,12 @@ constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep
     bool good = false;
     for (int k = 0; k < t.conditions; ++k) {
         const bool enough = (((counts | TOP) - t.least[k]) & TOP) == TOP;
-        const kind_counts over = (counts | TOP) - t.most[k];
-        const kind_counts past = over & (((over & TOP) >> 3U) * 7U);  // held - most where held > most, else 0
-        const int excess = static_cast<int>((past * 0x11111111U) >> 28U);  // their sum, at most HAND_SIZE
+        int excess = 0;
+        if (t.limited[k]) {  // the same way for every hand of a game
+            const kind_counts over = (counts | TOP) - t.most[k];
+            const kind_counts past = over & (((over & TOP) >> 3U) * 7U);  // held - most where held > most, else 0
+            excess = static_cast<int>((past * 0x11111111U) >> 28U);     // their sum, at most HAND_SIZE
+        }
         good |= enough & (t.least_cards[k] <= keep) & (keep <= cards - excess);
     }
     return good;
