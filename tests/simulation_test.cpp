@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "games.hpp"
 #include "plain_model.hpp"
 #include "scripted_source.hpp"
 #include "simulation.hpp"
@@ -116,6 +118,80 @@ TEST(RedrawChain, StartsWithTheGamesOpeningHand) {
     EXPECT_EQ(end.good_size, 0);
     EXPECT_EQ(end.hands, 3);
     EXPECT_EQ(src.used, src.values.size());
+}
+
+// The rules of the player's own question on the original deck's layout, hand by hand:
+// counts above one, upper bounds, the full rule and other down-tos.
+TEST(RedrawChain, FollowsEveryRuleForScriptedHands) {
+    struct rule_case {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<int> script;
+        int good_size;  // cards kept of the good hand; 0: uncounted
+        int hands;
+    };
+    const rule_case cases[] = {
+        {"full rule: every hand has 7 cards, and one card fewer is kept after each failure",
+         {"--redraw", "full"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {0, 8, 24, 25, 26, 27, 28}, {0, 8, 12, 24, 25, 26, 27}}),
+         5, 3},
+        {"full rule: a failed hand with a redraw card keeps as many cards",
+         {"--redraw", "full"},
+         hands({{22, 24, 25, 26, 27, 28, 29}, {0, 8, 12, 24, 25, 26, 27}}),
+         7, 2},
+        {"full rule: keeping fewer cards puts back the ones a condition allows no more of",
+         {"--good", "kind-1>=1 kind-2<=0", "--redraw", "full"},
+         hands({{0, 8, 9, 24, 25, 26, 27}, {0, 8, 24, 25, 26, 27, 28}}),
+         6, 2},
+        {"full rule: two cards over the most cannot both go back when one card is put back",
+         {"--good", "kind-1>=1 kind-2<=0", "--redraw", "full"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {0, 8, 9, 24, 25, 26, 27}, {0, 8, 9, 24, 25, 26, 27}}),
+         5, 3},
+        {"full rule: the kept cards must hold what a condition asks for",
+         {"--good", "kind-3>=3", "--redraw", "full", "--down-to", "3"},
+         hands({{12, 13, 14, 24, 25, 26, 27}}),
+         7, 1},
+        {"full rule down to 6: the hand that would keep 5 is drawn at 7 cards and never judged",
+         {"--redraw", "full", "--down-to", "6"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29, 30}, {0, 8, 12, 13, 14, 15, 16}}),
+         0, 3},
+        {"smaller rule down to 1: the last hand has no card and draws no value",
+         {"--down-to", "1"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28}, {24, 25, 26, 27}, {24, 25, 26}, {24, 25}, {24}}),
+         0, 8},
+        {"smaller rule down to 1: a 1-card hand can be good",
+         {"--need", "8", "--down-to", "1"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28}, {24, 25, 26, 27}, {24, 25, 26}, {24, 25}, {0}}),
+         1, 7},
+        {"smaller rule down to 5: the 4-card hand is drawn and never judged",
+         {"--down-to", "5"},
+         hands({{24, 25, 26, 27, 28, 29, 30}, {24, 25, 26, 27, 28, 29}, {24, 25, 26, 27, 28}, {0, 8, 12, 13}}),
+         0, 4},
+        {"at least 2: one card of the kind is not enough",
+         {"--good", "kind-1>=2"},
+         hands({{0, 24, 25, 26, 27, 28, 29}, {0, 1, 24, 25, 26, 27}}),
+         6, 2},
+        {"exactly 1: two cards of the kind are too many under the smaller rule",
+         {"--good", "kind-1=1"},
+         hands({{0, 1, 24, 25, 26, 27, 28}, {0, 24, 25, 26, 27, 28}}),
+         6, 2},
+        {"either condition will do",
+         {"--good", "kind-1>=3", "--good", "kind-2>=1 kind-3>=1"},
+         hands({{0, 1, 24, 25, 26, 27, 28}, {8, 12, 24, 25, 26, 27}}),
+         6, 2},
+    };
+    for (const rule_case& c : cases) {
+        const game g = game_of(c.options);
+        scripted_source src(c.script);
+        const trial_end end = run_trial(g, make_deck(g), src);
+        EXPECT_EQ(end.good_size, c.good_size) << c.name;
+        EXPECT_EQ(end.hands, c.hands) << c.name;
+        EXPECT_EQ(src.used, c.script.size()) << c.name << ": every scripted value, and no more, is read";
+        // The plain model reads the same values the same way.
+        scripted_source again(c.script);
+        EXPECT_EQ(plain_model::count_good(g, again, 1), c.good_size != 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(again.used, c.script.size()) << c.name;
+    }
 }
 
 TEST(RunTrials, AgreesExactlyWithThePlainModel) {
