@@ -123,7 +123,7 @@ struct good_test {
 
 constexpr good_test test_of(const game& g) {
     good_test t{};
-    for (int k = 0; k < g.condition_count; ++k) {
+    for (int k = 0; k < g.condition_count && k < MAX_CONDITIONS; ++k) {
         const condition& c = g.conditions[k];
         kind_counts least = 0;
         kind_counts most = 0x77777777U;  // HAND_SIZE for every kind; the groups' own below
@@ -131,12 +131,13 @@ constexpr good_test test_of(const game& g) {
         int cards = 0;
         bool possible = true;
         for (int i = 0; i < g.group_count && i < MAX_GROUPS; ++i) {
-            const int shift = 4 * (i + 1);
-            possible = possible && c.at_least[i] <= HAND_SIZE;
-            least |= static_cast<kind_counts>(c.at_least[i] <= HAND_SIZE ? c.at_least[i] : 0) << shift;
+            const int at_least = c.at_least[i];
             const int at_most = c.at_most[i] < HAND_SIZE ? c.at_most[i] : HAND_SIZE;
+            const int shift = 4 * (i + 1);
+            possible &= at_least <= HAND_SIZE;
+            least |= static_cast<kind_counts>(at_least <= HAND_SIZE ? at_least : 0) << shift;
             most = (most & ~(kind_counts{0xF} << shift)) | static_cast<kind_counts>(at_most) << shift;
-            cards += c.at_least[i];
+            cards += at_least;
         }
         if (!possible) continue;  // no hand holds more than HAND_SIZE cards of a group
         t.least[t.conditions] = least;
