@@ -58,6 +58,37 @@ TEST(Detection, ReadsTheProcessorsWordsAndChoosesTheFastestPathTheyAllow) {
     }
 }
 
+// Each feature bit alone, beside AVX2, reads as its own feature and no other: a
+// detection that read one from another's bit would name the wrong one here.
+TEST(Detection, ReadsEachFeatureFromItsOwnBit) {
+    const struct {
+        const char* name;
+        std::uint32_t leaf7_ebx, leaf7_ecx;
+        std::uint32_t feature;
+    } bits[] = {
+        {"AVX512F (leaf 7 ebx bit 16)", 1U << 16U, 0, AVX512F},   {"AVX512DQ (ebx bit 17)", 1U << 17U, 0, AVX512DQ},
+        {"AVX512BW (ebx bit 30)", 1U << 30U, 0, AVX512BW},        {"AVX512VL (ebx bit 31)", 1U << 31U, 0, AVX512VL},
+        {"AVX512VBMI (ecx bit 1)", 0, LEAF7_VBMI, AVX512VBMI},
+    };
+    for (const auto& b : bits) {
+        const processor_report r{13, OSXSAVE | AVX, LEAF7_AVX2 | b.leaf7_ebx, b.leaf7_ecx, 0xE7};
+        EXPECT_EQ(features_of(r), AVX2 | b.feature) << b.name;
+        EXPECT_EQ(fastest_path(features_of(r)), path::avx2) << b.name << ": one AVX-512 feature is not enough";
+    }
+    const processor_report avx2_alone{13, OSXSAVE | AVX, LEAF7_AVX2, 0, 0xE7};
+    EXPECT_EQ(features_of(avx2_alone), AVX2);
+}
+
+// AVX-512 needs the system to save all three of its states (XCR0 bits 5, 6 and 7):
+// any one or two of them are not enough.
+TEST(Detection, NeedsEveryAvx512StateSaved) {
+    for (std::uint64_t xcr0 : {0x27ULL, 0x47ULL, 0x87ULL, 0x67ULL, 0xA7ULL, 0xC7ULL}) {
+        const processor_report r{13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, xcr0};
+        EXPECT_EQ(features_of(r), AVX2) << "XCR0 " << std::hex << xcr0;
+        EXPECT_EQ(fastest_path(features_of(r)), path::avx2) << "XCR0 " << std::hex << xcr0;
+    }
+}
+
 // The flags of the first processor in /proc/cpuinfo; empty when there is none.
 std::set<std::string> cpuinfo_flags() {
     std::ifstream in("/proc/cpuinfo");
