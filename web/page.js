@@ -1,6 +1,7 @@
 // The page: reads the game from the form, checks it as the player types, shows the
 // exact figures and where trials end (worked out by the library, compiled to
-// WebAssembly), and runs simulations in a worker.
+// WebAssembly, in a worker of their own so that typing never waits on them), and runs
+// simulations in another worker.
 import createHandsim from './handsim.js';
 
 const GAME_FIELDS = ['need', 'keep', 'deck', 'hand'];
@@ -23,19 +24,21 @@ function readGame(library) {
   return { game, problems };
 }
 
-// Trials and seed, or their problems, read with the game's options as handsim-exact
-// reads them (each with a valid value for the other); a valid game whose trials would
-// draw too many values is refused too.
-function readRun(game) {
+// Trials and seed, or their problems, read as handsim-exact reads them (each with a
+// valid value for the other). They are read here with the original game, whose
+// trials never draw too many values, so that this check costs little; whether the
+// game in the form's would is worked out with its figures (Figures below).
+function readRun() {
   const trials = ungrouped($('trials').value);
   const seed = ungrouped($('seed').value);
   const problems = {};
   const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
   for (const [field, run] of Object.entries(checks)) {
-    const p = library.problem([...(game ?? []), ...run]);
+    const p = library.problem(run);
     if (p.option === field) problems[field] = p.message;
   }
-  return { trials: Number(trials), seed: Number(seed), problems };
+  if (!problems.trials && figures.trialsProblem) problems.trials = figures.trialsProblem;
+  return { trials: Number(trials), seed: Number(seed), text: trials, problems };
 }
 
 function showProblems(fields, problems) {
@@ -56,11 +59,11 @@ function cell(tag, text, className) {
 }
 
 // The tables of handsim-exact's figures; the chance with the chain gets the stable ids.
-function showReport(library, game) {
-  $('description').textContent = library.describe(game).join('\n');
+function showReport(description, sections) {
+  $('description').textContent = description.join('\n');
   const report = $('report');
   report.replaceChildren();
-  for (const section of library.exactReport(game)) {
+  for (const section of sections) {
     const table = document.createElement('table');
     if (section.title) table.append(cell('caption', section.title));
     const head = document.createElement('tr');
@@ -94,8 +97,7 @@ function svg(tag, attributes, text) {
 }
 
 // Horizontal bars, one a way a trial ends, scaled to the largest share.
-function showChart(library, game) {
-  const ends = library.trialEnds(game);
+function showChart(ends) {
   const bars = ends.good.map((e) => ({ label: `good, ${e.size} cards`, value: e.chance, good: true }));
   bars.push({ label: 'uncounted', value: ends.uncounted, good: false });
   const width = 360;
@@ -128,7 +130,85 @@ function showChart(library, game) {
   $('chart').replaceChildren(chart);
 }
 
-// The figures of the game in the form, or its problems and no figures.
+// The game's figures, worked out in a worker of their own: the main thread only reads
+// and checks the form. One request at a time is in the worker; while it works, only
+// the latest game asked for waits, and answers for a game no longer in the form are
+// dropped. The figures on show stay, marked busy, until the new ones come.
+class Figures {
+  constructor() {
+    this.worker = new Worker(new URL('./figures.js', import.meta.url), { type: 'module' });
+    this.worker.onmessage = (e) => this.onAnswer(e.data);
+    this.worker.onerror = (e) => {
+      $('loading').hidden = false;
+      $('loading').textContent = `The figures could not be worked out: ${e.message}`;
+    };
+    this.asked = 0;        // the id of the latest request
+    this.askedFor = null;  // its game
+    this.inWorker = false;
+    this.waiting = null;   // the latest request not yet posted
+    this.shown = null;     // the game whose figures are on show
+    this.trialsProblem = '';
+    this.current = false;  // the figures and the trials' check are the form's
+  }
+
+  // Asks for the figures of a valid game, and what handsim-exact says of `trials`
+  // of it (text, or null when the trials are wrong already).
+  ask(game, trials) {
+    const request = { id: ++this.asked, game, trials };
+    this.askedFor = JSON.stringify(game);
+    this.current = false;
+    this.busy(this.askedFor !== this.shown, true);
+    if (this.inWorker) {
+      this.waiting = request;
+    } else {
+      this.post(request);
+    }
+  }
+
+  // Forgets what was asked: the game is invalid; any answer on its way is dropped.
+  drop() {
+    ++this.asked;
+    this.waiting = null;
+    this.shown = null;
+    this.trialsProblem = '';
+    this.current = true;
+    this.busy(false, false);
+  }
+
+  post(request) {
+    this.inWorker = true;
+    this.worker.postMessage(request);
+  }
+
+  busy(figures, run) {
+    $('exact').setAttribute('aria-busy', String(figures));
+    $('ends').setAttribute('aria-busy', String(figures));
+    $('simulation').setAttribute('aria-busy', String(run));
+  }
+
+  onAnswer(answer) {
+    this.inWorker = false;
+    if (this.waiting) {
+      this.post(this.waiting);
+      this.waiting = null;
+    }
+    if (answer.id !== this.asked) return;
+    if (this.askedFor !== this.shown) {
+      showReport(answer.description, answer.report);
+      showChart(answer.ends);
+      this.shown = this.askedFor;
+      $('figures').dataset.ms = String(answer.ms);
+    }
+    this.trialsProblem = answer.trialsProblem;
+    this.current = true;
+    this.busy(false, false);
+    refreshRunButton();
+    document.body.dataset.ready = 'true';
+  }
+}
+
+// The problems of the game in the form; its figures asked for when it is valid, else
+// none shown.
 function update(library) {
   const { game, problems } = readGame(library);
   showProblems(GAME_FIELDS, problems);
@@ -138,14 +218,22 @@ function update(library) {
   $('figures').hidden = !valid;
   $('ends').hidden = !valid;
   if (valid) {
-    showReport(library, game);
-    showChart(library, game);
+    askFigures();
   } else {
+    figures.drop();
     $('description').textContent = '';
     $('report').replaceChildren();
     $('chart').replaceChildren();
+    document.body.dataset.ready = 'true';
   }
   return valid;
+}
+
+// Asks for the figures of the form's valid game, with its trials' check.
+function askFigures() {
+  const trials = ungrouped($('trials').value);
+  const wrong = library.problem(['--trials', trials, '--seed', '0']).option === 'trials';
+  figures.ask(readGame(library).game, wrong ? null : trials);
 }
 
 function randomSeed() {
@@ -228,12 +316,14 @@ function showResult(m, trials, seed, exact) {
 
 let library = null;
 let simulator = null;
+let figures = null;
 
 function refreshRunButton() {
   const gameValid = $('error').textContent === '' && library !== null;
-  const run = readRun(gameValid ? readGame(library).game : null);
+  const run = readRun();
   showProblems(['trials', 'seed'], run.problems);
-  $('simulate').disabled = !gameValid || Object.keys(run.problems).length > 0 || (simulator?.running ?? false);
+  $('simulate').disabled = !gameValid || !figures.current || Object.keys(run.problems).length > 0 ||
+    (simulator?.running ?? false);
 }
 
 async function main() {
@@ -245,6 +335,7 @@ async function main() {
   $('need').value = original.need;
   for (const field of ['keep', 'deck', 'hand']) $(field).value = String(original[field]);
   simulator = new Simulator();
+  figures = new Figures();
 
   for (const field of GAME_FIELDS) {
     $(field).addEventListener('input', () => {
@@ -252,7 +343,12 @@ async function main() {
       refreshRunButton();
     });
   }
-  for (const field of ['trials', 'seed']) $(field).addEventListener('input', refreshRunButton);
+  $('trials').addEventListener('input', () => {
+    figures.trialsProblem = '';
+    if ($('error').textContent === '') askFigures();
+    refreshRunButton();
+  });
+  $('seed').addEventListener('input', refreshRunButton);
   $('new-seed').addEventListener('click', () => {
     $('seed').value = String(randomSeed());
     refreshRunButton();
@@ -260,8 +356,9 @@ async function main() {
   $('simulation').addEventListener('submit', (e) => {
     e.preventDefault();
     const { game, problems } = readGame(library);
-    const run = readRun(game);
-    if (Object.keys(problems).length > 0 || Object.keys(run.problems).length > 0 || simulator.running) return;
+    const run = readRun();
+    if (Object.keys(problems).length > 0 || Object.keys(run.problems).length > 0 || !figures.current ||
+        simulator.running) return;
     simulator.start(game, run.seed, run.trials, $('chain-program').textContent);
   });
   $('game').addEventListener('submit', (e) => e.preventDefault());
@@ -269,7 +366,6 @@ async function main() {
 
   update(library);
   refreshRunButton();
-  document.body.dataset.ready = 'true';
 }
 
 main().catch((e) => {

@@ -34,7 +34,17 @@ after(async () => {
   await server?.close();
 });
 
-// Replaces a field's text as a player would: select it all, then type.
+// Waits until the page has worked out what the form asks: the figures, which a worker
+// works out, and the check of the trials.
+async function settled() {
+  await page.waitForFunction(
+    () => ['exact', 'ends', 'simulation'].every((id) => document.getElementById(id).getAttribute('aria-busy') !== 'true'),
+    { timeout: 30000 },
+  );
+}
+
+// Replaces a field's text as a player would: select it all, then type; then waits
+// for the page to work out what it shows.
 async function type(field, text) {
   await page.focus(`#${field}`);
   await page.keyboard.down('Control');
@@ -42,6 +52,7 @@ async function type(field, text) {
   await page.keyboard.up('Control');
   await page.keyboard.press('Backspace');
   if (text !== '') await page.keyboard.type(text);
+  await settled();
 }
 
 async function setGame({ need, keep, deck, hand }) {
