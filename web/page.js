@@ -58,9 +58,43 @@ function cell(tag, text, className) {
   return c;
 }
 
+// handsim-exact's description of the game, in lines of fixed-width text, as headings
+// and lists that wrap on a narrow screen: a line "  label   text" becomes a term and
+// its definition; a line indented further goes on with the definition above when it
+// starts in the same column (a sentence wrapped), or adds one ("or ..." under "good
+// hand"); a line at the margin heads a list, and a blank line ends one.
+function showDescription(lines) {
+  const shown = $('description');
+  shown.replaceChildren();
+  let list = null;
+  let definition = null;
+  let column = 0;
+  for (const line of lines) {
+    const text = line.trimStart();
+    const indent = line.length - text.length;
+    const entry = /^ {2}(\S+(?: \S+)*?) {2,}(\S.*)$/.exec(line);
+    if (text === '') {
+      list = null;
+    } else if (indent === 0) {
+      shown.append(cell('h3', text));
+      list = null;
+    } else if (entry) {
+      if (!list) shown.append((list = document.createElement('dl')));
+      definition = cell('dd', entry[2]);
+      list.append(cell('dt', entry[1]), definition);
+      column = line.length - entry[2].length;
+    } else if (definition && indent === column) {
+      definition.textContent += ` ${text}`;
+    } else if (list) {
+      definition = cell('dd', text);
+      list.append(definition);
+    }
+  }
+}
+
 // The tables of handsim-exact's figures; the chance with the chain gets the stable ids.
 function showReport(description, sections) {
-  $('description').textContent = description.join('\n');
+  showDescription(description);
   const report = $('report');
   report.replaceChildren();
   for (const section of sections) {
@@ -221,7 +255,7 @@ function update(library) {
     askFigures();
   } else {
     figures.drop();
-    $('description').textContent = '';
+    $('description').replaceChildren();
     $('report').replaceChildren();
     $('chart').replaceChildren();
     document.body.dataset.ready = 'true';

@@ -68,14 +68,14 @@ function options({ need, keep, deck, hand }) {
   return ['--need', need, '--keep', keep, '--deck', deck, '--hand', hand];
 }
 
-// handsim-exact's lines: the header and every table row, in its layout (each column
-// as wide as its widest entry, two spaces apart; the figures right-aligned under their heads).
-function layout(description, sections) {
+// handsim-exact's table rows, in its layout (each column as wide as its widest entry,
+// two spaces apart; the figures right-aligned under their heads).
+function layout(sections) {
   const heads = { label: '', uniform: 'uniform', program: 'program' };
   const entries = [heads, ...sections.flatMap((s) => s.rows)];
   const [label, uniform, program] = ['label', 'uniform', 'program'].map((key) => Math.max(...entries.map((r) => r[key].length)));
   const row = (r) => `  ${r.label.padEnd(label)}  ${r.uniform.padStart(uniform)}  ${r.program.padStart(program)}`;
-  const lines = [...description, '', row(heads)];
+  const lines = [row(heads)];
   sections.forEach((s, i) => {
     if (i > 0) lines.push('', s.title);
     for (const r of s.rows) lines.push(row(r));
@@ -83,10 +83,12 @@ function layout(description, sections) {
   return lines;
 }
 
-// The page's figures, read from what it shows, laid out as handsim-exact prints them.
+// The page's figures, read from what it shows: the description's words and the
+// labels of its entries, and the table laid out as handsim-exact prints it.
 async function shownFigures() {
-  const { description, sections } = await page.evaluate(() => ({
-    description: document.querySelector('#description').textContent.split('\n'),
+  const { words, labels, sections } = await page.evaluate(() => ({
+    words: [...document.querySelectorAll('#description :is(h3, dt, dd)')].map((e) => e.textContent).join(' '),
+    labels: [...document.querySelectorAll('#description dt')].map((e) => e.textContent),
     sections: [...document.querySelectorAll('#report table')].map((t) => ({
       title: t.caption?.textContent ?? '',
       rows: [...t.tBodies[0].rows].map((r) => ({
@@ -96,23 +98,37 @@ async function shownFigures() {
       })),
     })),
   }));
-  return layout(description, sections);
+  return { words: words.split(/\s+/), labels, table: layout(sections) };
 }
 
+// The same of handsim-exact's output: its description, the lines before its second
+// blank line, whose entries are the lines "  label  text"; then the table.
 async function nativeFigures(args = []) {
+  const lines = (await runExact(args)).replace(/\n$/, '').split('\n');
+  const end = lines.indexOf('', lines.indexOf('') + 1);
+  const description = lines.slice(0, end);
+  return {
+    words: description.join(' ').split(/\s+/).filter((w) => w !== ''),
+    labels: description.map((l) => /^ {2}(\S+(?: \S+)*?) {2,}\S/.exec(l)?.[1]).filter((l) => l !== undefined),
+    table: lines.slice(end + 1),
+  };
+}
+
+// handsim-exact's output lines.
+async function nativeLines(args = []) {
   return (await runExact(args)).replace(/\n$/, '').split('\n');
 }
 
 test('the page loads without an error and shows handsim-exact\'s figures for the original game', async () => {
   assert.deepEqual(problems, []);
   assert.deepEqual(await shownFigures(), await nativeFigures());
-  const chain = (await nativeFigures()).find((l) => l.trimStart().startsWith('with the redraw chain')).trim().split(/\s+/);
+  const chain = (await nativeLines()).find((l) => l.trimStart().startsWith('with the redraw chain')).trim().split(/\s+/);
   assert.equal(await page.$eval('#chain-uniform', (e) => e.textContent), chain.at(-2));
   assert.equal(await page.$eval('#chain-program', (e) => e.textContent), chain.at(-1));
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
   // The chart: a bar for each size from the opening hand down to 3, and one for
   // uncounted, of handsim-exact's chances under the program's draw.
-  const native = await nativeFigures();
+  const native = await nativeLines();
   const program = (label) => Number(native.find((l) => l.trimStart().startsWith(label)).trim().split(/\s+/).at(-1));
   const expected = [7, 6, 5, 4, 3].map((n) => program(`good hand of ${n} cards`)).concat(program('uncounted'));
   const bars = await page.$$eval('#chart svg rect', (r) => r.map((b) => Number(b.dataset.chance)));
@@ -184,6 +200,7 @@ test('bad input shows the problem next to the field and no figures', async (t) =
         chain: document.querySelector('#chain-uniform, #chain-program'),
         rows: document.querySelectorAll('#report tr').length,
         description: document.querySelector('#description').textContent,
+        entries: document.querySelectorAll('#description dt').length,
         bars: document.querySelectorAll('#chart rect').length,
         simulate: document.querySelector('#simulate').disabled,
       }), field);
@@ -194,6 +211,7 @@ test('bad input shows the problem next to the field and no figures', async (t) =
       assert.equal(shown.chain, null);
       assert.equal(shown.rows, 0);
       assert.equal(shown.description, '');
+      assert.equal(shown.entries, 0);
       assert.equal(shown.bars, 0);
       assert.equal(shown.simulate, true);
       if (same) assert.equal(shown.problem, await nativeProblem(options(game)));
@@ -341,9 +359,12 @@ test('a narrow screen: nothing wider than 360 pixels', async () => {
   const widths = await page.evaluate(() => ({
     page: document.documentElement.scrollWidth,
     report: document.querySelector('#report').scrollWidth,
+    description: document.querySelector('#description').scrollWidth,
+    room: document.querySelector('#description').clientWidth,
   }));
   assert.ok(widths.page <= 360, `the page is ${widths.page} px wide`);
   assert.ok(widths.report <= 360, `the figures are ${widths.report} px wide`);
+  assert.ok(widths.description <= widths.room, `the description is ${widths.description} px wide in ${widths.room}`);
   await mkdir(path.join(root, 'build-web'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'build-web', 'page-360.png'), fullPage: true });
   await page.setViewport({ width: 1000, height: 900 });
