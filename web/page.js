@@ -3,8 +3,8 @@
 // WebAssembly, in a worker of their own so that typing never waits on them), and runs
 // simulations in another worker.
 import createHandsim from './handsim.js';
+import { fillForm, formOptions, setUpForm, showGameProblem } from './form.js';
 
-const GAME_FIELDS = ['need', 'keep', 'deck', 'hand'];
 const SVG = 'http://www.w3.org/2000/svg';
 
 const $ = (id) => document.getElementById(id);
@@ -14,14 +14,11 @@ function ungrouped(text) {
   return text.trim().replace(/[ ,_\u00a0\u202f]/g, '');
 }
 
-// The form's game as handsim-exact's options, and the field at fault with its
-// problem: the library reads and checks them as handsim-exact does.
+// The form's game as handsim-exact's options, and the problem the library finds in
+// them as handsim-exact would ({option, index, message}; message '' when none).
 function readGame(library) {
-  const game = GAME_FIELDS.flatMap((field) => [`--${field}`, $(field).value.trim()]);
-  const problems = {};
-  const p = library.problem(game);
-  if (p.message) problems[GAME_FIELDS.includes(p.option) ? p.option : GAME_FIELDS[0]] = p.message;
-  return { game, problems };
+  const game = formOptions();
+  return { game, problem: library.problem(game) };
 }
 
 // Trials and seed, or their problems, read as handsim-exact reads them (each with a
@@ -241,14 +238,12 @@ class Figures {
   }
 }
 
-// The problems of the game in the form; its figures asked for when it is valid, else
-// none shown.
+// The problem of the game in the form, beside its field and in the error line; its
+// figures asked for when it is valid, else none shown.
 function update(library) {
-  const { game, problems } = readGame(library);
-  showProblems(GAME_FIELDS, problems);
-  const first = GAME_FIELDS.find((f) => problems[f]);
-  $('error').textContent = first ? `${$(first).labels[0].textContent}: ${problems[first]}` : '';
-  const valid = !first;
+  const { problem } = readGame(library);
+  $('error').textContent = showGameProblem(problem);
+  const valid = !problem.message;
   $('figures').hidden = !valid;
   $('ends').hidden = !valid;
   if (valid) {
@@ -365,18 +360,15 @@ async function main() {
   $('simulate').disabled = true;
   library = await createHandsim();
   $('loading').hidden = true;
-  const original = library.originalGame();
-  $('need').value = original.need;
-  for (const field of ['keep', 'deck', 'hand']) $(field).value = String(original[field]);
+  const original = library.fieldsOf([]);
+  fillForm(original, original);
   simulator = new Simulator();
   figures = new Figures();
 
-  for (const field of GAME_FIELDS) {
-    $(field).addEventListener('input', () => {
-      update(library);
-      refreshRunButton();
-    });
-  }
+  setUpForm(() => {
+    update(library);
+    refreshRunButton();
+  });
   $('trials').addEventListener('input', () => {
     figures.trialsProblem = '';
     if ($('error').textContent === '') askFigures();
@@ -389,13 +381,12 @@ async function main() {
   });
   $('simulation').addEventListener('submit', (e) => {
     e.preventDefault();
-    const { game, problems } = readGame(library);
+    const { game, problem } = readGame(library);
     const run = readRun();
-    if (Object.keys(problems).length > 0 || Object.keys(run.problems).length > 0 || !figures.current ||
+    if (problem.message || Object.keys(run.problems).length > 0 || !figures.current ||
         simulator.running) return;
     simulator.start(game, run.seed, run.trials, $('chain-program').textContent);
   });
-  $('game').addEventListener('submit', (e) => e.preventDefault());
   $('stop').addEventListener('click', () => simulator.stop());
 
   update(library);
