@@ -1,8 +1,8 @@
 // The page's view of the library, compiled to WebAssembly: what is wrong with a game,
 // its exact figures as handsim-exact prints them, where its trials end, a run of its
-// trials on the engine, and the settings of a game for the form. The page passes a
-// game as handsim-exact's options, an array of strings such as ["--need", "8,4,10",
-// "--deck", "60"], read by the same options unit.
+// trials on the engine, and the options and settings of a game for the page's address
+// and form. The page passes a game as handsim-exact's options, an array of strings
+// such as ["--need", "8,4,10", "--deck", "60"], read by the same options unit.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -124,6 +124,10 @@ val simulate(const val& options, std::uint32_t seed, int trials, const val& on_p
     return out;
 }
 
+// The options that ask for a valid game as handsim-exact's options_of writes them,
+// the ones left at their defaults left out: the page's address and command line.
+val canonical_options(const val& options) { return strings(options_of(game_of(options))); }
+
 // Every setting of a valid game, defaults included, as the form shows it: {groups:
 // [{name, cards}], good: [terms] (none when a good hand is the default, at least one
 // card of every group), keep, deck, hand, redraw, downTo}.
@@ -161,5 +165,6 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("exactReport", &exact_figures);
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);
+    emscripten::function("optionsOf", &canonical_options);
     emscripten::function("fieldsOf", &form_fields);
 }

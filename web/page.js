@@ -3,7 +3,8 @@
 // WebAssembly, in a worker of their own so that typing never waits on them), and runs
 // simulations in another worker.
 import createHandsim from './handsim.js';
-import { fillForm, formOptions, setUpForm, showGameProblem } from './form.js';
+import { fillForm, formFields, formOptions, setUpForm, showGameProblem } from './form.js';
+import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -15,9 +16,11 @@ function ungrouped(text) {
 }
 
 // The form's game as handsim-exact's options, and the problem the library finds in
-// them as handsim-exact would ({option, index, message}; message '' when none).
+// them as handsim-exact would ({option, index, message}; message '' when none). An
+// address's options that handsim-exact would refuse are the game until the player
+// edits the form: the form cannot hold every refusal.
 function readGame(library) {
-  const game = formOptions();
+  const game = refusedAddress ?? formOptions();
   return { game, problem: library.problem(game) };
 }
 
@@ -346,6 +349,82 @@ function showResult(m, trials, seed, exact) {
 let library = null;
 let simulator = null;
 let figures = null;
+let original = null;         // the original game's settings, the form's defaults
+let refusedAddress = null;   // the options of an address handsim-exact would refuse, until an edit
+let seedChosen = false;      // the seed is the player's, not the one the page drew
+
+// The simulation's settings in the address and the command: the trials unless they
+// are the page's default, and the seed with them once the player chose it (typed it,
+// asked for a new one, opened it in an address or ran a simulation with it).
+function runOptions() {
+  const text = (field) => {
+    const t = ungrouped($(field).value);
+    return /^\d{1,10}$/.test(t) ? String(Number(t)) : t;
+  };
+  const out = [];
+  if (seedChosen || text('trials') !== $('trials').defaultValue) out.push('--trials', text('trials'));
+  if (seedChosen) out.push('--seed', text('seed'));
+  return out;
+}
+
+// The address and the command line for the question in the form: a valid game's
+// options as handsim-exact's options_of writes them, else the form's text; the
+// address replaced, with no history entry per keystroke. An address that
+// handsim-exact would refuse stays as opened until the player edits the form.
+function showQuestion() {
+  let options = refusedAddress;
+  if (!options) {
+    const { game, problem } = readGame(library);
+    options = [...(problem.message ? typedOptions(formFields(), original) : library.optionsOf(game)), ...runOptions()];
+    const address = addressOf(options);
+    if (address !== `${location.pathname}${location.search}`) {
+      history.replaceState(null, '', address);
+      $('copy-status').textContent = '';
+    }
+  }
+  $('command').textContent = commandOf(options);
+}
+
+// Copies text to the clipboard, and says so; where the page may not use the
+// clipboard (an http address other than this machine's), by the older way of a
+// selection copied.
+async function copy(text, what) {
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(text);
+    copied = true;
+  } catch {
+    const button = document.activeElement;
+    const area = Object.assign(document.createElement('textarea'), { value: text, readOnly: true });
+    area.className = 'visually-hidden';
+    document.body.append(area);
+    area.select();
+    try {
+      copied = document.execCommand('copy');
+    } catch {
+      copied = false;
+    }
+    area.remove();
+    button?.focus();
+  }
+  $('copy-status').textContent = copied ? `${what} copied` : `The clipboard is out of reach: copy the ${what.toLowerCase()} by hand`;
+}
+
+// The game and the simulation's settings of the page's address, in the form.
+function openAddress() {
+  const asked = addressOptions(location.search);
+  if (library.problem(asked.game).message) {
+    fillForm(addressFields(asked.game, original), original);
+    refusedAddress = asked.game;
+  } else {
+    fillForm(library.fieldsOf(asked.game), original);
+  }
+  if (asked.trials !== null) $('trials').value = asked.trials;
+  if (asked.seed !== null) {
+    $('seed').value = asked.seed;
+    seedChosen = true;
+  }
+}
 
 function refreshRunButton() {
   const gameValid = $('error').textContent === '' && library !== null;
@@ -360,25 +439,36 @@ async function main() {
   $('simulate').disabled = true;
   library = await createHandsim();
   $('loading').hidden = true;
-  const original = library.fieldsOf([]);
-  fillForm(original, original);
+  original = library.fieldsOf([]);
+  openAddress();
   simulator = new Simulator();
   figures = new Figures();
 
   setUpForm(() => {
+    refusedAddress = null;
     update(library);
     refreshRunButton();
+    showQuestion();
   });
   $('trials').addEventListener('input', () => {
     figures.trialsProblem = '';
     if ($('error').textContent === '') askFigures();
     refreshRunButton();
+    showQuestion();
   });
-  $('seed').addEventListener('input', refreshRunButton);
+  $('seed').addEventListener('input', () => {
+    seedChosen = true;
+    refreshRunButton();
+    showQuestion();
+  });
   $('new-seed').addEventListener('click', () => {
     $('seed').value = String(randomSeed());
+    seedChosen = true;
     refreshRunButton();
+    showQuestion();
   });
+  $('copy-link').addEventListener('click', () => copy(location.href, 'Link'));
+  $('copy-command').addEventListener('click', () => copy($('command').textContent, 'Command'));
   $('simulation').addEventListener('submit', (e) => {
     e.preventDefault();
     const { game, problem } = readGame(library);
@@ -386,11 +476,14 @@ async function main() {
     if (problem.message || Object.keys(run.problems).length > 0 || !figures.current ||
         simulator.running) return;
     simulator.start(game, run.seed, run.trials, $('chain-program').textContent);
+    seedChosen = true;
+    showQuestion();
   });
   $('stop').addEventListener('click', () => simulator.stop());
 
   update(library);
   refreshRunButton();
+  showQuestion();
 }
 
 main().catch((e) => {

@@ -1,6 +1,7 @@
 // The page in headless Chromium: its figures against the native handsim-exact's for
-// games entered from the keyboard, bad input, simulations with a seed, stopping one,
-// the keyboard, a narrow screen, how long the figures take, and the README's
+// games opened from their address and entered from the keyboard, the command line it
+// shows run natively, bad addresses and bad input, simulations with a seed, stopping
+// one, the keyboard, a narrow screen, how long the figures take, and the README's
 // screenshot.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -26,8 +27,9 @@ before(async () => {
     if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   await page.setViewport({ width: 1000, height: 900 });
-  await page.goto(server.url);
-  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  await chromium.browser.defaultBrowserContext()
+    .overridePermissions(new URL(server.url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await open('');
 });
 
 after(async () => {
@@ -63,6 +65,72 @@ async function settled() {
     () => ['exact', 'ends', 'simulation'].every((id) => document.getElementById(id).getAttribute('aria-busy') !== 'true'),
     { timeout: 30000 },
   );
+}
+
+// Opens the page at an address ('' for the bare page, else '?...') and waits for it.
+async function open(query) {
+  await page.goto(`${server.url}${query}`);
+  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  await settled();
+}
+
+// The address of handsim-exact's options: each option a query parameter of its name
+// without the dashes, values as given.
+function queryOf(args) {
+  const params = new URLSearchParams();
+  for (let i = 0; i < args.length; i += 2) params.append(args[i].replace(/^--/, ''), args[i + 1]);
+  return `?${params}`;
+}
+
+// The options an address asks, each parameter NAME=VALUE as handsim-exact's --NAME=VALUE.
+function addressArgs(query) {
+  return [...new URLSearchParams(query)].map(([name, value]) => `--${name}=${value}`);
+}
+
+// The page's address now, its path and query.
+const shownAddress = () => page.evaluate(() => `${location.pathname}${location.search}`);
+
+// Splits a command line into words as a POSIX shell does, for the quoting a command
+// shown to be pasted uses: single quotes, double quotes and backslashes. A character
+// a shell would treat specially outside quotes fails the test: the command would not
+// run as shown.
+function shellWords(line) {
+  const words = [];
+  let word = null;
+  for (let i = 0; i < line.length; ++i) {
+    const c = line[i];
+    if (c === ' ') {
+      if (word !== null) words.push(word);
+      word = null;
+    } else if (c === "'") {
+      const end = line.indexOf("'", i + 1);
+      assert.ok(end > i, `an unclosed quote in ${line}`);
+      word = (word ?? '') + line.slice(i + 1, end);
+      i = end;
+    } else if (c === '"') {
+      word ??= '';
+      for (++i; line[i] !== '"'; ++i) {
+        assert.ok(i < line.length, `an unclosed quote in ${line}`);
+        if (line[i] === '\\' && '"\\$`'.includes(line[i + 1])) ++i;
+        else assert.ok(!'$`'.includes(line[i]), `${line[i]} in double quotes in ${line}`);
+        word += line[i];
+      }
+    } else if (c === '\\') {
+      word = (word ?? '') + line[++i];
+    } else {
+      assert.ok(!/[|&;<>()$`*?[\]#~{}!\t\n]/.test(c), `an unquoted ${c} in ${line}`);
+      word = (word ?? '') + c;
+    }
+  }
+  if (word !== null) words.push(word);
+  return words;
+}
+
+// The command line the page shows, split into words; it starts with handsim-exact.
+async function shownCommand() {
+  const words = shellWords(await page.$eval('#command', (c) => c.textContent));
+  assert.equal(words[0], 'handsim-exact');
+  return words.slice(1);
 }
 
 const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
@@ -230,8 +298,11 @@ test('the page loads without an error and shows handsim-exact\'s figures for the
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
   // A bar for each size from the opening hand down to 3, and one for uncounted.
   assert.equal((await shownFigures()).bars.length, 6);
-  // The form holds the original game, its good hands and redraw rule folded away.
+  // The form holds the original game, its good hands and redraw rule folded away;
+  // the address is the bare page and the command handsim-exact alone.
   assert.equal(await page.$eval('#rules', (d) => d.open), false);
+  assert.equal(await shownAddress(), '/');
+  assert.equal(await page.$eval('#command', (c) => c.textContent), 'handsim-exact');
 });
 
 // Games a player asks, and what each shows of the form's reach.
@@ -265,6 +336,73 @@ const GAMES = [
 ];
 const SLOWEST = GAMES.at(-1)[1];
 const NAMED = GAMES[6][1];  // named groups, a count above one
+
+const addresses = new Map();  // each game's address, as the page writes it once opened
+
+test('games opened from their address show handsim-exact\'s figures, and the command shown runs natively to them', async (t) => {
+  for (const [name, g] of [['the original game', ORIGINAL], ...GAMES]) {
+    await t.test(name, async () => {
+      await open(queryOf(options(g)));
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      const native = await nativeFigures(options(g));
+      assertSameFigures(await shownFigures(), native);
+      // The command shown, run natively, prints the same: the figures and the description.
+      const command = await shownCommand();
+      assert.deepEqual(await nativeLines(command), await nativeLines(options(g)));
+      // The page writes the address in the options of the command it shows, the ones at
+      // their defaults left out, and that address opens the same game.
+      const address = await shownAddress();
+      assert.deepEqual(addressArgs(new URL(address, server.url).search), pairsJoined(command));
+      addresses.set(name, address);
+      await open(new URL(address, server.url).search);
+      assertSameFigures(await shownFigures(), native);
+      assert.equal(await shownAddress(), address);
+    });
+  }
+  assert.equal(addresses.get('the original game'), '/');
+  // handsim-exact's options left at their defaults are left out of the address, and
+  // --need written where it says the same.
+  assert.equal(addresses.get('one more of the second kind'), '/?need=7%2C5%2C10');
+  assert.equal(addresses.get('a third redraw card'), '/?keep=3');
+});
+
+// Options as pairs ["--deck", "100"] written as single arguments "--deck=100".
+function pairsJoined(args) {
+  const out = [];
+  for (let i = 0; i < args.length; i += 2) out.push(`${args[i]}=${args[i + 1]}`);
+  return out;
+}
+
+test('an address written by hand, with an option at its default', async () => {
+  const query = '?deck=60&group=A%3D8&group=B%3D8&group=res%3D20&good=A%3E%3D1+B%3E%3D1+res%3E%3D2&redraw=full&down-to=5';
+  await open(query);
+  const args = ['--deck', '60', '--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2',
+    '--redraw', 'full', '--down-to', '5'];
+  assertSameFigures(await shownFigures(), await nativeFigures(args));
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
+  // deck=60 is the default: left out of the address the page writes.
+  assert.equal(await shownAddress(),
+    '/?group=A%3D8&group=B%3D8&group=res%3D20&good=A%3E%3D1+B%3E%3D1+res%3E%3D2&redraw=full&down-to=5');
+});
+
+test('the same games entered from the keyboard alone give the same address and figures', async (t) => {
+  for (const [name, g] of GAMES) {
+    await t.test(name, async () => {
+      if (!addresses.has(name)) {  // the test of games opened from their address did not run
+        await open(queryOf(options(g)));
+        addresses.set(name, await shownAddress());
+      }
+      await open('');
+      const entries = await page.evaluate(() => history.length);
+      await enterGame(g);
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      assert.equal(await shownAddress(), addresses.get(name));
+      assertSameFigures(await shownFigures(), await nativeFigures(options(g)));
+      // The address followed the form without a history entry per keystroke.
+      assert.equal(await page.evaluate(() => history.length), entries);
+    });
+  }
+});
 
 test('games entered from the keyboard show handsim-exact\'s figures for them', async (t) => {
   for (const [name, g] of GAMES) {
@@ -392,6 +530,112 @@ test('bad input shows handsim-exact\'s problem beside the field and no figures',
   await enterGame(ORIGINAL);
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
   assertSameFigures(await shownFigures(), await nativeFigures());
+});
+
+// Addresses handsim-exact's options would refuse, some in ways the form cannot hold
+// (an option twice, one that is no option, --need with --group): the problem's place,
+// the inputs marked invalid, and the error line's label.
+const BAD_ADDRESSES = [
+  ['?group=A8', 'group-0', group(0), 'Group 1'],                                  // a malformed group
+  ['?group=A%3D8&group=A%3D4', 'group-1', group(1), 'Group 2'],                  // a name twice
+  [`?${['a', 'b', 'c', 'd', 'e', 'f', 'g'].map((n) => `group=${n}%3D1`).join('&')}`, 'group-6', group(6), 'Group 7'],
+  ['?group=A%3D8&good=X%3E%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],     // no such group
+  ['?group=A%3D8&good=', 'good-0', ['good-0'], 'Acceptable hand 1'],             // an empty condition
+  ['?group=A%3D8&good=A%3E%3D3+A%3C%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],
+  [`?group=A%3D8${'&good=A%3E%3D1'.repeat(9)}`, 'good-8', ['good-8'], 'Acceptable hand 9'],
+  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full'], 'Redraw rule'],
+  ['?down-to=9', 'down-to', ['down-to'], 'Down to'],
+  ['?deck=101', 'deck', ['deck'], 'Cards in the deck'],
+  ['?deck=20', 'deck', ['deck'], 'Cards in the deck'],
+  ['?deck=60&deck=50', 'deck', ['deck'], 'Cards in the deck'],                   // given twice
+  ['?need=8%2C4%2C10%2C2', 'groups', [], 'Groups'],
+  ['?need=8%2C%2C10', 'groups', [], 'Groups'],
+  ['?need=8%2C4&group=A%3D8', 'groups', [], 'Groups'],
+  ['?foo=1', 'game', [], 'The address'],
+  ['?help=1', 'game', [], 'The address'],
+];
+
+// What handsim-exact prints for options or how it refuses them: {refused, lines}.
+async function nativeOutcome(args) {
+  try {
+    return { refused: null, lines: await nativeLines(args) };
+  } catch {
+    return { refused: await nativeProblem(args), lines: null };
+  }
+}
+
+test('a bad address shows its problem beside the field, and the form\'s first edit makes the form the question', async (t) => {
+  for (const [query, place, invalid, label] of BAD_ADDRESSES) {
+    await t.test(query, async () => {
+      await open(query);
+      const native = await nativeProblem(addressArgs(query));
+      const shown = await assertRefused(place, invalid, native);
+      assert.equal(shown.error, `${label}: ${native}`);
+      // The address stays as opened, and the command shown is refused natively in the same words.
+      assert.equal(await shownAddress(), `/${query}`);
+      assert.equal(await nativeProblem(await shownCommand()), native);
+      // An edit (the opening hand typed again) makes the form's settings the question:
+      // the page shows what handsim-exact does for the command it now shows.
+      await type('hand', '7');
+      const command = await shownCommand();
+      const now = await nativeOutcome(command);
+      if (now.refused !== null) {
+        assert.ok((await page.$eval('#error', (e) => e.textContent)).endsWith(`: ${now.refused}`));
+      } else {
+        assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+        assertSameFigures(await shownFigures(), await nativeFigures(command));
+      }
+      // The address now holds the options of that command.
+      assert.deepEqual(addressArgs(await page.evaluate(() => location.search)), pairsJoined(command));
+    });
+  }
+  await open('');
+});
+
+test('the simulation\'s settings in the address: a seeded run of a game the engine does not hold counts what the shown command counts', async () => {
+  const args = options(NAMED);
+  await open(`${queryOf(args)}&trials=200000&seed=2024`);
+  assert.equal(await page.$eval('#trials', (i) => i.value), '200000');
+  assert.equal(await page.$eval('#seed', (i) => i.value), '2024');
+  const command = await shownCommand();
+  assert.deepEqual(command.slice(-4), ['--trials', '200000', '--seed', '2024']);
+  await tabTo('simulate');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', { timeout: 120000 });
+  const line = (await nativeLines(command)).find((l) => l.startsWith('simulated: '));
+  assert.equal(await page.$eval('#simulated-line', (e) => e.textContent), line);
+  assert.equal(await page.$eval('#simulated-count', (e) => e.textContent), /^simulated: (\d+) good/.exec(line)[1]);
+  // The bare page: a run puts the trials and the seed it ran with in the address.
+  await open('');
+  await type('trials', '1000');
+  assert.equal(await shownAddress(), '/?trials=1000');
+  const seed = await page.$eval('#seed', (i) => i.value);
+  await tabTo('simulate');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', { timeout: 120000 });
+  assert.equal(await shownAddress(), `/?trials=1000&seed=${seed}`);
+  assert.deepEqual(await shownCommand(), ['--trials', '1000', '--seed', seed]);
+  // A bad trials count in an address is refused beside the field; the game is still valid.
+  await open('?trials=0');
+  assert.equal(await page.$eval('#trials-problem', (e) => e.textContent), await nativeProblem(['--trials', '0']));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  await open('');
+});
+
+test('Copy link and Copy command put the address and the command on the clipboard', async () => {
+  await open(queryOf(options(GAMES[7][1])));
+  await tabTo('copy-link');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#copy-status').textContent !== '');
+  assert.equal(await page.$eval('#copy-status', (e) => e.textContent), 'Link copied');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.evaluate(() => location.href));
+  await tabTo('copy-command');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#copy-status').textContent === 'Command copied');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
+  assert.deepEqual(await nativeLines(shellWords(copied).slice(1)), await nativeLines(options(GAMES[7][1])));
+  await open('');
 });
 
 test('trials and seed out of range are refused next to their field', async (t) => {
@@ -557,7 +801,7 @@ test('every input has a label and the keyboard reaches every control in order', 
   await page.$eval('#rules', (d) => { d.open = false; });
   await page.focus('#group-0-name');
   const order = ['group-0-name'];
-  for (let i = 0; i < 17; ++i) {
+  for (let i = 0; i < 19; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
@@ -565,7 +809,7 @@ test('every input has a label and the keyboard reaches every control in order', 
   assert.deepEqual(order, [
     'group-0-name', 'group-0-cards', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-remove',
     'group-2-name', 'group-2-cards', 'group-2-remove', 'add-group', 'keep', 'deck', 'hand', 'rules-summary',
-    'trials', 'seed', 'new-seed', 'simulate',
+    'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
   ]);
 });
 
