@@ -16,29 +16,45 @@ function ungrouped(text) {
 }
 
 // The form's game as handsim-exact's options, and the problem the library finds in
-// them as handsim-exact would ({option, index, message}; message '' when none). An
-// address's options that handsim-exact would refuse are the game until the player
-// edits the form: the form cannot hold every refusal.
+// them as handsim-exact would ({option, index, message}; message '' when none), kept
+// for the next read of the same options. An address's options that handsim-exact
+// would refuse are the game until the player edits the form: the form cannot hold
+// every refusal.
+let lastGame = { key: null };
 function readGame(library) {
   const game = refusedAddress ?? formOptions();
-  return { game, problem: library.problem(game) };
+  const key = JSON.stringify(game);
+  if (lastGame.key !== key) lastGame = { key, game, problem: library.problem(game) };
+  return { game: lastGame.game, problem: lastGame.problem };
 }
 
-// Trials and seed, or their problems, read as handsim-exact reads them (each with a
-// valid value for the other). They are read here with the original game, whose
-// trials never draw too many values, so that this check costs little; whether the
-// game in the form's would is worked out with its figures (Figures below).
+// The problems of the trials' and the seed's text, read as handsim-exact reads them
+// (each with a valid value for the other), with the original game, whose trials never
+// draw too many values: whether the game in the form's would is worked out with its
+// figures (Figures below). Each read checks a simulation's cost, so the last answer
+// is kept for the next keystroke, which is most often in the game.
+let runText = { key: null, problems: {} };
+function runTextProblems(trials, seed) {
+  const key = JSON.stringify([trials, seed]);
+  if (runText.key !== key) {
+    const problems = {};
+    const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
+    for (const [field, run] of Object.entries(checks)) {
+      const p = library.problem(run);
+      if (p.option === field) problems[field] = p.message;
+    }
+    runText = { key, problems };
+  }
+  return runText.problems;
+}
+
+// Trials and seed, or their problems.
 function readRun() {
   const trials = ungrouped($('trials').value);
   const seed = ungrouped($('seed').value);
-  const problems = {};
-  const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
-  for (const [field, run] of Object.entries(checks)) {
-    const p = library.problem(run);
-    if (p.option === field) problems[field] = p.message;
-  }
+  const problems = { ...runTextProblems(trials, seed) };
   if (!problems.trials && figures.trialsProblem) problems.trials = figures.trialsProblem;
-  return { trials: Number(trials), seed: Number(seed), text: trials, problems };
+  return { trials: Number(trials), seed: Number(seed), problems };
 }
 
 function showProblems(fields, problems) {
@@ -264,7 +280,7 @@ function update(library) {
 // Asks for the figures of the form's valid game, with its trials' check.
 function askFigures() {
   const trials = ungrouped($('trials').value);
-  const wrong = library.problem(['--trials', trials, '--seed', '0']).option === 'trials';
+  const wrong = runTextProblems(trials, ungrouped($('seed').value)).trials !== undefined;
   figures.ask(readGame(library).game, wrong ? null : trials);
 }
 
