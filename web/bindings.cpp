@@ -1,8 +1,8 @@
 // The page's view of the library, compiled to WebAssembly: what is wrong with a game,
-// its exact figures as handsim-exact prints them, where its trials end, and a run of
-// its trials on the engine. The page passes a game as handsim-exact's options, an
-// array of strings such as ["--need", "8,4,10", "--deck", "60"], read by the same
-// options unit.
+// its exact figures as handsim-exact prints them, where its trials end, a run of its
+// trials on the engine, and the options and settings of a game for the page's address
+// and form. The page passes a game as handsim-exact's options, an array of strings
+// such as ["--need", "8,4,10", "--deck", "60"], read by the same options unit.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -124,19 +124,36 @@ val simulate(const val& options, std::uint32_t seed, int trials, const val& on_p
     return out;
 }
 
-// The options of the original game, for the form's first values: {need, keep, deck, hand}.
-val original_game() {
-    const game& g = ORIGINAL_GAME;
-    std::string need;
+// The options that ask for a valid game as handsim-exact's options_of writes them,
+// the ones left at their defaults left out: the page's address and command line.
+val canonical_options(const val& options) { return strings(options_of(game_of(options))); }
+
+// Every setting of a valid game, defaults included, as the form shows it: {groups:
+// [{name, cards}], good: [terms] (none when a good hand is the default, at least one
+// card of every group), keep, deck, hand, redraw, downTo}.
+val form_fields(const val& options) {
+    const game g = game_of(options);
+    val groups = val::array();
     for (int i = 0; i < g.group_count; ++i) {
-        if (i > 0) need += ',';
-        need += std::to_string(g.groups[i].cards);
+        val group = val::object();
+        group.set("name", std::string(g.groups[i].name));
+        group.set("cards", std::to_string(g.groups[i].cards));
+        groups.call<void>("push", group);
+    }
+    // The acceptable hands in --good's terms, as options_of writes them when they are not the default.
+    val good = val::array();
+    const std::vector<std::string> written = options_of(g);
+    for (std::size_t i = 0; i + 1 < written.size(); i += 2) {
+        if (written[i] == "--good") good.call<void>("push", written[i + 1]);
     }
     val out = val::object();
-    out.set("need", need);
-    out.set("keep", g.redraw_cards);
-    out.set("deck", g.size);
-    out.set("hand", g.opening);
+    out.set("groups", groups);
+    out.set("good", good);
+    out.set("keep", std::to_string(g.redraw_cards));
+    out.set("deck", std::to_string(g.size));
+    out.set("hand", std::to_string(g.opening));
+    out.set("redraw", std::string(g.rule == redraw_rule::full ? "full" : "smaller"));
+    out.set("downTo", std::to_string(g.down_to));
     return out;
 }
 
@@ -148,5 +165,6 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("exactReport", &exact_figures);
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);
-    emscripten::function("originalGame", &original_game);
+    emscripten::function("optionsOf", &canonical_options);
+    emscripten::function("fieldsOf", &form_fields);
 }

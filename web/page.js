@@ -1,9 +1,11 @@
 // The page: reads the game from the form, checks it as the player types, shows the
 // exact figures and where trials end (worked out by the library, compiled to
-// WebAssembly), and runs simulations in a worker.
+// WebAssembly, in a worker of their own so that typing never waits on them), and runs
+// simulations in another worker.
 import createHandsim from './handsim.js';
+import { fillForm, formFields, formOptions, setUpForm, showGameProblem } from './form.js';
+import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
 
-const GAME_FIELDS = ['need', 'keep', 'deck', 'hand'];
 const SVG = 'http://www.w3.org/2000/svg';
 
 const $ = (id) => document.getElementById(id);
@@ -13,28 +15,45 @@ function ungrouped(text) {
   return text.trim().replace(/[ ,_\u00a0\u202f]/g, '');
 }
 
-// The form's game as handsim-exact's options, and the field at fault with its
-// problem: the library reads and checks them as handsim-exact does.
+// The form's game as handsim-exact's options, and the problem the library finds in
+// them as handsim-exact would ({option, index, message}; message '' when none), kept
+// for the next read of the same options. An address's options that handsim-exact
+// would refuse are the game until the player edits the form: the form cannot hold
+// every refusal.
+let lastGame = { key: null };
 function readGame(library) {
-  const game = GAME_FIELDS.flatMap((field) => [`--${field}`, $(field).value.trim()]);
-  const problems = {};
-  const p = library.problem(game);
-  if (p.message) problems[GAME_FIELDS.includes(p.option) ? p.option : GAME_FIELDS[0]] = p.message;
-  return { game, problems };
+  const game = refusedAddress ?? formOptions();
+  const key = JSON.stringify(game);
+  if (lastGame.key !== key) lastGame = { key, game, problem: library.problem(game) };
+  return { game: lastGame.game, problem: lastGame.problem };
 }
 
-// Trials and seed, or their problems, read with the game's options as handsim-exact
-// reads them (each with a valid value for the other); a valid game whose trials would
-// draw too many values is refused too.
-function readRun(game) {
+// The problems of the trials' and the seed's text, read as handsim-exact reads them
+// (each with a valid value for the other), with the original game, whose trials never
+// draw too many values: whether the game in the form's would is worked out with its
+// figures (Figures below). Each read checks a simulation's cost, so the last answer
+// is kept for the next keystroke, which is most often in the game.
+let runText = { key: null, problems: {} };
+function runTextProblems(trials, seed) {
+  const key = JSON.stringify([trials, seed]);
+  if (runText.key !== key) {
+    const problems = {};
+    const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
+    for (const [field, run] of Object.entries(checks)) {
+      const p = library.problem(run);
+      if (p.option === field) problems[field] = p.message;
+    }
+    runText = { key, problems };
+  }
+  return runText.problems;
+}
+
+// Trials and seed, or their problems.
+function readRun() {
   const trials = ungrouped($('trials').value);
   const seed = ungrouped($('seed').value);
-  const problems = {};
-  const checks = { trials: ['--trials', trials, '--seed', '0'], seed: ['--trials', '1', '--seed', seed] };
-  for (const [field, run] of Object.entries(checks)) {
-    const p = library.problem([...(game ?? []), ...run]);
-    if (p.option === field) problems[field] = p.message;
-  }
+  const problems = { ...runTextProblems(trials, seed) };
+  if (!problems.trials && figures.trialsProblem) problems.trials = figures.trialsProblem;
   return { trials: Number(trials), seed: Number(seed), problems };
 }
 
@@ -55,12 +74,46 @@ function cell(tag, text, className) {
   return c;
 }
 
+// handsim-exact's description of the game, in lines of fixed-width text, as headings
+// and lists that wrap on a narrow screen: a line "  label   text" becomes a term and
+// its definition; a line indented further goes on with the definition above when it
+// starts in the same column (a sentence wrapped), or adds one ("or ..." under "good
+// hand"); a line at the margin heads a list, and a blank line ends one.
+function showDescription(lines) {
+  const shown = $('description');
+  shown.replaceChildren();
+  let list = null;
+  let definition = null;
+  let column = 0;
+  for (const line of lines) {
+    const text = line.trimStart();
+    const indent = line.length - text.length;
+    const entry = /^ {2}(\S+(?: \S+)*?) {2,}(\S.*)$/.exec(line);
+    if (text === '') {
+      list = null;
+    } else if (indent === 0) {
+      shown.append(cell('h3', text));
+      list = null;
+    } else if (entry) {
+      if (!list) shown.append((list = document.createElement('dl')));
+      definition = cell('dd', entry[2]);
+      list.append(cell('dt', entry[1]), definition);
+      column = line.length - entry[2].length;
+    } else if (definition && indent === column) {
+      definition.textContent += ` ${text}`;
+    } else if (list) {
+      definition = cell('dd', text);
+      list.append(definition);
+    }
+  }
+}
+
 // The tables of handsim-exact's figures; the chance with the chain gets the stable ids.
-function showReport(library, game) {
-  $('description').textContent = library.describe(game).join('\n');
+function showReport(description, sections) {
+  showDescription(description);
   const report = $('report');
   report.replaceChildren();
-  for (const section of library.exactReport(game)) {
+  for (const section of sections) {
     const table = document.createElement('table');
     if (section.title) table.append(cell('caption', section.title));
     const head = document.createElement('tr');
@@ -94,8 +147,7 @@ function svg(tag, attributes, text) {
 }
 
 // Horizontal bars, one a way a trial ends, scaled to the largest share.
-function showChart(library, game) {
-  const ends = library.trialEnds(game);
+function showChart(ends) {
   const bars = ends.good.map((e) => ({ label: `good, ${e.size} cards`, value: e.chance, good: true }));
   bars.push({ label: 'uncounted', value: ends.uncounted, good: false });
   const width = 360;
@@ -128,24 +180,108 @@ function showChart(library, game) {
   $('chart').replaceChildren(chart);
 }
 
-// The figures of the game in the form, or its problems and no figures.
+// The game's figures, worked out in a worker of their own: the main thread only reads
+// and checks the form. One request at a time is in the worker; while it works, only
+// the latest game asked for waits, and answers for a game no longer in the form are
+// dropped. The figures on show stay, marked busy, until the new ones come.
+class Figures {
+  constructor() {
+    this.worker = new Worker(new URL('./figures.js', import.meta.url), { type: 'module' });
+    this.worker.onmessage = (e) => this.onAnswer(e.data);
+    this.worker.onerror = (e) => {
+      $('loading').hidden = false;
+      $('loading').textContent = `The figures could not be worked out: ${e.message}`;
+    };
+    this.asked = 0;        // the id of the latest request
+    this.askedFor = null;  // its game
+    this.inWorker = false;
+    this.waiting = null;   // the latest request not yet posted
+    this.shown = null;     // the game whose figures are on show
+    this.trialsProblem = '';
+    this.current = false;  // the figures and the trials' check are the form's
+  }
+
+  // Asks for the figures of a valid game, and what handsim-exact says of `trials`
+  // of it (text, or null when the trials are wrong already).
+  ask(game, trials) {
+    const request = { id: ++this.asked, game, trials };
+    this.askedFor = JSON.stringify(game);
+    this.current = false;
+    this.busy(this.askedFor !== this.shown, true);
+    if (this.inWorker) {
+      this.waiting = request;
+    } else {
+      this.post(request);
+    }
+  }
+
+  // Forgets what was asked: the game is invalid; any answer on its way is dropped.
+  drop() {
+    ++this.asked;
+    this.waiting = null;
+    this.shown = null;
+    this.trialsProblem = '';
+    this.current = true;
+    this.busy(false, false);
+  }
+
+  post(request) {
+    this.inWorker = true;
+    this.worker.postMessage(request);
+  }
+
+  busy(figures, run) {
+    $('exact').setAttribute('aria-busy', String(figures));
+    $('ends').setAttribute('aria-busy', String(figures));
+    $('simulation').setAttribute('aria-busy', String(run));
+  }
+
+  onAnswer(answer) {
+    this.inWorker = false;
+    if (this.waiting) {
+      this.post(this.waiting);
+      this.waiting = null;
+    }
+    if (answer.id !== this.asked) return;
+    if (this.askedFor !== this.shown) {
+      showReport(answer.description, answer.report);
+      showChart(answer.ends);
+      this.shown = this.askedFor;
+      $('figures').dataset.ms = String(answer.ms);
+    }
+    this.trialsProblem = answer.trialsProblem;
+    this.current = true;
+    this.busy(false, false);
+    refreshRunButton();
+    document.body.dataset.ready = 'true';
+  }
+}
+
+// The problem of the game in the form, beside its field and in the error line; its
+// figures asked for when it is valid, else none shown.
 function update(library) {
-  const { game, problems } = readGame(library);
-  showProblems(GAME_FIELDS, problems);
-  const first = GAME_FIELDS.find((f) => problems[f]);
-  $('error').textContent = first ? `${$(first).labels[0].textContent}: ${problems[first]}` : '';
-  const valid = !first;
+  const { problem } = readGame(library);
+  $('error').textContent = showGameProblem(problem);
+  const valid = !problem.message;
   $('figures').hidden = !valid;
   $('ends').hidden = !valid;
   if (valid) {
-    showReport(library, game);
-    showChart(library, game);
+    askFigures();
   } else {
-    $('description').textContent = '';
+    figures.drop();
+    $('description').replaceChildren();
     $('report').replaceChildren();
     $('chart').replaceChildren();
+    document.body.dataset.ready = 'true';
   }
   return valid;
+}
+
+// Asks for the figures of the form's valid game, with its trials' check.
+function askFigures() {
+  const trials = ungrouped($('trials').value);
+  const wrong = runTextProblems(trials, ungrouped($('seed').value)).trials !== undefined;
+  figures.ask(readGame(library).game, wrong ? null : trials);
 }
 
 function randomSeed() {
@@ -228,12 +364,90 @@ function showResult(m, trials, seed, exact) {
 
 let library = null;
 let simulator = null;
+let figures = null;
+let original = null;         // the original game's settings, the form's defaults
+let refusedAddress = null;   // the options of an address handsim-exact would refuse, until an edit
+let seedChosen = false;      // the seed is the player's, not the one the page drew
+
+// The simulation's settings in the address and the command: the trials unless they
+// are the page's default, and the seed with them once the player chose it (typed it,
+// asked for a new one, opened it in an address or ran a simulation with it).
+function runOptions() {
+  const text = (field) => {
+    const t = ungrouped($(field).value);
+    return /^\d{1,10}$/.test(t) ? String(Number(t)) : t;
+  };
+  const out = [];
+  if (seedChosen || text('trials') !== $('trials').defaultValue) out.push('--trials', text('trials'));
+  if (seedChosen) out.push('--seed', text('seed'));
+  return out;
+}
+
+// The address and the command line for the question in the form: a valid game's
+// options as handsim-exact's options_of writes them, else the form's text; the
+// address replaced, with no history entry per keystroke. An address that
+// handsim-exact would refuse stays as opened until the player edits the form.
+function showQuestion() {
+  let options = refusedAddress;
+  if (!options) {
+    const { game, problem } = readGame(library);
+    options = [...(problem.message ? typedOptions(formFields(), original) : library.optionsOf(game)), ...runOptions()];
+    const address = addressOf(options);
+    if (address !== `${location.pathname}${location.search}`) {
+      history.replaceState(null, '', address);
+      $('copy-status').textContent = '';
+    }
+  }
+  $('command').textContent = commandOf(options);
+}
+
+// Copies text to the clipboard, and says so; where the page may not use the
+// clipboard (an http address other than this machine's), by the older way of a
+// selection copied.
+async function copy(text, what) {
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(text);
+    copied = true;
+  } catch {
+    const button = document.activeElement;
+    const area = Object.assign(document.createElement('textarea'), { value: text, readOnly: true });
+    area.className = 'visually-hidden';
+    document.body.append(area);
+    area.select();
+    try {
+      copied = document.execCommand('copy');
+    } catch {
+      copied = false;
+    }
+    area.remove();
+    button?.focus();
+  }
+  $('copy-status').textContent = copied ? `${what} copied` : `The clipboard is out of reach: copy the ${what.toLowerCase()} by hand`;
+}
+
+// The game and the simulation's settings of the page's address, in the form.
+function openAddress() {
+  const asked = addressOptions(location.search);
+  if (library.problem(asked.game).message) {
+    fillForm(addressFields(asked.game, original), original);
+    refusedAddress = asked.game;
+  } else {
+    fillForm(library.fieldsOf(asked.game), original);
+  }
+  if (asked.trials !== null) $('trials').value = asked.trials;
+  if (asked.seed !== null) {
+    $('seed').value = asked.seed;
+    seedChosen = true;
+  }
+}
 
 function refreshRunButton() {
   const gameValid = $('error').textContent === '' && library !== null;
-  const run = readRun(gameValid ? readGame(library).game : null);
+  const run = readRun();
   showProblems(['trials', 'seed'], run.problems);
-  $('simulate').disabled = !gameValid || Object.keys(run.problems).length > 0 || (simulator?.running ?? false);
+  $('simulate').disabled = !gameValid || !figures.current || Object.keys(run.problems).length > 0 ||
+    (simulator?.running ?? false);
 }
 
 async function main() {
@@ -241,35 +455,51 @@ async function main() {
   $('simulate').disabled = true;
   library = await createHandsim();
   $('loading').hidden = true;
-  const original = library.originalGame();
-  $('need').value = original.need;
-  for (const field of ['keep', 'deck', 'hand']) $(field).value = String(original[field]);
+  original = library.fieldsOf([]);
+  openAddress();
   simulator = new Simulator();
+  figures = new Figures();
 
-  for (const field of GAME_FIELDS) {
-    $(field).addEventListener('input', () => {
-      update(library);
-      refreshRunButton();
-    });
-  }
-  for (const field of ['trials', 'seed']) $(field).addEventListener('input', refreshRunButton);
+  setUpForm(() => {
+    refusedAddress = null;
+    update(library);
+    refreshRunButton();
+    showQuestion();
+  });
+  $('trials').addEventListener('input', () => {
+    figures.trialsProblem = '';
+    if ($('error').textContent === '') askFigures();
+    refreshRunButton();
+    showQuestion();
+  });
+  $('seed').addEventListener('input', () => {
+    seedChosen = true;
+    refreshRunButton();
+    showQuestion();
+  });
   $('new-seed').addEventListener('click', () => {
     $('seed').value = String(randomSeed());
+    seedChosen = true;
     refreshRunButton();
+    showQuestion();
   });
+  $('copy-link').addEventListener('click', () => copy(location.href, 'Link'));
+  $('copy-command').addEventListener('click', () => copy($('command').textContent, 'Command'));
   $('simulation').addEventListener('submit', (e) => {
     e.preventDefault();
-    const { game, problems } = readGame(library);
-    const run = readRun(game);
-    if (Object.keys(problems).length > 0 || Object.keys(run.problems).length > 0 || simulator.running) return;
+    const { game, problem } = readGame(library);
+    const run = readRun();
+    if (problem.message || Object.keys(run.problems).length > 0 || !figures.current ||
+        simulator.running) return;
     simulator.start(game, run.seed, run.trials, $('chain-program').textContent);
+    seedChosen = true;
+    showQuestion();
   });
-  $('game').addEventListener('submit', (e) => e.preventDefault());
   $('stop').addEventListener('click', () => simulator.stop());
 
   update(library);
   refreshRunButton();
-  document.body.dataset.ready = 'true';
+  showQuestion();
 }
 
 main().catch((e) => {

@@ -1,6 +1,8 @@
-// The page in headless Chromium: its figures against the native handsim-exact's,
-// bad input, simulations with a seed, stopping one, the keyboard, a narrow screen,
-// and the README's screenshot.
+// The page in headless Chromium: its figures against the native handsim-exact's for
+// games opened from their address and entered from the keyboard, the command line it
+// shows run natively, bad addresses and bad input, simulations with a seed, stopping
+// one, the keyboard, a narrow screen, how long the figures take, and the README's
+// screenshot.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
@@ -25,8 +27,9 @@ before(async () => {
     if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   await page.setViewport({ width: 1000, height: 900 });
-  await page.goto(server.url);
-  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  await chromium.browser.defaultBrowserContext()
+    .overridePermissions(new URL(server.url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await open('');
 });
 
 after(async () => {
@@ -34,37 +37,201 @@ after(async () => {
   await server?.close();
 });
 
-// Replaces a field's text as a player would: select it all, then type.
-async function type(field, text) {
-  await page.focus(`#${field}`);
-  await page.keyboard.down('Control');
-  await page.keyboard.press('a');
-  await page.keyboard.up('Control');
+// A game as the form holds it, every setting as text: the original game's unless changed.
+const ORIGINAL = {
+  groups: [['kind-1', '8'], ['kind-2', '4'], ['kind-3', '10']],
+  good: [],
+  keep: '2',
+  deck: '60',
+  hand: '7',
+  redraw: 'smaller',
+  downTo: '3',
+};
+const game = (changes) => ({ ...ORIGINAL, ...changes });
+
+// The same game as handsim-exact's options, every setting given.
+function options(g) {
+  return [
+    ...g.groups.flatMap(([name, cards]) => ['--group', `${name}=${cards}`]),
+    ...g.good.flatMap((terms) => ['--good', terms]),
+    '--keep', g.keep, '--deck', g.deck, '--hand', g.hand, '--redraw', g.redraw, '--down-to', g.downTo,
+  ];
+}
+
+// Waits until the page has worked out what the form asks: the figures, which a worker
+// works out, and the check of the trials.
+async function settled() {
+  await page.waitForFunction(
+    () => ['exact', 'ends', 'simulation'].every((id) => document.getElementById(id).getAttribute('aria-busy') !== 'true'),
+    { timeout: 30000 },
+  );
+}
+
+// Opens the page at an address ('' for the bare page, else '?...') and waits for it.
+async function open(query) {
+  await page.goto(`${server.url}${query}`);
+  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  await settled();
+}
+
+// The address of handsim-exact's options: each option a query parameter of its name
+// without the dashes, values as given.
+function queryOf(args) {
+  const params = new URLSearchParams();
+  for (let i = 0; i < args.length; i += 2) params.append(args[i].replace(/^--/, ''), args[i + 1]);
+  return `?${params}`;
+}
+
+// The options an address asks, each parameter NAME=VALUE as handsim-exact's --NAME=VALUE.
+function addressArgs(query) {
+  return [...new URLSearchParams(query)].map(([name, value]) => `--${name}=${value}`);
+}
+
+// The page's address now, its path and query.
+const shownAddress = () => page.evaluate(() => `${location.pathname}${location.search}`);
+
+// Splits a command line into words as a POSIX shell does, for the quoting a command
+// shown to be pasted uses: single quotes, double quotes and backslashes. A character
+// a shell would treat specially outside quotes fails the test: the command would not
+// run as shown.
+function shellWords(line) {
+  const words = [];
+  let word = null;
+  for (let i = 0; i < line.length; ++i) {
+    const c = line[i];
+    if (c === ' ') {
+      if (word !== null) words.push(word);
+      word = null;
+    } else if (c === "'") {
+      const end = line.indexOf("'", i + 1);
+      assert.ok(end > i, `an unclosed quote in ${line}`);
+      word = (word ?? '') + line.slice(i + 1, end);
+      i = end;
+    } else if (c === '"') {
+      word ??= '';
+      for (++i; line[i] !== '"'; ++i) {
+        assert.ok(i < line.length, `an unclosed quote in ${line}`);
+        if (line[i] === '\\' && '"\\$`'.includes(line[i + 1])) ++i;
+        else assert.ok(!'$`'.includes(line[i]), `${line[i]} in double quotes in ${line}`);
+        word += line[i];
+      }
+    } else if (c === '\\') {
+      word = (word ?? '') + line[++i];
+    } else {
+      assert.ok(!/[|&;<>()$`*?[\]#~{}!\t\n]/.test(c), `an unquoted ${c} in ${line}`);
+      word = (word ?? '') + c;
+    }
+  }
+  if (word !== null) words.push(word);
+  return words;
+}
+
+// The command line the page shows, split into words; it starts with handsim-exact.
+async function shownCommand() {
+  const words = shellWords(await page.$eval('#command', (c) => c.textContent));
+  assert.equal(words[0], 'handsim-exact');
+  return words.slice(1);
+}
+
+const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
+const exists = async (id) => (await page.$(`#${id}`)) !== null;
+
+async function pressWith(modifier, key) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+}
+
+// Replaces the focused field's text as a player would: select it all, then type.
+async function retype(text) {
+  await pressWith('Control', 'a');
   await page.keyboard.press('Backspace');
   if (text !== '') await page.keyboard.type(text);
 }
 
-async function setGame({ need, keep, deck, hand }) {
-  await type('need', need);
-  await type('keep', keep);
-  await type('deck', deck);
-  await type('hand', hand);
+// Moves the focus with Tab, or Shift+Tab when the control comes before it, to the
+// control with this id.
+async function tabTo(id) {
+  for (let i = 0; i < 100; ++i) {
+    const where = await page.evaluate((wanted) => {
+      const target = document.getElementById(wanted);
+      const active = document.activeElement ?? document.body;
+      if (!target) return 'missing';
+      if (target === active) return 'here';
+      return active.compareDocumentPosition(target) & Node.DOCUMENT_POSITION_FOLLOWING ? 'ahead' : 'behind';
+    }, id);
+    if (where === 'here') return;
+    assert.notEqual(where, 'missing', `no #${id}`);
+    if (where === 'ahead') await page.keyboard.press('Tab');
+    else await pressWith('Shift', 'Tab');
+  }
+  assert.fail(`Tab never reaches #${id} (at #${await focused()})`);
 }
 
-const ORIGINAL = { need: '8,4,10', keep: '2', deck: '60', hand: '7' };
-
-function options({ need, keep, deck, hand }) {
-  return ['--need', need, '--keep', keep, '--deck', deck, '--hand', hand];
+// Replaces a field's text from the keyboard, then waits for the page to work out what it shows.
+async function type(field, text) {
+  await tabTo(field);
+  await retype(text);
+  await settled();
 }
 
-// handsim-exact's lines: the header and every table row, in its layout (each column
-// as wide as its widest entry, two spaces apart; the figures right-aligned under their heads).
-function layout(description, sections) {
+// Rows of the groups or of the acceptable hands: each row's first field filled in
+// turn by `fill`, rows added with the button that adds one (the focus then on its
+// first field) and the rows beyond removed with their buttons.
+async function enterRows(prefix, first, add, wanted, fill) {
+  for (let i = 0; i < wanted.length; ++i) {
+    if (await exists(`${prefix}-${i}${first}`)) {
+      await tabTo(`${prefix}-${i}${first}`);
+    } else {
+      await tabTo(add);
+      await page.keyboard.press('Enter');
+      assert.equal(await focused(), `${prefix}-${i}${first}`);
+    }
+    await fill(wanted[i]);
+  }
+  while (await exists(`${prefix}-${wanted.length}${first}`)) {
+    await tabTo(`${prefix}-${wanted.length}-remove`);
+    await page.keyboard.press('Enter');
+  }
+}
+
+// Enters a game from the keyboard alone, from wherever the focus is: Tab and
+// Shift+Tab between the controls, Enter on the buttons and on the folded part's
+// summary, the arrow keys between the redraw rules, and typing.
+async function enterGame(g) {
+  await enterRows('group', '-name', 'add-group', g.groups, async ([name, cards]) => {
+    await retype(name);
+    await page.keyboard.press('Tab');
+    assert.match(await focused(), /^group-\d-cards$/);
+    await retype(cards);
+  });
+  for (const field of ['keep', 'deck', 'hand']) {
+    await tabTo(field);
+    await retype(g[field]);
+  }
+  if (!(await page.$eval('#rules', (d) => d.open))) {
+    await tabTo('rules-summary');
+    await page.keyboard.press('Enter');
+  }
+  await enterRows('good', '', 'add-good', g.good, retype);
+  // Tab reaches the rule checked, or the first when none is.
+  const checked = await page.evaluate(() => document.querySelector('input[name="redraw"]:checked')?.id);
+  await tabTo(checked ?? 'redraw-smaller');
+  if ((await focused()) !== `redraw-${g.redraw}`) await page.keyboard.press(g.redraw === 'full' ? 'ArrowDown' : 'ArrowUp');
+  if (!(await page.$eval(`#redraw-${g.redraw}`, (r) => r.checked))) await page.keyboard.press('Space');
+  await tabTo('down-to');
+  await retype(g.downTo);
+  await settled();
+}
+
+// handsim-exact's table rows, in its layout (each column as wide as its widest entry,
+// two spaces apart; the figures right-aligned under their heads).
+function layout(sections) {
   const heads = { label: '', uniform: 'uniform', program: 'program' };
   const entries = [heads, ...sections.flatMap((s) => s.rows)];
   const [label, uniform, program] = ['label', 'uniform', 'program'].map((key) => Math.max(...entries.map((r) => r[key].length)));
   const row = (r) => `  ${r.label.padEnd(label)}  ${r.uniform.padStart(uniform)}  ${r.program.padStart(program)}`;
-  const lines = [...description, '', row(heads)];
+  const lines = [row(heads)];
   sections.forEach((s, i) => {
     if (i > 0) lines.push('', s.title);
     for (const r of s.rows) lines.push(row(r));
@@ -72,10 +239,13 @@ function layout(description, sections) {
   return lines;
 }
 
-// The page's figures, read from what it shows, laid out as handsim-exact prints them.
+// The page's figures, read from what it shows: the description's words and the
+// labels of its entries, the table laid out as handsim-exact prints it, and the
+// chart's chances.
 async function shownFigures() {
-  const { description, sections } = await page.evaluate(() => ({
-    description: document.querySelector('#description').textContent.split('\n'),
+  const { words, labels, sections, bars } = await page.evaluate(() => ({
+    words: [...document.querySelectorAll('#description :is(h3, dt, dd)')].map((e) => e.textContent).join(' '),
+    labels: [...document.querySelectorAll('#description dt')].map((e) => e.textContent),
     sections: [...document.querySelectorAll('#report table')].map((t) => ({
       title: t.caption?.textContent ?? '',
       rows: [...t.tBodies[0].rows].map((r) => ({
@@ -84,52 +254,192 @@ async function shownFigures() {
         program: r.cells[2].textContent,
       })),
     })),
+    bars: [...document.querySelectorAll('#chart svg rect')].map((b) => Number(b.dataset.chance)),
   }));
-  return layout(description, sections);
+  return { words: words.split(/\s+/), labels, table: layout(sections), bars };
 }
 
-async function nativeFigures(args = []) {
+// handsim-exact's output lines.
+async function nativeLines(args = []) {
   return (await runExact(args)).replace(/\n$/, '').split('\n');
+}
+
+// The same of handsim-exact's output: its description, the lines before its second
+// blank line, whose entries are the lines "  label  text"; the table; and the
+// chances under the program's draw of where a trial ends, the chart's.
+async function nativeFigures(args = []) {
+  const lines = await nativeLines(args);
+  const end = lines.indexOf('', lines.indexOf('') + 1);
+  const description = lines.slice(0, end);
+  const ends = lines.indexOf('Where a trial ends:');
+  return {
+    words: description.join(' ').split(/\s+/).filter((w) => w !== ''),
+    labels: description.map((l) => /^ {2}(\S+(?: \S+)*?) {2,}\S/.exec(l)?.[1]).filter((l) => l !== undefined),
+    table: lines.slice(end + 1),
+    bars: lines.slice(ends + 1, lines.indexOf('', ends)).map((l) => Number(l.trim().split(/\s+/).at(-1))),
+  };
+}
+
+// The chart's chances are the figures handsim-exact prints to 12 decimals.
+function assertSameFigures(shown, native) {
+  const { bars, ...rest } = shown;
+  const { bars: nativeBars, ...nativeRest } = native;
+  assert.deepEqual(rest, nativeRest);
+  assert.equal(bars.length, nativeBars.length);
+  bars.forEach((b, i) => assert.ok(Math.abs(b - nativeBars[i]) <= 5e-13, `bar ${i}: ${b} against ${nativeBars[i]}`));
 }
 
 test('the page loads without an error and shows handsim-exact\'s figures for the original game', async () => {
   assert.deepEqual(problems, []);
-  assert.deepEqual(await shownFigures(), await nativeFigures());
-  const chain = (await nativeFigures()).find((l) => l.trimStart().startsWith('with the redraw chain')).trim().split(/\s+/);
+  assertSameFigures(await shownFigures(), await nativeFigures());
+  const chain = (await nativeLines()).find((l) => l.trimStart().startsWith('with the redraw chain')).trim().split(/\s+/);
   assert.equal(await page.$eval('#chain-uniform', (e) => e.textContent), chain.at(-2));
   assert.equal(await page.$eval('#chain-program', (e) => e.textContent), chain.at(-1));
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-  // The chart: a bar for each size from the opening hand down to 3, and one for
-  // uncounted, of handsim-exact's chances under the program's draw.
-  const native = await nativeFigures();
-  const program = (label) => Number(native.find((l) => l.trimStart().startsWith(label)).trim().split(/\s+/).at(-1));
-  const expected = [7, 6, 5, 4, 3].map((n) => program(`good hand of ${n} cards`)).concat(program('uncounted'));
-  const bars = await page.$$eval('#chart svg rect', (r) => r.map((b) => Number(b.dataset.chance)));
-  assert.equal(bars.length, expected.length);
-  bars.forEach((b, i) => assert.ok(Math.abs(b - expected[i]) < 1e-12, `bar ${i}: ${b} against ${expected[i]}`));
+  // A bar for each size from the opening hand down to 3, and one for uncounted.
+  assert.equal((await shownFigures()).bars.length, 6);
+  // The form holds the original game, its good hands and redraw rule folded away;
+  // the address is the bare page and the command handsim-exact alone.
+  assert.equal(await page.$eval('#rules', (d) => d.open), false);
+  assert.equal(await shownAddress(), '/');
+  assert.equal(await page.$eval('#command', (c) => c.textContent), 'handsim-exact');
 });
 
-const changedGames = [
-  { need: '8,4,10', keep: '3', deck: '60', hand: '7' },  // a third kind-4 card
-  { need: '7,5,10', keep: '2', deck: '60', hand: '7' },
-  { need: '4,4,8', keep: '2', deck: '40', hand: '7' },   // a 40-card deck
-  { need: '6,8', keep: '2', deck: '60', hand: '6' },     // two needed kinds, a 6-card hand
-  { need: '4', keep: '0', deck: '20', hand: '3' },
-  { need: '0,4', keep: '1', deck: '30', hand: '5' },     // a needed kind with no card: never good
+// Games a player asks, and what each shows of the form's reach.
+const GAMES = [
+  ['a third redraw card', game({ keep: '3' })],
+  ['one more of the second kind', game({ groups: [['kind-1', '7'], ['kind-2', '5'], ['kind-3', '10']] })],
+  ['a 40-card deck', game({ groups: [['kind-1', '4'], ['kind-2', '4'], ['kind-3', '8']], deck: '40' })],
+  ['two groups, a 6-card hand', game({ groups: [['kind-1', '6'], ['kind-2', '8']], hand: '6' })],
+  ['one group, a 3-card hand', game({ groups: [['kind-1', '4']], keep: '0', deck: '20', hand: '3' })],
+  ['a group with no card: never good', game({ groups: [['kind-1', '0'], ['kind-2', '4']], keep: '1', deck: '30', hand: '5' })],
+  ['named groups, a count above one', game({
+    groups: [['A', '8'], ['B', '8'], ['res', '20']], good: ['A>=1 B>=1 res>=2'],
+  })],
+  ['several acceptable hands', game({
+    groups: [['combo', '4'], ['tutor', '4']], good: ['combo>=2', 'combo>=1 tutor>=1'], keep: '3',
+  })],
+  ['the full rule down to 5', game({
+    groups: [['A', '8'], ['B', '8'], ['res', '20']], good: ['A>=1 B>=1 res>=2'], redraw: 'full', downTo: '5',
+  })],
+  ['a 100-card deck', game({
+    groups: [['lands', '40'], ['dragon', '4'], ['removal', '8']],
+    good: ['lands>=2 lands<=4 dragon>=1', 'lands>=3 removal>=2'],
+    keep: '0', deck: '100', redraw: 'full', downTo: '5',
+  })],
+  ['at most and exactly', game({ groups: [['res', '24'], ['sit', '6']], good: ['res>=2 res<=4 sit=0'], keep: '0' })],
+  ['six groups, the slowest game to work out', game({
+    groups: [['a', '1'], ['b', '2'], ['c', '3'], ['d', '5'], ['e', '8'], ['f', '13']],
+    good: ['a>=1 b<=1', 'c=1 d>=2', 'e<=3 f>=1'],
+    keep: '4', deck: '100', redraw: 'full', downTo: '1',
+  })],
 ];
+const SLOWEST = GAMES.at(-1)[1];
+const NAMED = GAMES[6][1];  // named groups, a count above one
 
-test('a changed game shows handsim-exact\'s figures for that game', async (t) => {
-  for (const game of changedGames) {
-    await t.test(options(game).join(' '), async () => {
-      await setGame(game);
+const addresses = new Map();  // each game's address, as the page writes it once opened
+
+test('games opened from their address show handsim-exact\'s figures, and the command shown runs natively to them', async (t) => {
+  for (const [name, g] of [['the original game', ORIGINAL], ...GAMES]) {
+    await t.test(name, async () => {
+      await open(queryOf(options(g)));
       assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-      assert.deepEqual(await shownFigures(), await nativeFigures(options(game)));
-      const sizes = await page.$$eval('#chart svg rect', (r) => r.length);
-      assert.equal(sizes, Number(game.hand) - 3 + 2);
+      const native = await nativeFigures(options(g));
+      assertSameFigures(await shownFigures(), native);
+      // The command shown, run natively, prints the same: the figures and the description.
+      const command = await shownCommand();
+      assert.deepEqual(await nativeLines(command), await nativeLines(options(g)));
+      // The page writes the address in the options of the command it shows, the ones at
+      // their defaults left out, and that address opens the same game.
+      const address = await shownAddress();
+      assert.deepEqual(addressArgs(new URL(address, server.url).search), pairsJoined(command));
+      addresses.set(name, address);
+      await open(new URL(address, server.url).search);
+      assertSameFigures(await shownFigures(), native);
+      assert.equal(await shownAddress(), address);
     });
   }
-  await setGame(ORIGINAL);
-  assert.deepEqual(await shownFigures(), await nativeFigures());
+  assert.equal(addresses.get('the original game'), '/');
+  // handsim-exact's options left at their defaults are left out of the address, and
+  // --need written where it says the same.
+  assert.equal(addresses.get('one more of the second kind'), '/?need=7%2C5%2C10');
+  assert.equal(addresses.get('a third redraw card'), '/?keep=3');
+});
+
+// Options as pairs ["--deck", "100"] written as single arguments "--deck=100".
+function pairsJoined(args) {
+  const out = [];
+  for (let i = 0; i < args.length; i += 2) out.push(`${args[i]}=${args[i + 1]}`);
+  return out;
+}
+
+test('an address written by hand, with an option at its default', async () => {
+  const query = '?deck=60&group=A%3D8&group=B%3D8&group=res%3D20&good=A%3E%3D1+B%3E%3D1+res%3E%3D2&redraw=full&down-to=5';
+  await open(query);
+  const args = ['--deck', '60', '--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2',
+    '--redraw', 'full', '--down-to', '5'];
+  assertSameFigures(await shownFigures(), await nativeFigures(args));
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
+  // deck=60 is the default: left out of the address the page writes.
+  assert.equal(await shownAddress(),
+    '/?group=A%3D8&group=B%3D8&group=res%3D20&good=A%3E%3D1+B%3E%3D1+res%3E%3D2&redraw=full&down-to=5');
+});
+
+test('the same games entered from the keyboard alone give the same address and figures', async (t) => {
+  for (const [name, g] of GAMES) {
+    await t.test(name, async () => {
+      if (!addresses.has(name)) {  // the test of games opened from their address did not run
+        await open(queryOf(options(g)));
+        addresses.set(name, await shownAddress());
+      }
+      await open('');
+      const entries = await page.evaluate(() => history.length);
+      await enterGame(g);
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      assert.equal(await shownAddress(), addresses.get(name));
+      assertSameFigures(await shownFigures(), await nativeFigures(options(g)));
+      // The address followed the form without a history entry per keystroke.
+      assert.equal(await page.evaluate(() => history.length), entries);
+    });
+  }
+});
+
+test('games entered from the keyboard show handsim-exact\'s figures for them', async (t) => {
+  for (const [name, g] of GAMES) {
+    await t.test(name, async () => {
+      await enterGame(g);
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      const shown = await shownFigures();
+      assertSameFigures(shown, await nativeFigures(options(g)));
+      assert.equal(shown.bars.length, Number(g.hand) - Number(g.downTo) + 2);
+    });
+  }
+  await enterGame(ORIGINAL);
+  assertSameFigures(await shownFigures(), await nativeFigures());
+});
+
+test('groups and acceptable hands come and go from the keyboard, 1 to 6 and 0 to 8', async () => {
+  await enterGame(game({ groups: [['A', '1']], good: ['A>=1'] }));
+  assert.equal(await page.$eval('#group-0-remove', (b) => b.disabled), true);  // a game has a group at least
+  await enterGame(game({ groups: ['A', 'B', 'C', 'D', 'E', 'F'].map((n) => [n, '1']), good: ['A>=1'] }));
+  assert.equal(await page.$eval('#add-group', (b) => b.disabled), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  // Removing a row moves the focus to the row now in its place.
+  await tabTo('group-2-remove');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(), 'group-2-name');
+  assert.equal(await page.$eval('#group-2-name', (i) => i.value), 'D');
+  assert.equal(await page.$eval('#add-group', (b) => b.disabled), false);
+  const eight = Array.from({ length: 8 }, (_, k) => `A=${k % 2}`);
+  await enterGame(game({ groups: [['A', '1']], good: eight }));
+  assert.equal(await page.$eval('#add-good', (b) => b.disabled), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assertSameFigures(await shownFigures(), await nativeFigures(options(game({ groups: [['A', '1']], good: eight }))));
+  // The last acceptable hand removed, the focus goes to the one before.
+  await tabTo('good-7-remove');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(), 'good-6');
+  await enterGame(ORIGINAL);
 });
 
 // handsim-exact's message for bad options, without its name and the option.
@@ -138,59 +448,194 @@ async function nativeProblem(args) {
     await runExact(args);
   } catch (e) {
     assert.equal(e.code, 2);
-    return /^handsim-exact: --\w+: (.*)$/m.exec(e.stderr)?.[1] ?? e.stderr;
+    return /^handsim-exact: (?:--[\w-]+: )?(.*)$/m.exec(e.stderr)?.[1] ?? e.stderr;
   }
   assert.fail(`handsim-exact accepted ${args.join(' ')}`);
 }
 
-const badGames = [
-  // field at fault, the game, and whether handsim-exact refuses it with the same words
-  { field: 'deck', game: { ...ORIGINAL, deck: '101' }, same: true },
-  { field: 'deck', game: { ...ORIGINAL, deck: '20' }, same: true },
-  { field: 'hand', game: { ...ORIGINAL, hand: '8' }, same: true },
-  { field: 'hand', game: { ...ORIGINAL, hand: '2' }, same: true },
-  { field: 'deck', game: { need: '1', keep: '0', deck: '5', hand: '6' }, same: true },
-  { field: 'keep', game: { need: '0', keep: '58', deck: '60', hand: '3' }, same: true },
-  { field: 'need', game: { ...ORIGINAL, need: '8,4,10,2' }, same: true },
-  { field: 'need', game: { ...ORIGINAL, need: '8,,10' }, same: true },
-  { field: 'need', game: { ...ORIGINAL, need: '' }, same: true },
-  { field: 'keep', game: { ...ORIGINAL, keep: '-1' }, same: true },
-  { field: 'deck', game: { ...ORIGINAL, deck: 'sixty' }, same: true },
-  { field: 'hand', game: { ...ORIGINAL, hand: '99999999999' }, same: true },
-  { field: 'need', game: { ...ORIGINAL, need: '99999999999' }, same: true },
+// What the page shows of a problem at a place (its element is PLACE-problem).
+async function shownProblem(place) {
+  return page.evaluate((at) => ({
+    error: document.querySelector('#error').textContent,
+    problem: document.getElementById(`${at}-problem`).textContent,
+    others: [...document.querySelectorAll('#game .problem:not(#error)')]
+      .filter((e) => e.id !== `${at}-problem`).map((e) => e.textContent).join(''),
+    invalid: [...document.querySelectorAll('#game [aria-invalid="true"]')].map((e) => e.id),
+    chain: document.querySelector('#chain-uniform, #chain-program'),
+    rows: document.querySelectorAll('#report tr').length,
+    description: document.querySelector('#description').textContent,
+    bars: document.querySelectorAll('#chart rect').length,
+    simulate: document.querySelector('#simulate').disabled,
+  }), place);
+}
+
+// The problem beside its place and in the error line after the place's label, and no figures.
+async function assertRefused(place, invalid, native) {
+  const shown = await shownProblem(place);
+  assert.equal(shown.problem, native);
+  assert.equal(shown.others, '');
+  assert.ok(shown.error.endsWith(`: ${shown.problem}`), shown.error);
+  assert.deepEqual(shown.invalid, invalid);
+  assert.equal(shown.chain, null);
+  assert.equal(shown.rows, 0);
+  assert.equal(shown.description, '');
+  assert.equal(shown.bars, 0);
+  assert.equal(shown.simulate, true);
+  return shown;
+}
+
+const group = (i) => [`group-${i}-name`, `group-${i}-cards`];
+const AB = [['A', '8'], ['B', '4']];
+// Each kind of problem of the options unit that the form can hold: the place at
+// fault, the inputs marked invalid, the game, and the error line's label.
+const BAD_GAMES = [
+  ['deck', ['deck'], game({ deck: '101' }), 'Cards in the deck'],
+  ['deck', ['deck'], game({ deck: '20' }), 'Cards in the deck'],  // smaller than its groups
+  ['deck', ['deck'], game({ groups: [['kind-1', '1']], keep: '0', deck: '5', hand: '6' }), 'Cards in the deck'],
+  ['deck', ['deck'], game({ deck: 'sixty' }), 'Cards in the deck'],
+  ['hand', ['hand'], game({ hand: '8' }), 'Opening hand'],
+  ['hand', ['hand'], game({ hand: '2' }), 'Opening hand'],
+  ['hand', ['hand'], game({ hand: '99999999999' }), 'Opening hand'],
+  ['keep', ['keep'], game({ keep: '-1' }), 'Redraw cards'],
+  ['keep', ['keep'], game({ groups: [['kind-1', '0']], keep: '58', hand: '3' }), 'Redraw cards'],  // a trial never ends
+  ['down-to', ['down-to'], game({ downTo: '8' }), 'Down to'],
+  ['down-to', ['down-to'], game({ downTo: '0' }), 'Down to'],
+  ['down-to', ['down-to'], game({ hand: '5', downTo: '6' }), 'Down to'],
+  ['group-1', group(1), game({ groups: [['A', '8'], ['B', '']] }), 'Group 2'],      // the count missing
+  ['group-0', group(0), game({ groups: [['A', 'eight']] }), 'Group 1'],
+  ['group-0', group(0), game({ groups: [['A', '-1']] }), 'Group 1'],
+  ['group-2', group(2), game({ groups: [...AB, ['C', '99999999999']] }), 'Group 3'],
+  ['group-0', group(0), game({ groups: [['', '8']] }), 'Group 1'],
+  ['group-0', group(0), game({ groups: [['1A', '8']] }), 'Group 1'],
+  ['group-1', group(1), game({ groups: [['A', '8'], ['A B', '4']] }), 'Group 2'],
+  ['group-0', group(0), game({ groups: [['abcdefghijklmnopq', '8']] }), 'Group 1'],  // 17 characters
+  ['group-1', group(1), game({ groups: [['A', '8'], ['A', '4']] }), 'Group 2'],       // named twice
+  ['good-0', ['good-0'], game({ groups: AB, good: [''] }), 'Acceptable hand 1'],
+  ['good-0', ['good-0'], game({ groups: AB, good: ['A>=1 X>=1'] }), 'Acceptable hand 1'],
+  ['good-1', ['good-1'], game({ groups: AB, good: ['A>=1', 'A>=3 A<=1'] }), 'Acceptable hand 2'],
+  ['good-0', ['good-0'], game({ groups: AB, good: ['A=>1'] }), 'Acceptable hand 1'],
+  ['good-0', ['good-0'], game({ groups: AB, good: ['A>=x'] }), 'Acceptable hand 1'],
+  ['good-0', ['good-0'], game({ groups: AB, good: ['A>=-1'] }), 'Acceptable hand 1'],
+  ['good-0', ['good-0'], game({ groups: AB, good: ['>=1'] }), 'Acceptable hand 1'],
 ];
 
-test('bad input shows the problem next to the field and no figures', async (t) => {
-  for (const { field, game, same } of badGames) {
-    await t.test(`${field}: ${options(game).join(' ')}`, async () => {
-      await setGame(game);
-      const shown = await page.evaluate((f) => ({
-        error: document.querySelector('#error').textContent,
-        problem: document.querySelector(`#${f}-problem`).textContent,
-        invalid: document.querySelector(`#${f}`).getAttribute('aria-invalid'),
-        others: ['need', 'keep', 'deck', 'hand'].filter((o) => o !== f)
-          .map((o) => document.querySelector(`#${o}-problem`).textContent).join(''),
-        chain: document.querySelector('#chain-uniform, #chain-program'),
-        rows: document.querySelectorAll('#report tr').length,
-        description: document.querySelector('#description').textContent,
-        bars: document.querySelectorAll('#chart rect').length,
-        simulate: document.querySelector('#simulate').disabled,
-      }), field);
-      assert.notEqual(shown.problem, '');
-      assert.equal(shown.invalid, 'true');
-      assert.equal(shown.others, '');
-      assert.ok(shown.error.endsWith(shown.problem), shown.error);
-      assert.equal(shown.chain, null);
-      assert.equal(shown.rows, 0);
-      assert.equal(shown.description, '');
-      assert.equal(shown.bars, 0);
-      assert.equal(shown.simulate, true);
-      if (same) assert.equal(shown.problem, await nativeProblem(options(game)));
+test('bad input shows handsim-exact\'s problem beside the field and no figures', async (t) => {
+  for (const [place, invalid, g, label] of BAD_GAMES) {
+    await t.test(`${place}: ${options(g).join(' ')}`, async () => {
+      await enterGame(g);
+      const shown = await assertRefused(place, invalid, await nativeProblem(options(g)));
+      assert.equal(shown.error, `${label}: ${shown.problem}`);
     });
   }
-  await setGame(ORIGINAL);
+  await enterGame(ORIGINAL);
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-  assert.deepEqual(await shownFigures(), await nativeFigures());
+  assertSameFigures(await shownFigures(), await nativeFigures());
+});
+
+// Addresses handsim-exact's options would refuse, some in ways the form cannot hold
+// (an option twice, one that is no option, --need with --group): the problem's place,
+// the inputs marked invalid, and the error line's label.
+const BAD_ADDRESSES = [
+  ['?group=A8', 'group-0', group(0), 'Group 1'],                                  // a malformed group
+  ['?group=A%3D8&group=A%3D4', 'group-1', group(1), 'Group 2'],                  // a name twice
+  [`?${['a', 'b', 'c', 'd', 'e', 'f', 'g'].map((n) => `group=${n}%3D1`).join('&')}`, 'group-6', group(6), 'Group 7'],
+  ['?group=A%3D8&good=X%3E%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],     // no such group
+  ['?group=A%3D8&good=', 'good-0', ['good-0'], 'Acceptable hand 1'],             // an empty condition
+  ['?group=A%3D8&good=A%3E%3D3+A%3C%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],
+  [`?group=A%3D8${'&good=A%3E%3D1'.repeat(9)}`, 'good-8', ['good-8'], 'Acceptable hand 9'],
+  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full'], 'Redraw rule'],
+  ['?down-to=9', 'down-to', ['down-to'], 'Down to'],
+  ['?deck=101', 'deck', ['deck'], 'Cards in the deck'],
+  ['?deck=20', 'deck', ['deck'], 'Cards in the deck'],
+  ['?deck=60&deck=50', 'deck', ['deck'], 'Cards in the deck'],                   // given twice
+  ['?need=8%2C4%2C10%2C2', 'groups', [], 'Groups'],
+  ['?need=8%2C%2C10', 'groups', [], 'Groups'],
+  ['?need=8%2C4&group=A%3D8', 'groups', [], 'Groups'],
+  ['?foo=1', 'game', [], 'The address'],
+  ['?help=1', 'game', [], 'The address'],
+];
+
+// What handsim-exact prints for options or how it refuses them: {refused, lines}.
+async function nativeOutcome(args) {
+  try {
+    return { refused: null, lines: await nativeLines(args) };
+  } catch {
+    return { refused: await nativeProblem(args), lines: null };
+  }
+}
+
+test('a bad address shows its problem beside the field, and the form\'s first edit makes the form the question', async (t) => {
+  for (const [query, place, invalid, label] of BAD_ADDRESSES) {
+    await t.test(query, async () => {
+      await open(query);
+      const native = await nativeProblem(addressArgs(query));
+      const shown = await assertRefused(place, invalid, native);
+      assert.equal(shown.error, `${label}: ${native}`);
+      // The address stays as opened, and the command shown is refused natively in the same words.
+      assert.equal(await shownAddress(), `/${query}`);
+      assert.equal(await nativeProblem(await shownCommand()), native);
+      // An edit (the opening hand typed again) makes the form's settings the question:
+      // the page shows what handsim-exact does for the command it now shows.
+      await type('hand', '7');
+      const command = await shownCommand();
+      const now = await nativeOutcome(command);
+      if (now.refused !== null) {
+        assert.ok((await page.$eval('#error', (e) => e.textContent)).endsWith(`: ${now.refused}`));
+      } else {
+        assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+        assertSameFigures(await shownFigures(), await nativeFigures(command));
+      }
+      // The address now holds the options of that command.
+      assert.deepEqual(addressArgs(await page.evaluate(() => location.search)), pairsJoined(command));
+    });
+  }
+  await open('');
+});
+
+test('the simulation\'s settings in the address: a seeded run of a game the engine does not hold counts what the shown command counts', async () => {
+  const args = options(NAMED);
+  await open(`${queryOf(args)}&trials=200000&seed=2024`);
+  assert.equal(await page.$eval('#trials', (i) => i.value), '200000');
+  assert.equal(await page.$eval('#seed', (i) => i.value), '2024');
+  const command = await shownCommand();
+  assert.deepEqual(command.slice(-4), ['--trials', '200000', '--seed', '2024']);
+  await tabTo('simulate');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', { timeout: 120000 });
+  const line = (await nativeLines(command)).find((l) => l.startsWith('simulated: '));
+  assert.equal(await page.$eval('#simulated-line', (e) => e.textContent), line);
+  assert.equal(await page.$eval('#simulated-count', (e) => e.textContent), /^simulated: (\d+) good/.exec(line)[1]);
+  // The bare page: a run puts the trials and the seed it ran with in the address.
+  await open('');
+  await type('trials', '1000');
+  assert.equal(await shownAddress(), '/?trials=1000');
+  const seed = await page.$eval('#seed', (i) => i.value);
+  await tabTo('simulate');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', { timeout: 120000 });
+  assert.equal(await shownAddress(), `/?trials=1000&seed=${seed}`);
+  assert.deepEqual(await shownCommand(), ['--trials', '1000', '--seed', seed]);
+  // A bad trials count in an address is refused beside the field; the game is still valid.
+  await open('?trials=0');
+  assert.equal(await page.$eval('#trials-problem', (e) => e.textContent), await nativeProblem(['--trials', '0']));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  await open('');
+});
+
+test('Copy link and Copy command put the address and the command on the clipboard', async () => {
+  await open(queryOf(options(GAMES[7][1])));
+  await tabTo('copy-link');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#copy-status').textContent !== '');
+  assert.equal(await page.$eval('#copy-status', (e) => e.textContent), 'Link copied');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.evaluate(() => location.href));
+  await tabTo('copy-command');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#copy-status').textContent === 'Command copied');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
+  assert.deepEqual(await nativeLines(shellWords(copied).slice(1)), await nativeLines(options(GAMES[7][1])));
+  await open('');
 });
 
 test('trials and seed out of range are refused next to their field', async (t) => {
@@ -212,8 +657,8 @@ test('trials and seed out of range are refused next to their field', async (t) =
 });
 
 test('a simulation whose trials would draw too many values is refused as handsim-exact refuses it', async () => {
-  const endless = { need: '0', keep: '53', deck: '60', hand: '7' };
-  await setGame(endless);
+  const endless = game({ groups: [['kind-1', '0']], keep: '53' });
+  await enterGame(endless);
   await type('trials', '1000');
   const problem = await page.$eval('#trials-problem', (e) => e.textContent);
   const native = await nativeProblem([...options(endless), '--trials', '1000']);
@@ -222,7 +667,7 @@ test('a simulation whose trials would draw too many values is refused as handsim
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');  // the game itself is valid
   await type('trials', '10');
   assert.equal(await page.$eval('#trials-problem', (e) => e.textContent), '');
-  await setGame(ORIGINAL);
+  await enterGame(ORIGINAL);
 });
 
 // Runs a simulation from the form, started by pressing Enter in the seed field; the
@@ -231,7 +676,6 @@ async function simulate(trials, seed) {
   await type('trials', String(trials));
   await type('seed', String(seed));
   await page.evaluate(() => { document.querySelector('#simulated-count').textContent = ''; });
-  await page.focus('#seed');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', {
     timeout: 120000,
@@ -248,23 +692,26 @@ async function simulate(trials, seed) {
   }));
 }
 
-async function nativeLine(game, trials, seed) {
-  const out = await runExact([...options(game), '--trials', String(trials), '--seed', String(seed)]);
+async function nativeLine(g, trials, seed) {
+  const out = await runExact([...options(g), '--trials', String(trials), '--seed', String(seed)]);
   return out.split('\n').find((l) => l.startsWith('simulated: '));
 }
 
 test('a simulation of 200,000 trials with a seed counts what handsim-exact counts', async (t) => {
   const runs = [
-    [ORIGINAL, 12345],
-    [ORIGINAL, 4294967295],
-    [{ need: '4,4,8', keep: '2', deck: '40', hand: '7' }, 7],
-    [{ need: '6,8', keep: '3', deck: '60', hand: '6' }, 0],
+    ['the original game', ORIGINAL, 12345],
+    ['the original game, the largest seed', ORIGINAL, 4294967295],
+    ['a 40-card deck', GAMES[2][1], 7],
+    ['two groups, three redraw cards', game({ groups: [['kind-1', '6'], ['kind-2', '8']], keep: '3', hand: '6' }), 0],
+    // Games the vector engine does not hold, run on the plain trial loop.
+    ['a count above one', NAMED, 2024],
+    ['the full rule, several acceptable hands in 100 cards', GAMES[9][1], 31],
   ];
-  for (const [game, seed] of runs) {
-    await t.test(`${options(game).join(' ')} --seed ${seed}`, async () => {
-      await setGame(game);
+  for (const [name, g, seed] of runs) {
+    await t.test(`${name}: ${options(g).join(' ')} --seed ${seed}`, async () => {
+      await enterGame(g);
       const shown = await simulate(200000, seed);
-      const line = await nativeLine(game, 200000, seed);
+      const line = await nativeLine(g, 200000, seed);
       assert.equal(shown.line, line);
       assert.equal(shown.count, /^simulated: (\d+) good/.exec(line)[1]);
       assert.equal(shown.exact, await page.$eval('#chain-program', (e) => e.textContent));
@@ -272,9 +719,10 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
       assert.equal(shown.chance, share);
       assert.equal(shown.distance, `${distance} standard deviations`);
       assert.deepEqual(shown.progress, [200000, 200000]);
+      t.diagnostic(`${name}: ${shown.time}`);
     });
   }
-  await setGame(ORIGINAL);
+  await enterGame(ORIGINAL);
 });
 
 test('ten million trials of the original game: trials a second in the browser', async (t) => {
@@ -297,9 +745,9 @@ test('a long simulation shows its progress and stops at once', async () => {
   await page.waitForFunction(() => document.querySelector('#progress').value > 0, { timeout: 30000 });
   // The page stays responsive while the worker runs.
   assert.equal(await page.evaluate(() => document.querySelector('#stop').disabled), false);
-  await type('need', '8,4,9');
+  await type('group-2-cards', '9');
   assert.notEqual(await page.$eval('#chain-program', (e) => e.textContent), '');
-  await type('need', '8,4,10');
+  await type('group-2-cards', '10');
   await page.click('#stop');
   const stopped = await page.evaluate(() => ({
     text: document.querySelector('#progress-text').textContent,
@@ -312,34 +760,81 @@ test('a long simulation shows its progress and stops at once', async () => {
   assert.equal(shown.line, await nativeLine(ORIGINAL, 200000, 99));
 });
 
+test('the figures are worked out off the main thread: how long they take', async (t) => {
+  // Not a time limit: the times are reported. What is checked is that a keystroke
+  // returns before the figures of the game it makes are there.
+  const times = async (g, name) => {
+    const ms = [];
+    for (const downTo of [String(Number(g.downTo) + 1), g.downTo, String(Number(g.downTo) + 1), g.downTo]) {
+      await type('down-to', downTo);
+      ms.push(Number(await page.$eval('#figures', (f) => f.dataset.ms)));
+    }
+    t.diagnostic(`${name}: exactReport, trialEnds and describe in the worker, ${ms.map((m) => m.toFixed(1)).join(', ')} ms`);
+  };
+  await enterGame(ORIGINAL);
+  await times(ORIGINAL, 'the original game');
+  await enterGame(SLOWEST);
+  await times(SLOWEST, 'the slowest game');
+  // The main thread's longest task while a player types into the slowest game.
+  await page.evaluate(() => {
+    window.longest = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
+    }).observe({ type: 'longtask' });
+  });
+  await tabTo('down-to');
+  await retype('2');
+  const right = await page.evaluate(() => ({
+    busy: document.querySelector('#exact').getAttribute('aria-busy'),
+    value: document.querySelector('#down-to').value,
+  }));
+  assert.deepEqual(right, { busy: 'true', value: '2' });
+  await settled();
+  assertSameFigures(await shownFigures(), await nativeFigures(options({ ...SLOWEST, downTo: '2' })));
+  t.diagnostic(`the main thread's longest task meanwhile: ${await page.evaluate(() => window.longest)} ms (0: none over 50 ms)`);
+  await enterGame(ORIGINAL);
+});
+
 test('every input has a label and the keyboard reaches every control in order', async () => {
   const unlabelled = await page.$$eval('input', (inputs) => inputs.filter((i) => i.labels.length === 0).map((i) => i.id));
   assert.deepEqual(unlabelled, []);
-  await page.focus('#need');
-  const order = ['need'];
-  for (let i = 0; i < 7; ++i) {
+  await page.$eval('#rules', (d) => { d.open = false; });
+  await page.focus('#group-0-name');
+  const order = ['group-0-name'];
+  for (let i = 0; i < 19; ++i) {
     await page.keyboard.press('Tab');
-    order.push(await page.evaluate(() => document.activeElement.id));
+    order.push(await focused());
   }
   // Stop is reached too while a simulation runs; it is disabled now.
-  assert.deepEqual(order, ['need', 'keep', 'deck', 'hand', 'trials', 'seed', 'new-seed', 'simulate']);
+  assert.deepEqual(order, [
+    'group-0-name', 'group-0-cards', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-remove',
+    'group-2-name', 'group-2-cards', 'group-2-remove', 'add-group', 'keep', 'deck', 'hand', 'rules-summary',
+    'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
+  ]);
 });
 
 test('a narrow screen: nothing wider than 360 pixels', async () => {
+  await enterGame(SLOWEST);
   await page.setViewport({ width: 360, height: 740 });
   const widths = await page.evaluate(() => ({
     page: document.documentElement.scrollWidth,
     report: document.querySelector('#report').scrollWidth,
+    description: document.querySelector('#description').scrollWidth,
+    room: document.querySelector('#description').clientWidth,
+    form: document.querySelector('#game').scrollWidth,
   }));
   assert.ok(widths.page <= 360, `the page is ${widths.page} px wide`);
   assert.ok(widths.report <= 360, `the figures are ${widths.report} px wide`);
+  assert.ok(widths.form <= 360, `the form is ${widths.form} px wide`);
+  assert.ok(widths.description <= widths.room, `the description is ${widths.description} px wide in ${widths.room}`);
   await mkdir(path.join(root, 'build-web'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'build-web', 'page-360.png'), fullPage: true });
   await page.setViewport({ width: 1000, height: 900 });
+  await enterGame(ORIGINAL);
 });
 
 test('the screenshot for the README', async () => {
-  await setGame(ORIGINAL);
+  await enterGame(NAMED);
   await simulate(10000000, 12345);
   await page.evaluate(() => document.activeElement.blur());
   await page.setViewport({ width: 900, height: 900 });

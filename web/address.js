@@ -1,0 +1,84 @@
+// The question in the page's address and on handsim-exact's command line: each
+// option a query parameter of the same name without its dashes, repeated options
+// repeated, values as on the command line; ?deck=100&group=A%3D8 is
+// `handsim-exact --deck 100 --group A=8`.
+
+// The options an address asks, as handsim-exact would read them: each parameter
+// NAME=VALUE one argument --NAME=VALUE, so that a value is never read as an option
+// and a parameter that is no option (?help=1) is refused as handsim-exact refuses
+// --help=1. The simulation's settings apart: {game, trials, seed}, trials and seed
+// null when not given.
+export function addressOptions(search) {
+  const game = [];
+  let trials = null;
+  let seed = null;
+  for (const [name, value] of new URLSearchParams(search)) {
+    if (name === 'trials') trials = value;
+    else if (name === 'seed') seed = value;
+    else game.push(`--${name}=${value}`);
+  }
+  return { game, trials, seed };
+}
+
+// An address's settings as the form shows them, when handsim-exact would refuse them:
+// each as given, those not given the original game's. The form cannot hold every
+// refusal (an option given twice, one that is no option); the page checks the
+// address's own options until the player edits the form.
+export function addressFields(game, original) {
+  const fields = { ...original, good: [] };
+  const groups = [];
+  let need = null;
+  for (const option of game) {
+    const [, name, value] = /^--([^=]*)=(.*)$/s.exec(option);
+    if (name === 'group') {
+      const equals = value.indexOf('=');
+      groups.push(equals < 0 ? { name: value, cards: '' } : { name: value.slice(0, equals), cards: value.slice(equals + 1) });
+    } else if (name === 'need') {
+      need = value;
+    } else if (name === 'good') {
+      fields.good.push(value);
+    } else if (name === 'down-to') {
+      fields.downTo = value;
+    } else if (['keep', 'deck', 'hand', 'redraw'].includes(name)) {
+      fields[name] = value;
+    }
+  }
+  if (groups.length > 0) fields.groups = groups;
+  else if (need !== null) fields.groups = need.split(',').map((cards, i) => ({ name: `kind-${i + 1}`, cards }));
+  return fields;
+}
+
+// The form's settings as options, the ones at the original game's left out, for an
+// address or a command line of a game handsim-exact would refuse: the player's text
+// as typed.
+export function typedOptions(fields, original) {
+  const out = [];
+  if (JSON.stringify(fields.groups) !== JSON.stringify(original.groups)) {
+    for (const g of fields.groups) out.push('--group', `${g.name}=${g.cards}`);
+  }
+  for (const terms of fields.good) out.push('--good', terms);
+  for (const [key, name] of [['keep', 'keep'], ['deck', 'deck'], ['hand', 'hand'], ['redraw', 'redraw'], ['downTo', 'down-to']]) {
+    if (fields[key] !== original[key]) out.push(`--${name}`, fields[key]);
+  }
+  return out;
+}
+
+// The page's address for options given as pairs ("--deck", "100"): the bare page when
+// there are none.
+export function addressOf(options) {
+  const params = new URLSearchParams();
+  for (let i = 0; i + 1 < options.length; i += 2) params.append(options[i].slice(2), options[i + 1]);
+  const query = params.toString();
+  return `${location.pathname}${query ? `?${query}` : ''}`;
+}
+
+// A word as a POSIX shell reads it back: as it is when it holds only characters no
+// shell treats specially, else in single quotes (a quote in it as '\'').
+export function shellWord(word) {
+  return /^[A-Za-z0-9_=,.:/+@%-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
+}
+
+// The handsim-exact command line that asks the same.
+export function commandOf(options) {
+  return ['handsim-exact', ...options].map(shellWord).join(' ');
+}

@@ -1,0 +1,217 @@
+// The game's form: its groups and acceptable hands as rows the player adds and
+// removes, the numbers, the redraw rule and down-to. The form reads as handsim-exact's
+// options, every setting given, for the library to check; a problem the library finds
+// is shown beside the field or row at fault.
+
+const $ = (id) => document.getElementById(id);
+
+// As many as handsim-exact takes: the button to add one more stays disabled beyond.
+const MOST_GROUPS = 6;
+const MOST_GOOD = 8;
+
+// A redraw rule that is neither (from an address), kept until the player picks one.
+let otherRule = null;
+
+function element(tag, attributes = {}, text = undefined) {
+  const e = document.createElement(tag);
+  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+const groupRows = () => [...$('group-rows').children];
+const goodRows = () => [...$('good-rows').children];
+
+// A row of the groups: a name and a count, a button to remove it, and its problem.
+function groupRow(name, cards) {
+  const row = element('li', { class: 'row' });
+  const nameLabel = element('label', { class: 'visually-hidden' });
+  const nameInput = element('input', { class: 'name', autocomplete: 'off', spellcheck: 'false', autocapitalize: 'off' });
+  const cardsLabel = element('label', { class: 'visually-hidden' });
+  const cardsInput = element('input', { class: 'cards', inputmode: 'numeric', autocomplete: 'off' });
+  const remove = element('button', { type: 'button', class: 'remove' }, 'Remove');
+  const problem = element('span', { class: 'problem', 'aria-live': 'polite' });
+  nameInput.value = name;
+  cardsInput.value = cards;
+  row.append(nameLabel, nameInput, cardsLabel, cardsInput, remove, problem);
+  return row;
+}
+
+// A row of the acceptable hands: its terms, a button to remove it, and its problem.
+function goodRow(terms) {
+  const row = element('li', { class: 'row' });
+  const label = element('label', { class: 'visually-hidden' });
+  const input = element('input', { class: 'terms', autocomplete: 'off', spellcheck: 'false', autocapitalize: 'off' });
+  const remove = element('button', { type: 'button', class: 'remove' }, 'Remove');
+  const problem = element('span', { class: 'problem', 'aria-live': 'polite' });
+  input.value = terms;
+  row.append(label, input, remove, problem);
+  return row;
+}
+
+// Ids, labels and buttons after rows come or go: group i (from 0) has the inputs
+// group-i-name and group-i-cards, the button group-i-remove and the problem
+// group-i-problem, and is labelled "Group i + 1"; acceptable hand k has good-k,
+// good-k-remove and good-k-problem.
+function renumber() {
+  groupRows().forEach((row, i) => {
+    const [nameLabel, name, cardsLabel, cards, remove, problem] = row.children;
+    const id = `group-${i}`;
+    name.id = `${id}-name`;
+    cards.id = `${id}-cards`;
+    remove.id = `${id}-remove`;
+    problem.id = `${id}-problem`;
+    nameLabel.htmlFor = name.id;
+    nameLabel.textContent = `Group ${i + 1}, name`;
+    cardsLabel.htmlFor = cards.id;
+    cardsLabel.textContent = `Group ${i + 1}, cards`;
+    remove.setAttribute('aria-label', `Remove group ${i + 1}`);
+    for (const input of [name, cards]) input.setAttribute('aria-describedby', `${problem.id} groups-hint`);
+    remove.disabled = groupRows().length === 1;  // a game has a group at least
+  });
+  $('add-group').disabled = groupRows().length >= MOST_GROUPS;
+  const names = groupRows().map((row) => row.children[1].value.trim()).filter((n) => n !== '');
+  const example = names.length > 1 ? `${names[0]}>=1 ${names[1]}<=2` : `${names[0] ?? 'A'}>=1`;
+  goodRows().forEach((row, k) => {
+    const [label, input, remove, problem] = row.children;
+    input.id = `good-${k}`;
+    remove.id = `good-${k}-remove`;
+    problem.id = `good-${k}-problem`;
+    label.htmlFor = input.id;
+    label.textContent = `Acceptable hand ${k + 1}`;
+    input.placeholder = `e.g. ${example}`;
+    input.setAttribute('aria-describedby', `${problem.id} goods-hint`);
+    remove.setAttribute('aria-label', `Remove acceptable hand ${k + 1}`);
+  });
+  $('add-good').disabled = goodRows().length >= MOST_GOOD;
+}
+
+// The redraw rule the form holds: the radio checked, or a rule from an address.
+function rule() {
+  return document.querySelector('input[name="redraw"]:checked')?.value ?? otherRule ?? '';
+}
+
+// One line on the settings folded away: what a good hand is and how hands are redrawn.
+function summarise() {
+  const good = goodRows().length;
+  const hands = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
+  $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}`;
+}
+
+// The settings of a game ({groups: [{name, cards}], good: [terms], keep, deck, hand,
+// redraw, downTo}, as text) into the form; the part folded away is opened when it
+// holds more than the original game's.
+export function fillForm(fields, original) {
+  $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
+  $('good-rows').replaceChildren(...fields.good.map((terms) => goodRow(terms)));
+  for (const field of ['keep', 'deck', 'hand']) $(field).value = fields[field];
+  $('down-to').value = fields.downTo;
+  otherRule = ['smaller', 'full'].includes(fields.redraw) ? null : fields.redraw;
+  $('redraw-smaller').checked = fields.redraw === 'smaller';
+  $('redraw-full').checked = fields.redraw === 'full';
+  renumber();
+  summarise();
+  if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo) {
+    $('rules').open = true;
+  }
+}
+
+// The form's settings, as text, in the shape fillForm takes.
+export function formFields() {
+  return {
+    groups: groupRows().map((row) => ({ name: row.children[1].value.trim(), cards: row.children[3].value.trim() })),
+    good: goodRows().map((row) => row.children[1].value.trim()),
+    keep: $('keep').value.trim(),
+    deck: $('deck').value.trim(),
+    hand: $('hand').value.trim(),
+    redraw: rule(),
+    downTo: $('down-to').value.trim(),
+  };
+}
+
+// The form's game as handsim-exact's options, every setting given.
+export function formOptions() {
+  const f = formFields();
+  return [
+    ...f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`]),
+    ...f.good.flatMap((terms) => ['--good', terms]),
+    '--keep', f.keep, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
+  ];
+}
+
+// Where a problem of the options unit ({option, index, message}) is shown: the key of
+// its place (the problem's element is KEY-problem), the inputs it marks invalid, and
+// the label that names it in the page's error line.
+function placeOf(p) {
+  const groups = groupRows();
+  const good = goodRows();
+  if (p.option === 'group' && p.index >= 0 && p.index < groups.length) {
+    const [, name, , cards] = groups[p.index].children;
+    return { key: `group-${p.index}`, inputs: [name, cards], label: `Group ${p.index + 1}` };
+  }
+  if (p.option === 'group' || p.option === 'need') return { key: 'groups', inputs: [], label: 'Groups' };
+  if (p.option === 'good' && p.index >= 0 && p.index < good.length) {
+    return { key: `good-${p.index}`, inputs: [good[p.index].children[1]], label: `Acceptable hand ${p.index + 1}` };
+  }
+  if (p.option === 'good') return { key: 'goods', inputs: [], label: 'Acceptable hands' };
+  if (p.option === 'redraw') {
+    return { key: 'redraw', inputs: [$('redraw-smaller'), $('redraw-full')], label: 'Redraw rule' };
+  }
+  if (['keep', 'deck', 'hand', 'down-to'].includes(p.option)) {
+    return { key: p.option, inputs: [$(p.option)], label: $(p.option).labels[0].textContent };
+  }
+  return { key: 'game', inputs: [], label: 'The address' };
+}
+
+// Shows the options unit's problem beside its place, and no other; returns the
+// error line ("label: problem"), or '' when nothing is wrong.
+export function showGameProblem(p) {
+  for (const shown of document.querySelectorAll('#game .problem:not(#error)')) shown.textContent = '';
+  for (const input of document.querySelectorAll('#game [aria-invalid]')) input.removeAttribute('aria-invalid');
+  if (!p.message) return '';
+  const place = placeOf(p);
+  $(`${place.key}-problem`).textContent = p.message;
+  for (const input of place.inputs) input.setAttribute('aria-invalid', 'true');
+  if ($('rules').contains($(`${place.key}-problem`))) $('rules').open = true;
+  return `${place.label}: ${p.message}`;
+}
+
+// Wires the form: onChange() after each edit of the game, as the player types, adds
+// or removes a row, or picks a rule.
+export function setUpForm(onChange) {
+  const changed = () => {
+    renumber();
+    summarise();
+    onChange();
+  };
+  $('game').addEventListener('input', (e) => {
+    if (e.target.name === 'redraw') otherRule = null;
+    changed();
+  });
+  $('add-group').addEventListener('click', () => {
+    $('group-rows').append(groupRow('', ''));
+    changed();
+    groupRows().at(-1).children[1].focus();
+  });
+  $('add-good').addEventListener('click', () => {
+    $('good-rows').append(goodRow(''));
+    changed();
+    goodRows().at(-1).children[1].focus();
+  });
+  // A row removed, the focus goes to the row now in its place, else the one before,
+  // else the button that adds one.
+  const removing = (list, add) => (e) => {
+    const button = e.target.closest('button.remove');
+    if (!button || button.disabled) return;
+    const rows = [...$(list).children];
+    const at = rows.indexOf(button.closest('li'));
+    rows[at].remove();
+    changed();
+    const left = [...$(list).children];
+    const next = left[at] ?? left[at - 1];
+    (next ? next.children[1] : $(add)).focus();
+  };
+  $('group-rows').addEventListener('click', removing('group-rows', 'add-group'));
+  $('good-rows').addEventListener('click', removing('good-rows', 'add-good'));
+  $('game').addEventListener('submit', (e) => e.preventDefault());
+}
