@@ -40,19 +40,22 @@ inline after_hand after(const game& g, const good_test& test, const hand& h, int
 inline after_hand after(const game& g, const hand& h, int keep) { return after(g, test_of(g), h, keep); }
 
 // Runs one trial of a game on its deck: an opening hand, then fresh hands from the
-// whole deck while the last one failed.
-template <class Source>
-trial_end run_trial(const game& g, const good_test& test, const deck& master, Source& next_value) {
+// whole deck while the last one failed. Marks holds a hand's drawn marks: for a deck
+// of up to 64 cards one word (narrow_marks), for a larger one two (wide_marks).
+template <class Marks, class Source>
+trial_end run_trial_marking(const game& g, const good_test& test, const deck& master, Source& next_value) {
     int keep = g.opening;
     for (int hands = 1;; ++hands) {
-        const after_hand a = after(g, test, draw(master, drawn_size(g, keep), next_value), keep);
+        const after_hand a = after(g, test, draw_marking<Marks>(master, drawn_size(g, keep), next_value), keep);
         if (a.next_size == TRIAL_ENDS) return {a.counted ? keep : 0, hands};
         keep = a.next_size;
     }
 }
 template <class Source>
 trial_end run_trial(const game& g, const deck& master, Source& next_value) {
-    return run_trial(g, test_of(g), master, next_value);
+    const good_test test = test_of(g);
+    return master.size <= 64 ? run_trial_marking<narrow_marks>(g, test, master, next_value)
+                             : run_trial_marking<wide_marks>(g, test, master, next_value);
 }
 
 // Told now and then, during a long run, how many trials have ended.
@@ -69,12 +72,17 @@ template <class Source>
 int count_good_trials(const game& g, Source& next_value, int trials, progress* told = nullptr) {
     const deck master = make_deck(g);
     const good_test test = test_of(g);
-    int good = 0;
-    for (int ended = 0; ended < trials; ++ended) {
-        if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-        if (run_trial(g, test, master, next_value).good_size != 0) ++good;
-    }
-    return good;
+    // The marks chosen once a run: chosen hand by hand, the choice costs a third of the
+    // loop's time in WebAssembly.
+    const auto count = [&](auto marks) {
+        int good = 0;
+        for (int ended = 0; ended < trials; ++ended) {
+            if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
+            if (run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0) ++good;
+        }
+        return good;
+    };
+    return master.size <= 64 ? count(narrow_marks{}) : count(wide_marks{});
 }
 
 // The same on the sequence of the random source seeded with seed.
