@@ -53,7 +53,9 @@ export function addressFields(game, original) {
 // as typed.
 export function typedOptions(fields, original) {
   const out = [];
-  if (JSON.stringify(fields.groups) !== JSON.stringify(original.groups)) {
+  if (fields.need !== null && fields.need !== undefined) {
+    out.push('--need', fields.need);
+  } else if (JSON.stringify(fields.groups) !== JSON.stringify(original.groups)) {
     for (const g of fields.groups) out.push('--group', `${g.name}=${g.cards}`);
   }
   for (const terms of fields.good) out.push('--good', terms);

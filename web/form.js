@@ -12,6 +12,10 @@ const MOST_GOOD = 8;
 // A redraw rule that is neither (from an address), kept until the player picks one.
 let otherRule = null;
 
+// The groups typed in short, as handsim-exact's --need ("8,4,10": groups kind-1 to
+// kind-3, a good hand holding one of each), until the player edits the groups' rows.
+let byNeed = false;
+
 function element(tag, attributes = {}, text = undefined) {
   const e = document.createElement(tag);
   for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
@@ -86,6 +90,21 @@ function renumber() {
   $('add-good').disabled = goodRows().length >= MOST_GOOD;
 }
 
+// The short form of the groups' rows, where they are --need's groups kind-1 to kind-3
+// with whole counts; else empty.
+function showNeed() {
+  const groups = formFields().groups;
+  const short = groups.length <= 3 && groups.every((g, i) => g.name === `kind-${i + 1}` && /^\d+$/.test(g.cards));
+  $('need').value = short ? groups.map((g) => g.cards).join(',') : '';
+}
+
+// The groups' rows from --need's text, when it reads as 1 to 3 counts.
+function needToRows() {
+  const text = $('need').value.trim();
+  if (!/^\d+(,\d+){0,2}$/.test(text)) return;
+  $('group-rows').replaceChildren(...text.split(',').map((cards, i) => groupRow(`kind-${i + 1}`, cards)));
+}
+
 // The redraw rule the form holds: the radio checked, or a rule from an address.
 function rule() {
   return document.querySelector('input[name="redraw"]:checked')?.value ?? otherRule ?? '';
@@ -106,19 +125,23 @@ export function fillForm(fields, original) {
   $('good-rows').replaceChildren(...fields.good.map((terms) => goodRow(terms)));
   for (const field of ['keep', 'deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
+  byNeed = false;
   otherRule = ['smaller', 'full'].includes(fields.redraw) ? null : fields.redraw;
   $('redraw-smaller').checked = fields.redraw === 'smaller';
   $('redraw-full').checked = fields.redraw === 'full';
   renumber();
   summarise();
+  showNeed();
   if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo) {
     $('rules').open = true;
   }
 }
 
-// The form's settings, as text, in the shape fillForm takes.
+// The form's settings, as text, in the shape fillForm takes; need is --need's text
+// while the groups are typed in short, else null.
 export function formFields() {
   return {
+    need: byNeed ? $('need').value.trim() : null,
     groups: groupRows().map((row) => ({ name: row.children[1].value.trim(), cards: row.children[3].value.trim() })),
     good: goodRows().map((row) => row.children[1].value.trim()),
     keep: $('keep').value.trim(),
@@ -133,7 +156,7 @@ export function formFields() {
 export function formOptions() {
   const f = formFields();
   return [
-    ...f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`]),
+    ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
     ...f.good.flatMap((terms) => ['--good', terms]),
     '--keep', f.keep, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
   ];
@@ -149,6 +172,7 @@ function placeOf(p) {
     const [, name, , cards] = groups[p.index].children;
     return { key: `group-${p.index}`, inputs: [name, cards], label: `Group ${p.index + 1}` };
   }
+  if (p.option === 'need' && byNeed) return { key: 'need', inputs: [$('need')], label: $('need').labels[0].textContent };
   if (p.option === 'group' || p.option === 'need') return { key: 'groups', inputs: [], label: 'Groups' };
   if (p.option === 'good' && p.index >= 0 && p.index < good.length) {
     return { key: `good-${p.index}`, inputs: [good[p.index].children[1]], label: `Acceptable hand ${p.index + 1}` };
@@ -186,10 +210,19 @@ export function setUpForm(onChange) {
   };
   $('game').addEventListener('input', (e) => {
     if (e.target.name === 'redraw') otherRule = null;
+    if (e.target.id === 'need') {
+      byNeed = true;
+      needToRows();
+    } else if ($('group-rows').contains(e.target)) {
+      byNeed = false;
+      showNeed();
+    }
     changed();
   });
   $('add-group').addEventListener('click', () => {
     $('group-rows').append(groupRow('', ''));
+    byNeed = false;
+    showNeed();
     changed();
     groupRows().at(-1).children[1].focus();
   });
@@ -206,6 +239,10 @@ export function setUpForm(onChange) {
     const rows = [...$(list).children];
     const at = rows.indexOf(button.closest('li'));
     rows[at].remove();
+    if (list === 'group-rows') {
+      byNeed = false;
+      showNeed();
+    }
     changed();
     const left = [...$(list).children];
     const next = left[at] ?? left[at - 1];

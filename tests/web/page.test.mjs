@@ -149,6 +149,12 @@ async function retype(text) {
   if (text !== '') await page.keyboard.type(text);
 }
 
+// Moves to a field by the keyboard and replaces its text.
+async function retypeField(id, text) {
+  await tabTo(id);
+  await retype(text);
+}
+
 // Moves the focus with Tab, or Shift+Tab when the control comes before it, to the
 // control with this id.
 async function tabTo(id) {
@@ -795,20 +801,62 @@ test('the figures are worked out off the main thread: how long they take', async
   await enterGame(ORIGINAL);
 });
 
+// The groups in short, as handsim-exact's --need, in the field the page has always had
+// for it: typed there, the rows follow; the rows edited, it follows them.
+test('the groups typed in short, as --need, ask what handsim-exact --need asks', async (t) => {
+  const cases = [
+    { need: '8,4', rows: [['kind-1', '8'], ['kind-2', '4']] },
+    { need: '7,5,10', rows: [['kind-1', '7'], ['kind-2', '5'], ['kind-3', '10']] },
+    { need: '12', rows: [['kind-1', '12']] },
+  ];
+  for (const c of cases) {
+    await t.test(c.need, async () => {
+      await retypeField('need', c.need);
+      await settled();
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      const rows = await page.$$eval('#group-rows li', (li) => li.map((r) => [r.children[1].value, r.children[3].value]));
+      assert.deepEqual(rows, c.rows);
+      assertSameFigures(await shownFigures(), await nativeFigures(['--need', c.need]));
+      // The game's options, then the simulation's settings an earlier test chose.
+      assert.match(await page.$eval('#command', (e) => e.textContent), new RegExp(`^handsim-exact --need ${c.need}( --trials |$)`));
+    });
+  }
+  await t.test('a malformed count: the problem beside the field, in handsim-exact\'s words', async () => {
+    await retypeField('need', '8,,4');
+    await settled();
+    assert.equal(await page.$eval('#need-problem', (e) => e.textContent), await nativeProblem(['--need', '8,,4']));
+    assert.ok((await page.$eval('#error', (e) => e.textContent)).endsWith(await nativeProblem(['--need', '8,,4'])));
+    assert.equal(await page.$eval('#need', (e) => e.getAttribute('aria-invalid')), 'true');
+  });
+  await t.test('a group row edited: the short form follows, or empties', async () => {
+    await retypeField('need', '8,4,10');
+    await settled();
+    await retypeField('group-1-cards', '5');
+    await settled();
+    assert.equal(await page.$eval('#need', (e) => e.value), '8,5,10');
+    await retypeField('group-0-name', 'A');
+    await settled();
+    assert.equal(await page.$eval('#need', (e) => e.value), '');
+    assert.equal(await page.$eval('#need-problem', (e) => e.textContent), '');
+  });
+  await enterGame(ORIGINAL);
+  assert.equal(await page.$eval('#need', (e) => e.value), '8,4,10');
+});
+
 test('every input has a label and the keyboard reaches every control in order', async () => {
   const unlabelled = await page.$$eval('input', (inputs) => inputs.filter((i) => i.labels.length === 0).map((i) => i.id));
   assert.deepEqual(unlabelled, []);
   await page.$eval('#rules', (d) => { d.open = false; });
   await page.focus('#group-0-name');
   const order = ['group-0-name'];
-  for (let i = 0; i < 19; ++i) {
+  for (let i = 0; i < 20; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
   // Stop is reached too while a simulation runs; it is disabled now.
   assert.deepEqual(order, [
     'group-0-name', 'group-0-cards', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-remove',
-    'group-2-name', 'group-2-cards', 'group-2-remove', 'add-group', 'keep', 'deck', 'hand', 'rules-summary',
+    'group-2-name', 'group-2-cards', 'group-2-remove', 'add-group', 'need', 'keep', 'deck', 'hand', 'rules-summary',
     'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
   ]);
 });
