@@ -12,11 +12,11 @@
 namespace {
 
 // The options that take a value; the ones marked repeated may be given more than once.
-struct option_spec {
+struct valued_option {
     const char* name;
     bool repeated;
 };
-constexpr option_spec VALUED[] = {
+constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false},
 };
@@ -255,11 +255,11 @@ options_read read_options(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
-        const option_spec* spec = nullptr;
-        for (const option_spec& s : VALUED) {
-            if (name == s.name) spec = &s;
+        const valued_option* known = nullptr;
+        for (const valued_option& v : VALUED) {
+            if (name == v.name) known = &v;
         }
-        if (spec == nullptr) {
+        if (known == nullptr) {
             if (out.problem.message.empty()) out.problem = {"", -1, "not expected: " + arg};
             continue;
         }
@@ -274,7 +274,7 @@ options_read read_options(const std::vector<std::string>& args) {
         }
         std::vector<std::string>& values = options[name];
         values.push_back(value);
-        if (!spec->repeated && values.size() > 1 && out.problem.message.empty()) {
+        if (!known->repeated && values.size() > 1 && out.problem.message.empty()) {
             out.problem = {name, -1, "given more than once"};
         }
     }
