@@ -1,6 +1,7 @@
 #include "game.hpp"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -24,13 +25,13 @@ std::string name_problem(const char* name) {
     return {};
 }
 
-// Calls visit(counts, cards) for each hand of `left` more cards that the deck can
-// deal, by how many cards of each kind it holds.
-template <class Visit>
-bool any_hand(const int available[KINDS], int kind, int left, kind_counts counts, Visit& visit) {
-    if (kind == KINDS) return left == 0 && visit(counts);
+// Calls found(counts) for each hand of `left` more cards that the deck can deal, by
+// how many cards of each kind it holds, until found returns true.
+bool any_hand(const int available[KINDS], int kind, int left, kind_counts counts,
+              const std::function<bool(kind_counts)>& found) {
+    if (kind == KINDS) return left == 0 && found(counts);
     for (int n = 0; n <= left && n <= available[kind]; ++n) {
-        if (any_hand(available, kind + 1, left - n, counts + (static_cast<kind_counts>(n) << (4 * kind)), visit)) return true;
+        if (any_hand(available, kind + 1, left - n, counts + (static_cast<kind_counts>(n) << (4 * kind)), found)) return true;
     }
     return false;
 }
@@ -91,14 +92,17 @@ game_problem problem_with(const game& g) {
     return {};
 }
 
-bool can_be_good(const game& g, int drawn, int keep) {
+bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& found) {
     int available[KINDS] = {};
     available[0] = g.size - named_cards(g);
     for (int i = 0; i < g.group_count; ++i) available[i + 1] = g.groups[i].cards;
     available[redraw_kind(g)] = g.redraw_cards;
+    return any_hand(available, 0, n, 0, found);
+}
+
+bool can_be_good(const game& g, int drawn, int keep) {
     const good_test test = test_of(g);
-    const auto good = [&](kind_counts counts) { return meets(test, counts, drawn, keep); };
-    return any_hand(available, 0, drawn, 0, good);
+    return any_deal(g, drawn, [&](kind_counts counts) { return meets(test, counts, drawn, keep); });
 }
 
 std::string why_never_good(const game& g) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -181,6 +182,10 @@ struct game_problem {
     std::string message;
 };
 game_problem problem_with(const game& g);
+
+// Calls found(counts) for each hand of n cards a valid game's deck can deal, by how
+// many cards of each kind it holds, until found returns true; true when it did.
+bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& found);
 
 // True when a hand of `drawn` cards from the game's deck, of which `keep` are kept,
 // can meet a condition.

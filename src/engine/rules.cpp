@@ -18,36 +18,22 @@ struct position_list {
 
 inline constexpr int TABLE_KINDS = 5;  // kinds 0 to 4: kind 0 and the four of a hand's kind set
 
-// Calls visit(hand) for every hand of n cards the deck can deal, by how many cards of
-// each kind it holds: each such hand drawn through draw itself, from the first
-// positions of each kind.
+// Calls visit(hand) for every hand of n cards the game's deck can deal, by how many
+// cards of each kind it holds, each drawn through draw itself from the first
+// positions of each kind, while visit returns true; false when it did not.
 template <class Visit>
-bool every_hand(const deck& d, int n, Visit visit) {
-    int first[TABLE_KINDS] = {};
-    int available[TABLE_KINDS] = {};
-    for (int p = d.size - 1; p >= 0; --p) {
-        first[d.kind[p]] = p;
-        ++available[d.kind[p]];
-    }
-    int count[TABLE_KINDS] = {};
-    // Odometer over the counts of kinds 1 to 4; kind 0 takes the rest.
-    for (;;) {
-        int named = 0;
-        for (int t = 1; t < TABLE_KINDS; ++t) named += count[t];
-        count[0] = n - named;
-        if (count[0] >= 0 && count[0] <= available[0]) {
-            int chosen[HAND_SIZE];
-            int c = 0;
-            for (int t = 0; t < TABLE_KINDS; ++t) {
-                for (int i = 0; i < count[t]; ++i) chosen[c++] = first[t] + i;
-            }
-            position_list src{chosen};
-            if (!visit(draw(d, n, src))) return false;
+bool every_hand(const game& g, const deck& d, int n, Visit visit) {
+    int first[KINDS] = {};
+    for (int p = d.size - 1; p >= 0; --p) first[d.kind[p]] = p;
+    return !any_deal(g, n, [&](kind_counts counts) {
+        int chosen[HAND_SIZE];
+        int c = 0;
+        for (int t = 0; t < KINDS; ++t) {
+            for (int i = 0; i < count_of(counts, t); ++i) chosen[c++] = first[t] + i;
         }
-        int t = 1;
-        while (t < TABLE_KINDS && ++count[t] > std::min(available[t], n)) count[t++] = 0;
-        if (t == TABLE_KINDS) return true;
-    }
+        position_list src{chosen};
+        return !visit(draw(d, n, src));
+    });
 }
 
 // The kind set of a hand: bit t - 1 for each kind t, 1 to 4, it holds.
@@ -103,7 +89,7 @@ bool prepare(const game& g, block_rules& r) {
         r.next_row_times_tile[n][TOO_LONG] = static_cast<std::uint8_t>(n * TILE);
         int row_of_set[KIND_SETS];
         std::fill(std::begin(row_of_set), std::end(row_of_set), NO_ROW);
-        const bool decided = n > d.size || every_hand(d, n, [&](const hand& h) {
+        const bool decided = every_hand(g, d, n, [&](const hand& h) {
             const int row = row_after(g, h);
             int& entry = row_of_set[kind_set(h)];
             if (row == NO_ROW || (entry != NO_ROW && entry != row)) return false;
