@@ -177,6 +177,7 @@ BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
     for (const engine::path_info& p : engine::PATHS) {
+        if (p.kernels == nullptr && p.id != engine::path::portable) continue;  // not built for this processor family
         const std::string name = std::string("engine/") + p.name;
         benchmark::RegisterBenchmark(name.c_str(), engine_bench, p.id, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "path_names.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
 #include "games.hpp"
@@ -20,14 +21,16 @@ protected:
     }
 };
 
+// The paths this build holds: the portable one and those of its processor family.
 std::vector<engine::path> every_path() {
     std::vector<engine::path> found;
-    for (const engine::path_info& p : engine::PATHS) found.push_back(p.id);
+    for (const engine::path_info& p : engine::PATHS) {
+        if (p.kernels != nullptr || p.id == engine::path::portable) found.push_back(p.id);
+    }
     return found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()),
-                         [](const ::testing::TestParamInfo<engine::path>& tested) { return engine::name_of(tested.param); });
+INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()), test_name_of);
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "path_names.hpp"
 #include "engine/kernels.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
@@ -37,10 +38,7 @@ protected:
     const engine::kernel_set& kernels() const { return *engine::info_of(GetParam()).kernels; }
 };
 
-INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::ValuesIn(paths_with_kernels()),
-                         [](const ::testing::TestParamInfo<engine::path>& tested) {
-                             return engine::name_of(tested.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FastKernels, ::testing::ValuesIn(paths_with_kernels()), test_name_of);
 
 engine::block_rules rules_of_the_deck() {
     engine::block_rules r{};

@@ -85,8 +85,14 @@ processor_report read_processor() {
 }
 
 std::uint32_t processor_features() {
+#if defined(__aarch64__) || defined(_M_ARM64)
+    return NEON;
+#elif defined(__wasm_simd128__)
+    return WASM_SIMD128;
+#else
     static const std::uint32_t found = features_of(read_processor());
     return found;
+#endif
 }
 
 }  // namespace engine

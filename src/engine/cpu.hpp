@@ -14,6 +14,8 @@ enum feature : std::uint32_t {
     AVX512DQ = 1U << 3U,
     AVX512VL = 1U << 4U,
     AVX512VBMI = 1U << 5U,
+    NEON = 1U << 6U,          // AArch64's Advanced SIMD, which every AArch64 processor has
+    WASM_SIMD128 = 1U << 7U,  // WebAssembly's 128-bit SIMD, which a module built for it requires
 };
 
 // The words of cpuid and xgetbv that the detection reads.
@@ -33,7 +35,8 @@ std::uint32_t features_of(const processor_report& r);
 // This processor's report; all zero on processors other than x86.
 processor_report read_processor();
 
-// features_of(read_processor()), worked out once.
+// features_of(read_processor()), worked out once; on AArch64 NEON, in WebAssembly
+// built for SIMD128 that.
 std::uint32_t processor_features();
 
 }  // namespace engine

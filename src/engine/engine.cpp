@@ -244,7 +244,11 @@ int block_engine(const game& g, const kernel_set& k, const block_rules& rules, S
 
 const char* name_of(path p) { return info_of(p).name; }
 
-bool can_run(path p, std::uint32_t features) { return (features & info_of(p).needs) == info_of(p).needs; }
+bool can_run(path p, std::uint32_t features) {
+    const path_info& i = info_of(p);
+    const bool built = i.kernels != nullptr || p == path::portable;
+    return built && (features & i.needs) == i.needs;
+}
 
 bool can_run(path p) { return can_run(p, processor_features()); }
 

@@ -26,9 +26,13 @@ namespace engine {
 // The implementations, one per instruction set; all give the same counts. paths.hpp
 // lists them with what each needs of the processor.
 enum class path {
-    portable,  // the plain trial loop of simulation.hpp, for any processor
-    avx2,      // the block engine compiled for AVX2
-    avx512,    // the block engine compiled for AVX-512
+    portable,    // the plain trial loop of simulation.hpp, for any processor
+    avx2,        // the block engine's tuned kernels for AVX2
+    avx512,      // the block engine's tuned kernels for AVX-512
+    avx2_hwy,    // the block engine's single source compiled for AVX2
+    avx512_hwy,  // the block engine's single source compiled for AVX-512
+    neon,        // the block engine's single source compiled for AArch64's NEON
+    wasm128,     // the block engine's single source compiled for WebAssembly's SIMD128
 };
 
 const char* name_of(path p);

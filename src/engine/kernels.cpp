@@ -1,78 +1,297 @@
-// The engine's block-wide loops as plain loops: the reference kernels, which no path
-// runs and the kernels of each instruction set are tested against. ENGINE_ISA names
-// the namespace of a copy: `reference`, and on processors other than x86 also each
-// instruction set's, as stand-ins the engine never picks (see CMakeLists.txt).
+// The engine's kernels, written once over Google Highway's portable vectors and
+// compiled once for each instruction set (see CMakeLists.txt): ENGINE_ISA names the
+// namespace of a copy, and the compiler's flags choose Highway's target for it.
+// Compiled for Highway's scalar target (HWY_SCALAR: vectors of one lane), this file is the reference
+// every other kernel set is tested against.
+//
+// Each kernel reads like a plain loop over whole vectors of starts or values; what
+// a target does better with an instruction of its own than with the portable ops
+// (a 64-entry byte lookup, a rotate by a varying count, a 64-bit product) is a small
+// helper with one body per target, below, beside the portable body every other
+// target uses.
+#include <hwy/highway.h>
+
+#include <cstdint>
+
 #include "engine/kernels.hpp"
-#include "pcg32.hpp"
 
 #ifndef ENGINE_ISA
 #error "ENGINE_ISA names the instruction set this copy is compiled for"
 #endif
+// Highway takes its target from the compiler's flags, and falls back to a lesser one
+// without a word when one is missing: the build says which it expects.
+static_assert(HWY_TARGET == ENGINE_TARGET, "Highway compiles this copy for the target its flags ask for");
 
 namespace engine::ENGINE_ISA {
 
-void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
-    const std::uint16_t size = r.size;
-    const std::uint16_t magic = r.magic;
-    const std::uint16_t shift = r.shift;
-    for (int j = 0; j < count; ++j) {
-        const auto high = static_cast<std::uint16_t>((static_cast<std::uint32_t>(values[j]) * magic) >> 16U);
-        const auto quotient = static_cast<std::uint16_t>(high >> shift);
-        pos[j] = static_cast<std::uint8_t>(values[j] - quotient * size);
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using bytes = hn::ScalableTag<std::uint8_t>;
+using words = hn::ScalableTag<std::uint32_t>;
+using byte_vector = hn::Vec<bytes>;
+using word_vector = hn::Vec<words>;
+
+// ---- The helpers with a body per target ----
+
+// table[index & 63] for each byte: kind_bit of the positions.
+byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
+    const bytes d;
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Set(d, table[hn::GetLane(index) & 63U]);
+#elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+    return byte_vector{_mm512_permutexvar_epi8(index.raw, hn::LoadU(d, table).raw)};
+#elif HWY_TARGET == HWY_NEON && HWY_ARCH_ARM_A64
+    const uint8x16x4_t quarters = vld1q_u8_x4(table);
+    return byte_vector{vqtbl4q_u8(quarters, vandq_u8(index.raw, vdupq_n_u8(63)))};
+#else
+    // Four 16-byte tables, each answering for its own quarter of the positions.
+    const auto index_in_quarter = hn::And(index, hn::Set(d, 63));
+    auto found = hn::Zero(d);
+    for (int q = 0; q < 4; ++q) {
+        const auto in_quarter = hn::Sub(index_in_quarter, hn::Set(d, static_cast<std::uint8_t>(16 * q)));
+        const auto part = hn::TableLookupBytes(hn::LoadDup128(d, table + 16 * q), hn::And(in_quarter, hn::Set(d, 15)));
+        found = hn::Or(found, hn::IfThenElseZero(hn::Lt(in_quarter, hn::Set(d, 16)), part));
     }
+    return found;
+#endif
 }
 
+// table[index] for each byte, index below 16: the rules' next row of a hand.
+byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
+    const bytes d;
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Set(d, table[hn::GetLane(index) & 15U]);
+#else
+    return hn::TableLookupBytes(hn::LoadDup128(d, table), index);
+#endif
+}
+
+// x rotated right by r (0 to 31) bits, in each 32-bit word.
+word_vector rotate_right(word_vector x, word_vector r) {
+#if HWY_TARGET <= HWY_AVX3
+    return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
+#else
+    const words d;
+    return hn::Or(hn::Shr(x, r), hn::Shl(x, hn::And(hn::Sub(hn::Set(d, 32), r), hn::Set(d, 31))));
+#endif
+}
+
+// ---- The generator ----
+
+// The lanes' states as their low and high 32-bit halves, LANES of each, while a
+// call to generate runs: the output function reads the halves, and the step is
+// made of 32-bit products.
+struct halves {
+    HWY_ALIGN std::uint32_t low[LANES];
+    HWY_ALIGN std::uint32_t high[LANES];
+};
+
+// One step of the lanes low[j], high[j]: state * multiplier + increment.
+void step_states(const lanes& g, halves& s, int j) {
+#if HWY_TARGET == HWY_SCALAR
+    const std::uint64_t state = std::uint64_t{s.high[j]} << 32U | s.low[j];
+    const std::uint64_t next = state * g.multiplier + g.increment;
+    s.low[j] = static_cast<std::uint32_t>(next);
+    s.high[j] = static_cast<std::uint32_t>(next >> 32U);
+#else
+    const words d;
+    const hn::Repartition<std::uint64_t, words> d64;
+    const auto low = hn::Load(d, s.low + j);
+    const auto high = hn::Load(d, s.high + j);
+    const auto multiplier_low = hn::Set(d, static_cast<std::uint32_t>(g.multiplier));
+    const auto multiplier_high = hn::Set(d, static_cast<std::uint32_t>(g.multiplier >> 32U));
+    const auto increment = hn::Set(d64, g.increment);
+    // The 64-bit products of the low halves, even and odd lanes apart, plus the
+    // increment; the cross products add to the high half.
+    const auto odd_low = hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(d64, low)));
+    const auto even = hn::Add(hn::MulEven(low, multiplier_low), increment);
+    const auto odd = hn::Add(hn::MulEven(odd_low, multiplier_low), increment);
+    const auto cross = hn::Add(hn::Mul(low, multiplier_high), hn::Mul(high, multiplier_low));
+    hn::Store(hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(odd)), hn::BitCast(d, even)), d, s.low + j);
+    const auto carried = hn::OddEven(hn::BitCast(d, odd), hn::BitCast(d, hn::ShiftRight<32>(even)));
+    hn::Store(hn::Add(carried, cross), d, s.high + j);
+#endif
+}
+
+// PCG32's value of the states low[j], high[j]: the top 15 bits of the XSH-RR
+// output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59 to 63.
+word_vector values_of(const halves& s, int j) {
+    const words d;
+    const auto low = hn::Load(d, s.low + j);
+    const auto high = hn::Load(d, s.high + j);
+    const auto xorshifted =
+        hn::Xor(hn::Or(hn::ShiftRight<27>(low), hn::ShiftLeft<5>(high)), hn::ShiftRight<13>(high));
+    return hn::ShiftRight<17>(rotate_right(xorshifted, hn::ShiftRight<27>(high)));
+}
+
+// value % size, as draw reduces it, by the multiplier prepare checked.
+word_vector positions_of(const block_rules& r, word_vector value) {
+    const words d;
+    const auto quotient = hn::ShiftRightSame(hn::Mul(value, hn::Set(d, r.magic)), 16 + r.shift);
+    return hn::Sub(value, hn::Mul(quotient, hn::Set(d, r.size)));
+}
+
+void store_positions(word_vector positions, std::uint8_t* pos) {
+    const hn::Rebind<std::uint8_t, words> d8;
+    hn::StoreU(hn::U8FromU32(positions), d8, pos);
+}
+
+// ---- The walk's steps ----
+
+// The walk steps a kernel takes for the items first to first + count - 1 of a
+// block, `per64` for every 64: spread evenly, whatever the vectors' width.
+int steps_for(int first, int count, int per64) { return (first + count) * per64 / 64 - first * per64 / 64; }
+
+void take_steps(walk* w, int steps) {
+    for (int s = 0; s < steps; ++s) step(*w);
+}
+
+}  // namespace
+
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
-    static_assert(LANES == 64, "a walk step for every 64 values");
-    std::uint16_t values[LANES];
+    const words d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    halves s;
+    for (int j = 0; j < LANES; ++j) {
+        s.low[j] = static_cast<std::uint32_t>(g.state[j]);
+        s.high[j] = static_cast<std::uint32_t>(g.state[j] >> 32U);
+    }
     for (int round = 0; round < count; round += LANES) {
-        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(*w);
-        for (int j = 0; j < LANES; ++j) {
-            values[j] = pcg32_value(g.state[j]);
-            g.state[j] = g.state[j] * g.multiplier + g.increment;
+        if (w != nullptr) take_steps(w, GENERATE_STEPS);
+        for (int j = 0; j < LANES; j += n) {
+            store_positions(positions_of(r, values_of(s, j)), pos + round + j);
+            step_states(g, s, j);
         }
-        positions(r, values, pos + round, LANES);
+    }
+    for (int j = 0; j < LANES; ++j) g.state[j] = std::uint64_t{s.high[j]} << 32U | s.low[j];
+}
+
+void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
+    const words d;
+    const hn::Rebind<std::uint16_t, words> d16;
+    const int n = static_cast<int>(hn::Lanes(d));
+    int j = 0;
+    for (; j + n <= count; j += n) store_positions(positions_of(r, hn::PromoteTo(d, hn::LoadU(d16, values + j))), pos + j);
+    for (; j < count; ++j) {
+        const std::uint32_t quotient = (std::uint32_t{values[j]} * r.magic) >> (16U + r.shift);
+        pos[j] = static_cast<std::uint8_t>(values[j] - quotient * r.size);
     }
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
-    for (int j = 0; j < BLOCK + LOOKAHEAD; ++j) out.kind_bit[j] = r.kind_bit[pos[j] & 63U];
-    for (int j = 0; j < BLOCK + LOOKAHEAD; ++j) {
-        if (w != nullptr && j % 64 < SCAN_STEPS) step(*w);
+    const bytes d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    for (int j = 0; j < BLOCK + LOOKAHEAD; j += n) {
+        if (w != nullptr) take_steps(w, steps_for(j, n, SCAN_STEPS));
+        const auto p = hn::LoadU(d, pos + j);
+        hn::Store(lookup64(r.kind_bit, p), d, out.kind_bit + j);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
-        std::uint8_t back_to = HAND_VALUES;
+        auto back_to = hn::Set(d, HAND_VALUES);
         for (int back = HAND_VALUES - 1; back >= 1; --back) {
-            if (pos[j] == pos[j - back]) back_to = static_cast<std::uint8_t>(back);
+            const auto equal = hn::Eq(p, hn::LoadU(d, pos + j - back));
+            back_to = hn::IfThenElse(equal, hn::Set(d, static_cast<std::uint8_t>(back)), back_to);
         }
-        out.repeat[j] = back_to;
+        hn::Store(back_to, d, out.repeat + j);
     }
 }
 
-void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    for (int i = from; i < to; ++i) {
-        if (w != nullptr && i % 64 < ROWS_STEPS) step(*w);
-        // New cards among the values before each value t of a hand starting at i.
-        int fresh[HAND_VALUES + 1] = {};
-        for (int t = 0; t < HAND_VALUES; ++t) fresh[t + 1] = fresh[t] + (in.repeat[i + t] > t ? 1 : 0);
+namespace {
+
+// The hands of every size from one vector of starts, as the values from the
+// starts are read one by one.
+struct hands_from {
+    byte_vector taken[ROWS];  // values a hand of n takes
+    byte_vector kinds[ROWS];  // kinds a hand of n holds
+    hn::Mask<bytes> fits[ROWS];  // at most REPEATS repeats in a hand of n
+};
+
+// Reads values 0 to HAND_VALUES - 1 of the hands from c onwards. The first n values
+// always belong to a hand of n; value n + k belongs to it too while fewer than n
+// new cards came before it, and then so do all the values before it. A later value
+// belongs to it only in a hand too long for the table.
+void read_hands(const block_scan& in, int c, hands_from& h, walk* w, int& steps) {
+    const bytes d;
+    auto fresh = hn::Zero(d);  // new cards among the values before t
+    auto all = hn::Zero(d);    // kinds of the values before t
+    for (int t = 0; t < HAND_VALUES; ++t) {
+        if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
+        const auto upto = hn::Or(all, hn::LoadU(d, in.kind_bit + c + t));
+        const auto t_values = hn::Set(d, static_cast<std::uint8_t>(t + 1));
         for (int n = 2; n <= MAX_CARDS; ++n) {
-            // A hand of n holds the values before its n-th new card and that card; with
-            // more than REPEATS repeats it is too long for the table, and leads to itself.
-            unsigned state = state_of(n, i);
-            if (fresh[n + REPEATS] >= n) {
-                int taken = 0;
-                unsigned kinds = 0;
-                for (int t = 0; t < HAND_VALUES && fresh[t] < n; ++t) {
-                    ++taken;
-                    kinds |= in.kind_bit[i + t];
-                }
-                state = state_of(r.next_row_times_tile[n][kinds % KIND_SETS] / TILE, i + taken);
+            if (t == n - 1) {
+                h.taken[n] = t_values;
+                h.kinds[n] = upto;
+            } else if (t >= n && t < n + REPEATS) {
+                const auto within = hn::Lt(fresh, hn::Set(d, static_cast<std::uint8_t>(n)));
+                h.taken[n] = hn::IfThenElse(within, t_values, h.taken[n]);
+                h.kinds[n] = hn::IfThenElse(within, upto, h.kinds[n]);
             }
-            table[state_of(n, i)] = static_cast<std::uint16_t>(state);
         }
-        // The opening hand of a new trial, in the rows that say how the last one ended.
-        table[state_of(AFTER_UNCOUNTED, i)] = table[state_of(r.opening, i)];
-        table[state_of(AFTER_COUNTED, i)] = table[state_of(r.opening, i)];
+        all = upto;
+        // Value t is a new card unless the same position came at most t back.
+        const auto is_new = hn::Gt(hn::LoadU(d, in.repeat + c + t), hn::Set(d, static_cast<std::uint8_t>(t)));
+        fresh = hn::Add(fresh, hn::IfThenElseZero(is_new, hn::Set(d, 1)));
+        const int n = t + 1 - REPEATS;  // n new cards in the first n + REPEATS values, or too long
+        if (n >= 2) h.fits[n] = hn::Gt(fresh, hn::Set(d, static_cast<std::uint8_t>(n - 1)));
+    }
+}
+
+// Stores the entries of the starts c onwards in a row: each entry's low byte and
+// high byte, side by side, in the tiles of TILE starts the starts lie in.
+template <class D>
+void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int row, int c) {
+    if constexpr (hn::MaxLanes(D()) <= TILE) {
+        static_assert(TILE % hn::MaxLanes(D()) == 0, "a vector of starts lies in one tile");
+        hn::StoreInterleaved2(low, high, d, reinterpret_cast<std::uint8_t*>(table + state_of(row, c)));
+    } else {
+        const hn::Half<D> half;
+        static_assert(hn::MaxLanes(hn::Half<D>()) == TILE, "two tiles a vector");
+        hn::StoreInterleaved2(hn::LowerHalf(half, low), hn::LowerHalf(half, high), half,
+                              reinterpret_cast<std::uint8_t*>(table + state_of(row, c)));
+        StoreInterleaved2(UpperHalf(half, low), UpperHalf(half, high), half,  // found where D has halves
+                              reinterpret_cast<std::uint8_t*>(table + state_of(row, c + TILE)));
+    }
+}
+
+// The entries of every hand size for the starts c onwards. A hand's next state:
+// its end's tile in the high byte, the next row and its end's place in the tile in
+// the low byte; a hand too long for the table leads to itself.
+void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, walk* w, int& steps) {
+    const bytes d;
+    static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
+    const auto start = hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<std::uint8_t>(c % TILE)));  // below 2 * TILE
+    const auto first_tile = hn::Set(d, static_cast<std::uint8_t>(c / TILE));
+    for (int n = 2; n <= MAX_CARDS; ++n) {
+        if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
+        const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
+        const auto next_row = lookup16(r.next_row_times_tile[n], h.kinds[n]);
+        const auto row = hn::IfThenElse(h.fits[n], next_row, hn::Set(d, static_cast<std::uint8_t>(n * TILE)));
+        const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), row);
+        const auto high = hn::Add(first_tile, hn::ShiftRight<5>(end));
+        store_row(d, low, high, table, n, c);
+        if (n == r.opening) {
+            // The opening hand of a new trial, in the rows that say how the last one ended.
+            store_row(d, low, high, table, AFTER_UNCOUNTED, c);
+            store_row(d, low, high, table, AFTER_COUNTED, c);
+        }
+    }
+}
+
+}  // namespace
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    const bytes d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    static_assert(KIND_SETS == 16, "a 16-byte table of next rows");
+    for (int c = from; c < to; c += n) {
+        int steps = steps_for(c, n, ROWS_STEPS);
+        hands_from h;
+        read_hands(in, c, h, w, steps);
+        store_hands(r, h, table, c, w, steps);
+        if (w != nullptr) take_steps(w, steps);
     }
 }
 

@@ -129,9 +129,15 @@ static inline void step(walk& w) {
                     walk* w);                                                                           \
     }
 
+// The kernel sets a build holds (CMakeLists.txt defines ENGINE_HAS_ for each): the
+// reference everywhere, and those of the processor family built for.
 ENGINE_KERNELS(reference)
 ENGINE_KERNELS(avx2)
 ENGINE_KERNELS(avx512)
+ENGINE_KERNELS(avx2_hwy)
+ENGINE_KERNELS(avx512_hwy)
+ENGINE_KERNELS(neon)
+ENGINE_KERNELS(wasm128)
 
 #undef ENGINE_KERNELS
 
