@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/paths.hpp"
 #include "exact.hpp"
 #include "game.hpp"
 #include "options.hpp"
@@ -157,9 +158,36 @@ val form_fields(const val& options) {
     return out;
 }
 
+// The trials of a valid game on a path named, for the tests: {good, path}, or {good:
+// -1} when the game is not valid or this module cannot run the path. Every path
+// counts the same; the page itself runs the fastest.
+val count_on(const val& options, std::uint32_t seed, int trials, const std::string& name) {
+    const options_read asked = read(options);
+    val out = val::object();
+    out.set("good", -1);
+    for (const engine::path_info& p : engine::PATHS) {
+        if (name != p.name || !engine::can_run(p.id) || !asked.problem.message.empty() || trials < 0) continue;
+        const engine::outcome o = engine::count_good(p.id, asked.asked.g, seed, trials);
+        out.set("good", o.good);
+        out.set("path", std::string(engine::name_of(o.ran)));
+    }
+    return out;
+}
+
+// The names of the paths this module runs.
+val paths() {
+    val out = val::array();
+    for (const engine::path_info& p : engine::PATHS) {
+        if (engine::can_run(p.id)) out.call<void>("push", std::string(p.name));
+    }
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(handsim) {
+    emscripten::function("countOn", &count_on);
+    emscripten::function("paths", &paths);
     emscripten::function("problem", &problem);
     emscripten::function("describe", &description);
     emscripten::function("exactReport", &exact_figures);

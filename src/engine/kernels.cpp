@@ -45,10 +45,21 @@ byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
 #elif HWY_TARGET == HWY_NEON && HWY_ARCH_ARM_A64
     const uint8x16x4_t quarters = vld1q_u8_x4(table);
     return byte_vector{vqtbl4q_u8(quarters, vandq_u8(index.raw, vdupq_n_u8(63)))};
+#elif HWY_TARGET == HWY_WASM
+    // A swizzle yields 0 for an index past its 16 bytes: each quarter answers for its own.
+    (void)d;
+    const v128_t in_deck = wasm_v128_and(index.raw, wasm_i8x16_splat(63));
+    v128_t found = wasm_i8x16_swizzle(wasm_v128_load(table), in_deck);
+    for (int q = 1; q < 4; ++q) {
+        const v128_t in_quarter = wasm_i8x16_sub(in_deck, wasm_i8x16_splat(static_cast<std::int8_t>(16 * q)));
+        found = wasm_v128_or(found, wasm_i8x16_swizzle(wasm_v128_load(table + 16 * q), in_quarter));
+    }
+    return byte_vector{found};
 #else
     // Four 16-byte tables, each answering for its own quarter of the positions.
     const auto index_in_quarter = hn::And(index, hn::Set(d, 63));
     auto found = hn::Zero(d);
+    ENGINE_UNROLL
     for (int q = 0; q < 4; ++q) {
         const auto in_quarter = hn::Sub(index_in_quarter, hn::Set(d, static_cast<std::uint8_t>(16 * q)));
         const auto part = hn::TableLookupBytes(hn::LoadDup128(d, table + 16 * q), hn::And(in_quarter, hn::Set(d, 15)));
@@ -63,6 +74,10 @@ byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
     const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 15U]);
+#elif HWY_TARGET == HWY_WASM
+    // Highway 1.0.3 looks bytes up one by one in WebAssembly; the swizzle does it at once.
+    (void)d;
+    return byte_vector{wasm_i8x16_swizzle(wasm_v128_load(table), index.raw)};
 #else
     return hn::TableLookupBytes(hn::LoadDup128(d, table), index);
 #endif
@@ -72,6 +87,16 @@ byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
 word_vector rotate_right(word_vector x, word_vector r) {
 #if HWY_TARGET <= HWY_AVX3
     return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
+#elif HWY_TARGET == HWY_WASM
+    // WebAssembly shifts every lane by one count. Rotating left by s = 32 - r instead:
+    // the 64-bit product x * 2^s holds x << s in its low half and x >> r in its high
+    // half. 2^s is a float's exponent, converted.
+    const v128_t s = wasm_v128_and(wasm_i32x4_sub(wasm_i32x4_splat(32), r.raw), wasm_i32x4_splat(31));
+    const v128_t power = wasm_u32x4_trunc_sat_f32x4(wasm_i32x4_shl(wasm_i32x4_add(s, wasm_i32x4_splat(127)), 23));
+    const v128_t low = wasm_u64x2_extmul_low_u32x4(x.raw, power);
+    const v128_t high = wasm_u64x2_extmul_high_u32x4(x.raw, power);
+    return word_vector{wasm_i32x4_shuffle(wasm_v128_or(low, wasm_u64x2_shr(low, 32)),
+                                          wasm_v128_or(high, wasm_u64x2_shr(high, 32)), 0, 2, 4, 6)};
 #else
     const words d;
     return hn::Or(hn::Shr(x, r), hn::Shl(x, hn::And(hn::Sub(hn::Set(d, 32), r), hn::Set(d, 31))));
@@ -95,6 +120,19 @@ void step_states(const lanes& g, halves& s, int j) {
     const std::uint64_t next = state * g.multiplier + g.increment;
     s.low[j] = static_cast<std::uint32_t>(next);
     s.high[j] = static_cast<std::uint32_t>(next >> 32U);
+#elif HWY_TARGET == HWY_WASM
+    // WebAssembly multiplies 32-bit lanes into 64-bit ones by halves of a vector, not
+    // by even and odd lanes, which Highway 1.0.3 makes of whole 64-bit products.
+    const v128_t low = wasm_v128_load(s.low + j);
+    const v128_t high = wasm_v128_load(s.high + j);
+    const v128_t multiplier_low = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier));
+    const v128_t multiplier_high = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier >> 32U));
+    const v128_t increment = wasm_i64x2_splat(static_cast<std::int64_t>(g.increment));
+    const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), increment);
+    const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), increment);
+    const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, multiplier_high), wasm_i32x4_mul(high, multiplier_low));
+    wasm_v128_store(s.low + j, wasm_i32x4_shuffle(first, second, 0, 2, 4, 6));
+    wasm_v128_store(s.high + j, wasm_i32x4_add(wasm_i32x4_shuffle(first, second, 1, 3, 5, 7), cross));
 #else
     const words d;
     const hn::Repartition<std::uint64_t, words> d64;
@@ -190,6 +228,7 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
         auto back_to = hn::Set(d, HAND_VALUES);
+        ENGINE_UNROLL
         for (int back = HAND_VALUES - 1; back >= 1; --back) {
             const auto equal = hn::Eq(p, hn::LoadU(d, pos + j - back));
             back_to = hn::IfThenElse(equal, hn::Set(d, static_cast<std::uint8_t>(back)), back_to);
@@ -216,10 +255,12 @@ void read_hands(const block_scan& in, int c, hands_from& h, walk* w, int& steps)
     const bytes d;
     auto fresh = hn::Zero(d);  // new cards among the values before t
     auto all = hn::Zero(d);    // kinds of the values before t
+    ENGINE_UNROLL
     for (int t = 0; t < HAND_VALUES; ++t) {
         if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
         const auto upto = hn::Or(all, hn::LoadU(d, in.kind_bit + c + t));
         const auto t_values = hn::Set(d, static_cast<std::uint8_t>(t + 1));
+        ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
                 h.taken[n] = t_values;
@@ -264,6 +305,7 @@ void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
     const auto start = hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<std::uint8_t>(c % TILE)));  // below 2 * TILE
     const auto first_tile = hn::Set(d, static_cast<std::uint8_t>(c / TILE));
+    ENGINE_UNROLL
     for (int n = 2; n <= MAX_CARDS; ++n) {
         if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));

@@ -68,23 +68,25 @@ struct path_info {
 
 inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
 
-// Every path, the fastest first: the engine runs the first that the processor can.
-// On x86 the tuned kernels come before the single source's (docs/engine.md).
+// Every path, the fastest first as measured (docs/engine.md): the engine runs the
+// first that the processor can. On x86 the tuned kernels come before the single
+// source's; in WebAssembly the plain loop still runs faster than the SIMD128
+// kernels, which come after it, run only when asked for.
 inline constexpr path_info PATHS[] = {
     {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT},
     {path::avx512_hwy, "avx512-hwy", AVX512_FEATURES, AVX512_HWY_BUILT},
     {path::avx2, "avx2", AVX2, AVX2_BUILT},
     {path::avx2_hwy, "avx2-hwy", AVX2, AVX2_HWY_BUILT},
     {path::neon, "neon", NEON, NEON_BUILT},
-    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT},
     {path::portable, "portable", 0, nullptr},
+    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT},
 };
 
 constexpr const path_info& info_of(path p) {
     for (const path_info& i : PATHS) {
         if (i.id == p) return i;
     }
-    return PATHS[std::size(PATHS) - 1];
+    return PATHS[std::size(PATHS) - 2];
 }
 static_assert(info_of(path::avx512).id == path::avx512 && info_of(path::avx2).id == path::avx2 &&
                   info_of(path::portable).id == path::portable,

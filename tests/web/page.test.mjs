@@ -731,6 +731,21 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
   await enterGame(ORIGINAL);
 });
 
+test('every path this module runs counts what handsim-exact counts, for every game of the table', async (t) => {
+  const paths = await page.evaluate(async () => (await (await import('./handsim.js')).default()).paths());
+  assert.ok(paths.includes('wasm128') && paths.includes('portable'), `paths: ${paths}`);
+  for (const [name, g] of [['the original game', ORIGINAL], ...GAMES.slice(0, -1)]) {
+    const seed = 977;
+    const native = /^simulated: (\d+) good/.exec(await nativeLine(g, 30000, seed))[1];
+    const counts = await page.evaluate(async (args, seed, paths) => {
+      const library = await (await import('./handsim.js')).default();
+      return paths.map((p) => library.countOn(args, seed, 30000, p));
+    }, options(g), seed, paths);
+    t.diagnostic(`${name}: ${counts.map((c, i) => `${paths[i]} ${c.good} (ran ${c.path})`).join(', ')}`);
+    for (const c of counts) assert.equal(String(c.good), native, name);
+  }
+});
+
 test('ten million trials of the original game: trials a second in the browser', async (t) => {
   // Not a time limit: the figure is reported, and the count checked against the native one.
   const seed = 42;
