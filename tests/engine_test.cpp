@@ -62,9 +62,15 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 const engine::outcome got = engine::count_good(GetParam(), tested.g, seed, trials);
                 ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
                     << tested.name << ", seed " << seed << ", " << trials << " trials";
+                // The path asked for, or, for a game its kernels build no table for, the
+                // single source's of the same instruction set.
                 engine::block_rules rules{};
-                EXPECT_EQ(got.ran, engine::prepare(tested.g, rules) ? GetParam() : engine::path::portable)
-                    << tested.name << ": the path that ran";
+                const engine::path_info& asked = engine::info_of(GetParam());
+                const engine::path runner =
+                    !engine::prepare(tested.g, rules) ? engine::path::portable
+                    : asked.kernels == nullptr || engine::builds(*asked.kernels, rules) ? GetParam()
+                                                                                       : asked.others;
+                EXPECT_EQ(got.ran, runner) << tested.name << ": the path that ran";
             }
         }
     }

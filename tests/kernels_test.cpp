@@ -58,9 +58,10 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     }
 }
 
-// The engine holds a game when the kinds a hand holds decide it; it declines every
-// other game, which then runs on the plain trial loop.
-TEST(Rules, HoldTheGamesThatKindSetsDecide) {
+// The engine holds a game when the kinds a hand holds, or its levels (each group's
+// count up to 3, and whether it holds a redraw card), decide it, under either rule;
+// it declines every other game, which then runs on the plain trial loop.
+TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     struct row {
         std::vector<std::string> options;
         bool held;
@@ -73,11 +74,25 @@ TEST(Rules, HoldTheGamesThatKindSetsDecide) {
         {{"--group", "A=8", "--group", "B=8", "--group", "C=8", "--good", "A=0 B=0 C=0"}, true},
         {{"--down-to", "4"}, true},
         {{"--deck", "64", "--need", "8,4,10"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--good", "A>=2"}, false},        // a count above one
-        {{"--group", "A=8", "--good", "A<=1"}, false},                           // at most one
-        {{"--group", "A=8", "--good", "A=1"}, false},
-        {{"--redraw", "full"}, false},
+        // Levels: counts up to 3.
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=2"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=3"}, true},
+        {{"--group", "A=8", "--good", "A<=1"}, true},
+        {{"--group", "A=8", "--good", "A=1"}, true},
+        {{"--group", "A=20", "--group", "B=8", "--good", "A=2 B<=2", "--good", "B>=3"}, true},
+        {{"--redraw", "full"}, true},
+        {{"--redraw", "full", "--down-to", "3", "--hand", "6"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2", "--redraw", "full"}, true},
+        {{"--group", "A=20", "--good", "A<=2"}, true},  // the smaller rule keeps every card drawn
+        // Counts past 3 make a difference.
+        {{"--group", "A=20", "--good", "A>=4"}, false},
+        {{"--group", "A=20", "--good", "A<=3"}, false},
+        {{"--group", "A=20", "--good", "A=3"}, false},
+        // The full rule puts back cards past a most: a hand of 3 and one of 4 keep 6 alike,
+        // but not 5.
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full"}, false},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
+        {{"--redraw", "full", "--down-to", "2"}, false},
         {{"--down-to", "1"}, false},
         {{"--deck", "65"}, false},     // positions past 63
         {{"--group", "A=1", "--group", "B=1", "--group", "C=1", "--group", "D=1"}, false},  // redraw cards of kind 5
@@ -181,13 +196,20 @@ TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     const engine::kernel_set k = kernels();
-    // Every game of the table that the engine holds: decks without kind-0 or kind-4
-    // cards, fewer needed kinds, other deck sizes and opening hands.
+    // Every game of the table, and of random ones, that the engine holds and these
+    // kernels build tables for: decks without kind-0 or kind-4 cards, fewer needed
+    // kinds, other deck sizes and opening hands, levels, the full rule.
     int held = 0;
-    for (const named_game& game : games_to_test()) {
+    int by_levels = 0;
+    int full_rule = 0;
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
+    for (const named_game& game : games) {
         engine::block_rules r{};
-        if (!engine::prepare(game.g, r)) continue;
+        if (!engine::prepare(game.g, r) || !engine::builds(k, r)) continue;
         ++held;
+        by_levels += r.levels ? 1 : 0;
+        full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
@@ -228,6 +250,10 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         }
     }
     EXPECT_GE(held, 13) << "the games of the table that the engine holds";
+    if (k.every_game) {
+        EXPECT_GE(by_levels, 3) << "games of the table looked up by their levels";
+        EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
+    }
 }
 
 }  // namespace

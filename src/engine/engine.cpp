@@ -195,8 +195,8 @@ void draw_long_hand(const game& g, const deck& master, block_window<Source>& win
         }
         return window.position(start++);
     };
-    const int size = row_of(t.state());
-    const after_hand a = after(g, draw(master, size, next_position), size);
+    const int keep = row_of(t.state());
+    const after_hand a = after(g, draw(master, drawn_size(g, keep), next_position), keep);
     int n = a.next_size;
     if (n == TRIAL_ENDS) {
         t.count_trial(a.counted);
@@ -264,22 +264,37 @@ path fastest_path() {
     return chosen;
 }
 
+namespace {
+
+// The path that runs a game on the given one: itself, or the path of the same
+// instruction set whose kernels build every table (for a game its own kernels do not
+// build), or the portable path when the engine cannot hold the game.
+path runner_of(path p, const game& g, block_rules& rules) {
+    if (info_of(p).kernels == nullptr || !prepare(g, rules)) return path::portable;
+    if (!builds(*info_of(p).kernels, rules)) p = info_of(p).others;
+    return info_of(p).kernels != nullptr ? p : path::portable;
+}
+
+}  // namespace
+
 outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progress* told) {
     assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
-    const kernel_set* k = info_of(p).kernels;
-    if (k == nullptr || !prepare(g, rules)) return {run_trials(g, seed, trials, told), path::portable};
-    pcg_lanes values(seed, *k);
-    return {block_engine(g, *k, rules, values, trials, told), p};
+    const path runner = runner_of(p, g, rules);
+    if (runner == path::portable) return {run_trials(g, seed, trials, told), path::portable};
+    const kernel_set& k = *info_of(runner).kernels;
+    pcg_lanes values(seed, k);
+    return {block_engine(g, k, rules, values, trials, told), runner};
 }
 
 outcome count_good(path p, const game& g, value_stream& values, int trials) {
     assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
-    const kernel_set* k = info_of(p).kernels;
-    if (k == nullptr || !prepare(g, rules)) return {plain_loop(g, values, trials), path::portable};
-    any_stream source(values, *k);
-    return {block_engine(g, *k, rules, source, trials, nullptr), p};
+    const path runner = runner_of(p, g, rules);
+    if (runner == path::portable) return {plain_loop(g, values, trials), path::portable};
+    const kernel_set& k = *info_of(runner).kernels;
+    any_stream source(values, k);
+    return {block_engine(g, k, rules, source, trials, nullptr), runner};
 }
 
 }  // namespace engine

@@ -83,6 +83,18 @@ byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
 #endif
 }
 
+// table[index] for each byte, index below 128: the rules' next row of a hand by its levels.
+byte_vector lookup128(const std::uint8_t* table, byte_vector index) {
+    const bytes d;
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Set(d, table[hn::GetLane(index) & 127U]);
+#elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+    return byte_vector{_mm512_permutex2var_epi8(hn::LoadU(d, table).raw, index.raw, hn::LoadU(d, table + 64).raw)};
+#else
+    return hn::IfThenElse(hn::Gt(index, hn::Set(d, 63)), lookup64(table + 64, index), lookup64(table, index));
+#endif
+}
+
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
 word_vector rotate_right(word_vector x, word_vector r) {
 #if HWY_TARGET <= HWY_AVX3
@@ -242,38 +254,62 @@ namespace {
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
 struct hands_from {
-    byte_vector taken[ROWS];  // values a hand of n takes
-    byte_vector kinds[ROWS];  // kinds a hand of n holds
+    byte_vector taken[ROWS];     // values a hand of n takes
+    byte_vector index[ROWS];     // the index of a hand of n in the rules' table: its kinds or levels
     hn::Mask<bytes> fits[ROWS];  // at most REPEATS repeats in a hand of n
+};
+
+// The kinds, or the levels, of the values up to t: a repeated position adds to no
+// count, and to no set of kinds either, since its kind is there already.
+struct held_so_far {
+    byte_vector once, twice, thrice;  // kinds held once or more, twice or more, three times or more
+
+    template <bool LEVELS>
+    byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new) {
+        if constexpr (LEVELS) {
+            const auto bit = hn::IfThenElseZero(is_new, kind_bit);
+            thrice = hn::Or(thrice, hn::And(twice, bit));
+            twice = hn::Or(twice, hn::And(once, bit));
+            once = hn::Or(once, bit);
+            const bytes d;
+            // level_index (kernels.hpp), a vector at a time.
+            const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
+            return hn::Or(hn::Or(low_bits, hn::And(once, hn::Set(d, 0x8))),
+                          hn::ShiftLeft<4>(hn::And(twice, hn::Set(d, 0x7))));
+        } else {
+            once = hn::Or(once, kind_bit);
+            return once;
+        }
+    }
 };
 
 // Reads values 0 to HAND_VALUES - 1 of the hands from c onwards. The first n values
 // always belong to a hand of n; value n + k belongs to it too while fewer than n
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
+template <bool LEVELS>
 void read_hands(const block_scan& in, int c, hands_from& h, walk* w, int& steps) {
     const bytes d;
     auto fresh = hn::Zero(d);  // new cards among the values before t
-    auto all = hn::Zero(d);    // kinds of the values before t
+    held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d)};
     ENGINE_UNROLL
     for (int t = 0; t < HAND_VALUES; ++t) {
         if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
-        const auto upto = hn::Or(all, hn::LoadU(d, in.kind_bit + c + t));
+        // Value t is a new card unless the same position came at most t back.
+        const auto is_new = hn::Gt(hn::LoadU(d, in.repeat + c + t), hn::Set(d, static_cast<std::uint8_t>(t)));
+        const auto upto = held.add<LEVELS>(hn::LoadU(d, in.kind_bit + c + t), is_new);
         const auto t_values = hn::Set(d, static_cast<std::uint8_t>(t + 1));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
                 h.taken[n] = t_values;
-                h.kinds[n] = upto;
+                h.index[n] = upto;
             } else if (t >= n && t < n + REPEATS) {
                 const auto within = hn::Lt(fresh, hn::Set(d, static_cast<std::uint8_t>(n)));
                 h.taken[n] = hn::IfThenElse(within, t_values, h.taken[n]);
-                h.kinds[n] = hn::IfThenElse(within, upto, h.kinds[n]);
+                h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
             }
         }
-        all = upto;
-        // Value t is a new card unless the same position came at most t back.
-        const auto is_new = hn::Gt(hn::LoadU(d, in.repeat + c + t), hn::Set(d, static_cast<std::uint8_t>(t)));
         fresh = hn::Add(fresh, hn::IfThenElseZero(is_new, hn::Set(d, 1)));
         const int n = t + 1 - REPEATS;  // n new cards in the first n + REPEATS values, or too long
         if (n >= 2) h.fits[n] = hn::Gt(fresh, hn::Set(d, static_cast<std::uint8_t>(n - 1)));
@@ -297,24 +333,28 @@ void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int r
     }
 }
 
-// The entries of every hand size for the starts c onwards. A hand's next state:
-// its end's tile in the high byte, the next row and its end's place in the tile in
-// the low byte; a hand too long for the table leads to itself.
+// The entries of every row for the starts c onwards: the hand of the cards drawn
+// for the row, looked up in the row's rules. A hand's next state: its end's tile in
+// the high byte, the next row and its end's place in the tile in the low byte; a
+// hand too long for the table leads to itself.
+template <bool LEVELS>
 void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, walk* w, int& steps) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
     const auto start = hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<std::uint8_t>(c % TILE)));  // below 2 * TILE
     const auto first_tile = hn::Set(d, static_cast<std::uint8_t>(c / TILE));
     ENGINE_UNROLL
-    for (int n = 2; n <= MAX_CARDS; ++n) {
+    for (int row = 2; row <= MAX_CARDS; ++row) {
         if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
+        const int n = r.drawn[row];
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
-        const auto next_row = lookup16(r.next_row_times_tile[n], h.kinds[n]);
-        const auto row = hn::IfThenElse(h.fits[n], next_row, hn::Set(d, static_cast<std::uint8_t>(n * TILE)));
-        const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), row);
+        const auto next_row = LEVELS ? lookup128(r.next_row_times_tile[row], h.index[n])
+                                     : lookup16(r.next_row_times_tile[row], h.index[n]);
+        const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
+        const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
         const auto high = hn::Add(first_tile, hn::ShiftRight<5>(end));
-        store_row(d, low, high, table, n, c);
-        if (n == r.opening) {
+        store_row(d, low, high, table, row, c);
+        if (row == r.opening) {
             // The opening hand of a new trial, in the rows that say how the last one ended.
             store_row(d, low, high, table, AFTER_UNCOUNTED, c);
             store_row(d, low, high, table, AFTER_COUNTED, c);
@@ -322,18 +362,25 @@ void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table
     }
 }
 
+template <bool LEVELS>
+void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    const int lanes = static_cast<int>(hn::Lanes(bytes()));
+    for (int c = from; c < to; c += lanes) {
+        int steps = steps_for(c, lanes, ROWS_STEPS);
+        hands_from h;
+        read_hands<LEVELS>(in, c, h, w, steps);
+        store_hands<LEVELS>(r, h, table, c, w, steps);
+        if (w != nullptr) take_steps(w, steps);
+    }
+}
+
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    const bytes d;
-    const int n = static_cast<int>(hn::Lanes(d));
-    static_assert(KIND_SETS == 16, "a 16-byte table of next rows");
-    for (int c = from; c < to; c += n) {
-        int steps = steps_for(c, n, ROWS_STEPS);
-        hands_from h;
-        read_hands(in, c, h, w, steps);
-        store_hands(r, h, table, c, w, steps);
-        if (w != nullptr) take_steps(w, steps);
+    if (r.levels) {
+        build_rows_of<true>(r, in, table, from, to, w);
+    } else {
+        build_rows_of<false>(r, in, table, from, to, w);
     }
 }
 

@@ -48,17 +48,30 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // walk stays there, and its driver takes over.
 
 // What the kernels need to know of the deck and the rules, prepared once a run.
-// Kind 0 plays no part in the rules (prepare checks that it does not), so the kinds a
-// hand holds are a set of 4 bits: kind k, 1 to 4, is bit k - 1.
+// Kind 0 plays no part in the rules (prepare checks that it does not), and kinds 1
+// to 4 are bits 0 to 3 of a position's kind bit. A table looks a hand up by one of
+// two indices, whichever decides the game (prepare tries them in turn):
+//   its kind set    the kinds it holds, 4 bits: KIND_SETS entries;
+//   its levels      how many cards of kinds 1 to 3 it holds, each up to 3 (3 meaning
+//                   3 or more), and whether it holds kind 4: LEVEL_SETS entries, bit k
+//                   (k = 0 to 2) the low bit of kind k + 1's level, bit 3 kind 4, bit
+//                   4 + k the high bit of kind k + 1's level.
 inline constexpr int KIND_SETS = 16;
+inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
+static inline constexpr unsigned level_index(unsigned once, unsigned twice, unsigned thrice) {
+    return ((once ^ twice ^ thrice) & 0x7U) | (once & 0x8U) | (twice & 0x7U) << 4U;
+}
 struct block_rules {
     std::uint8_t kind_bit[64];  // the bit of the kind of the card at each position, 0 for kind 0
-    // By hand size n and the set of kinds a hand holds (0 to KIND_SETS - 1): the row of
-    // the hand that follows, times TILE, its place in a tile; at TOO_LONG, row n itself,
+    // By row (the cards kept of a hand) and the hand's index: the row of the hand that
+    // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
     // where a hand too long for the table leads.
-    std::uint8_t next_row_times_tile[ROWS][64];
+    std::uint8_t next_row_times_tile[ROWS][LEVEL_SETS];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
+    std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
+                                     // under the smaller rule, the opening hand under the full one
+    bool levels;                     // hands are looked up by their levels, not their kind sets
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;
@@ -147,6 +160,18 @@ struct kernel_set {
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+    // The tables of every game prepare holds; else only those of kind sets under the
+    // smaller rule.
+    bool every_game;
 };
+
+// True when the kernels build the table of rules prepared for a game.
+static inline bool builds(const kernel_set& k, const block_rules& r) {
+    if (k.every_game) return true;
+    for (int row = 2; row < ROWS; ++row) {
+        if (r.drawn[row] != row) return false;
+    }
+    return !r.levels;
+}
 
 }  // namespace engine

@@ -14,45 +14,45 @@ namespace engine {
 
 // The plain loops, which no path runs: the reference every other kernel set is tested against.
 inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::positions, reference::scan,
-                                              reference::build_rows};
+                                              reference::build_rows, true};
 
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
-inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows};
+inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows, false};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
-inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows};
+inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows, false};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX512_HWY
 inline constexpr kernel_set AVX512_HWY_KERNELS{avx512_hwy::generate, avx512_hwy::positions, avx512_hwy::scan,
-                                               avx512_hwy::build_rows};
+                                               avx512_hwy::build_rows, true};
 inline constexpr const kernel_set* AVX512_HWY_BUILT = &AVX512_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2_HWY
 inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
-                                             avx2_hwy::build_rows};
+                                             avx2_hwy::build_rows, true};
 inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
-inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows};
+inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, true};
 inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 #else
 inline constexpr const kernel_set* NEON_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_WASM128
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
-                                            wasm128::build_rows};
+                                            wasm128::build_rows, true};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
 inline constexpr const kernel_set* WASM128_BUILT = nullptr;
@@ -64,6 +64,7 @@ struct path_info {
     std::uint32_t needs;       // the features (cpu.hpp) the processor must have
     const kernel_set* kernels; // none for the portable path, which runs the plain trial loop,
                                // and for paths this build holds no kernels for
+    path others;               // the path that runs the games these kernels build no table for
 };
 
 inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
@@ -73,13 +74,13 @@ inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX
 // source's; in WebAssembly the plain loop still runs faster than the SIMD128
 // kernels, which come after it, run only when asked for.
 inline constexpr path_info PATHS[] = {
-    {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT},
-    {path::avx512_hwy, "avx512-hwy", AVX512_FEATURES, AVX512_HWY_BUILT},
-    {path::avx2, "avx2", AVX2, AVX2_BUILT},
-    {path::avx2_hwy, "avx2-hwy", AVX2, AVX2_HWY_BUILT},
-    {path::neon, "neon", NEON, NEON_BUILT},
-    {path::portable, "portable", 0, nullptr},
-    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT},
+    {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT, path::avx512_hwy},
+    {path::avx512_hwy, "avx512-hwy", AVX512_FEATURES, AVX512_HWY_BUILT, path::avx512_hwy},
+    {path::avx2, "avx2", AVX2, AVX2_BUILT, path::avx2_hwy},
+    {path::avx2_hwy, "avx2-hwy", AVX2, AVX2_HWY_BUILT, path::avx2_hwy},
+    {path::neon, "neon", NEON, NEON_BUILT, path::neon},
+    {path::portable, "portable", 0, nullptr, path::portable},
+    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT, path::wasm128},
 };
 
 constexpr const path_info& info_of(path p) {

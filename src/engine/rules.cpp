@@ -43,23 +43,68 @@ unsigned kind_set(const hand& h) {
     return set;
 }
 
-// The row of the hand that follows a hand of n cards, as the rules say: a hand size,
-// or AFTER_COUNTED or AFTER_UNCOUNTED when the trial ends; NO_ROW when the table
-// cannot hold it.
+// The index of a hand in the rules' table, as the kernels work it out: its kind
+// set, or its levels (kernels.hpp).
+unsigned index_of(const hand& h, bool levels) {
+    if (!levels) return kind_set(h);
+    unsigned once = 0;
+    unsigned twice = 0;
+    unsigned thrice = 0;
+    for (int t = 1; t < TABLE_KINDS; ++t) {
+        const int held = count_of(h.counts, t);
+        once |= (held >= 1 ? 1U : 0U) << (t - 1);
+        twice |= (held >= 2 ? 1U : 0U) << (t - 1);
+        thrice |= (held >= 3 ? 1U : 0U) << (t - 1);
+    }
+    return level_index(once, twice, thrice);
+}
+
+// The row of the hand that follows a hand of which `keep` cards are kept, as the
+// rules say: the cards kept of the next, or AFTER_COUNTED or AFTER_UNCOUNTED when
+// the trial ends; NO_ROW when the table cannot hold it.
 inline constexpr int NO_ROW = -2;
-int row_after(const game& g, const hand& h) {
-    const after_hand a = after(g, h, h.size);
+int row_after(const game& g, const hand& h, int keep) {
+    const after_hand a = after(g, h, keep);
     if (a.next_size == TRIAL_ENDS) return a.counted ? AFTER_COUNTED : AFTER_UNCOUNTED;
     return a.next_size >= 2 && a.next_size <= MAX_CARDS ? a.next_size : NO_ROW;
+}
+
+// Fills the rules' table by one index from the rules themselves: every hand the deck
+// can deal for each row is judged by after, and the table holds its answer at the
+// hand's index. False when two hands with the same index get different answers: the
+// index cannot decide them.
+bool fill_table(const game& g, const deck& d, bool levels, block_rules& r) {
+    static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
+    r.levels = levels;
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        const int n = drawn_size(g, row);
+        r.drawn[row] = static_cast<std::uint8_t>(n);
+        int row_of_index[LEVEL_SETS];
+        std::fill(std::begin(row_of_index), std::end(row_of_index), NO_ROW);
+        const bool decided = every_hand(g, d, n, [&](const hand& h) {
+            const int next = row_after(g, h, row);
+            int& entry = row_of_index[index_of(h, levels)];
+            if (next == NO_ROW || (entry != NO_ROW && entry != next)) return false;
+            entry = next;
+            return true;
+        });
+        if (!decided) return false;
+        for (int index = 0; index < LEVEL_SETS; ++index) {
+            const int next = row_of_index[index] != NO_ROW ? row_of_index[index] : row;
+            r.next_row_times_tile[row][index] = static_cast<std::uint8_t>(next * TILE);
+        }
+        if (!levels) r.next_row_times_tile[row][TOO_LONG] = static_cast<std::uint8_t>(row * TILE);
+    }
+    return true;
 }
 
 }  // namespace
 
 bool prepare(const game& g, block_rules& r) {
     r = block_rules{};
-    // The table's rows are hand sizes, each hand kept whole: the smaller rule. Its
+    // The table's rows are the cards kept of a hand, each hand drawn whole. Its
     // positions are bytes whose kinds a 64-byte table holds.
-    if (!problem_with(g).message.empty() || g.opening > MAX_CARDS || g.rule != redraw_rule::smaller ||
+    if (!problem_with(g).message.empty() || g.opening > MAX_CARDS ||
         g.size > static_cast<int>(sizeof r.kind_bit) || redraw_kind(g) >= TABLE_KINDS) {
         return false;
     }
@@ -81,26 +126,9 @@ bool prepare(const game& g, block_rules& r) {
     }
     if (!exact) return false;
 
-    // What follows each hand, from the rules themselves: every hand the deck can deal
-    // is judged by after, and the table holds its answer at the hand's kind set. Hands
-    // with the same kind set must get the same answer, or the set cannot decide them.
-    static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
-    for (int n = 2; n <= MAX_CARDS; ++n) {
-        r.next_row_times_tile[n][TOO_LONG] = static_cast<std::uint8_t>(n * TILE);
-        int row_of_set[KIND_SETS];
-        std::fill(std::begin(row_of_set), std::end(row_of_set), NO_ROW);
-        const bool decided = every_hand(g, d, n, [&](const hand& h) {
-            const int row = row_after(g, h);
-            int& entry = row_of_set[kind_set(h)];
-            if (row == NO_ROW || (entry != NO_ROW && entry != row)) return false;
-            entry = row;
-            return true;
-        });
-        if (!decided) return false;
-        for (unsigned set = 0; set < KIND_SETS; ++set) {
-            if (row_of_set[set] != NO_ROW) r.next_row_times_tile[n][set] = static_cast<std::uint8_t>(row_of_set[set] * TILE);
-        }
-    }
+    // What follows each hand, looked up by its kind set where that decides the game,
+    // else by its levels.
+    if (!fill_table(g, d, false, r) && !fill_table(g, d, true, r)) return false;
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
     r.row_counts[AFTER_COUNTED] = ENDED + GOOD;
     return true;

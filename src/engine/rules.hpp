@@ -10,12 +10,13 @@
 namespace engine {
 
 // Prepares the kernels' view of a game's deck and rules: each position's kind, the
-// exact remainder by the deck size, and what follows a hand of each size and set of
-// kinds, from draw and after. False when the engine cannot hold this game: a rule
-// other than the smaller one, kinds beyond 0 to 4 or a deck of more than 64 cards, a
-// size without an exact 16-bit remainder, rules whose next hand is not of 2 to
-// MAX_CARDS cards, or rules that decide two hands with the same kinds differently
-// (a count above one, a kind-0 card that makes a difference).
+// exact remainder by the deck size, and what follows a hand kept at each number of
+// cards, by its kind set or its levels (kernels.hpp), from draw and after. False
+// when the engine cannot hold this game: kinds beyond 0 to 4 or a deck of more than
+// 64 cards, a size without an exact 16-bit remainder, rules whose next hand is kept
+// at fewer than 2 cards, or rules that decide two hands with the same index
+// differently (a count above 3, at most 3, a kind-0 card that makes a difference, a
+// full-rule hand whose cards put back depend on counts past 3).
 bool prepare(const game& g, block_rules& r);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
