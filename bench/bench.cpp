@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_games.hpp"
 #include "engine/engine.hpp"
 #include "engine/paths.hpp"
 #include "exact.hpp"
@@ -21,44 +22,6 @@
 #include "simulation.hpp"
 
 namespace {
-
-constexpr std::uint32_t SEED = 42U;
-constexpr int BENCH_TRIALS = 1'000'000;
-
-// Another game, to show that the engine runs any game at the same speed per value:
-// a 40-card deck with a 6-card opening hand.
-constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
-
-// The game a player asks most: at least 2 of 20 resource cards and one each of two
-// 8-card groups; the same under the full rule down to 5; and the slowest game to
-// work out exactly that the options allow (6 groups, 100 cards, 3 acceptable hands,
-// the full rule down to 1, so that every number of cards kept is judged).
-const std::vector<std::string> COMMON_QUESTION = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
-                                                  "A>=1 B>=1 res>=2"};
-std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more) {
-    options.insert(options.end(), more.begin(), more.end());
-    return options;
-}
-const std::vector<std::string> FULL_RULE = with(COMMON_QUESTION, {"--redraw", "full", "--down-to", "5"});
-const std::vector<std::string> SLOWEST_EXACT = {
-    "--deck", "100", "--group", "a=1", "--group", "b=2", "--group", "c=3", "--group", "d=5", "--group", "e=8",
-    "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",
-    "--redraw", "full", "--down-to", "1"};
-
-// The number of generator values that BENCH_TRIALS trials of a game consume.
-std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
-    struct counting_source {
-        pcg32 gen{SEED};
-        std::int64_t count = 0;
-        int operator()() {
-            ++count;
-            return gen();
-        }
-    } src;
-    const deck master = make_deck(g);
-    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(g, master, src);
-    return src.count;
-}
 
 // The fastest of the repetitions.
 double fastest(const std::vector<double>& times) {
@@ -99,10 +62,7 @@ void generator_floor_bench(benchmark::State& state) {
     const std::int64_t values = values_consumed();
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(make_deck().size));
     for (auto _ : state) {
-        pcg32 gen(opaque_seed());
-        std::uint32_t sum = 0;
-        for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(generator_floor(opaque_seed(), values, by_size));
     }
     set_counters(state);
     state.counters["values/trial"] = static_cast<double>(values) / BENCH_TRIALS;

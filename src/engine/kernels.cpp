@@ -194,13 +194,37 @@ void store_positions(word_vector positions, std::uint8_t* pos) {
 // block, `per64` for every 64: spread evenly, whatever the vectors' width.
 int steps_for(int first, int count, int per64) { return (first + count) * per64 / 64 - first * per64 / 64; }
 
-void take_steps(walk* w, int steps) {
-    for (int s = 0; s < steps; ++s) step(*w);
-}
+// The walk a kernel steps, held in the kernel's own variables while it runs and
+// handed back when it returns: held where it was given, every step would wait on a
+// reload after each store to the table, which might be the walk's memory for all the
+// compiler knows. Steps are owed by the vector of items and taken one at a time
+// between the kernel's own work.
+class stepper {
+public:
+    explicit stepper(walk* w) : given_(w), mine_(w != nullptr ? *w : walk{}) {}
+    stepper(const stepper&) = delete;
+    stepper& operator=(const stepper&) = delete;
+    ~stepper() {
+        if (given_ != nullptr) *given_ = mine_;
+    }
+    void owe(int steps) { owed_ += given_ != nullptr ? steps : 0; }
+    void take_one() {
+        if (owed_ > 0) step(mine_), --owed_;
+    }
+    void take_all() {
+        for (; owed_ > 0; --owed_) step(mine_);
+    }
+
+private:
+    walk* given_;
+    walk mine_;
+    int owed_ = 0;
+};
 
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
+    stepper walking(w);
     const words d;
     const int n = static_cast<int>(hn::Lanes(d));
     halves s;
@@ -209,7 +233,8 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         s.high[j] = static_cast<std::uint32_t>(g.state[j] >> 32U);
     }
     for (int round = 0; round < count; round += LANES) {
-        if (w != nullptr) take_steps(w, GENERATE_STEPS);
+        walking.owe(GENERATE_STEPS);
+        walking.take_all();
         for (int j = 0; j < LANES; j += n) {
             store_positions(positions_of(r, values_of(s, j)), pos + round + j);
             step_states(g, s, j);
@@ -231,10 +256,12 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
 }
 
 void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* w) {
+    stepper walking(w);
     const bytes d;
     const int n = static_cast<int>(hn::Lanes(d));
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += n) {
-        if (w != nullptr) take_steps(w, steps_for(j, n, SCAN_STEPS));
+        walking.owe(steps_for(j, n, SCAN_STEPS));
+        walking.take_all();
         const auto p = hn::LoadU(d, pos + j);
         hn::Store(lookup64(r.kind_bit, p), d, out.kind_bit + j);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
@@ -250,6 +277,28 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
 }
 
 namespace {
+
+// Value t of the hands from one vector of starts, t = 0 to HAND_VALUES - 1, from one
+// of the scan's arrays.
+struct values_from {
+#if HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+    // On AVX-512, out of the two aligned vectors from the first start, with one byte
+    // permute: a load across two cache lines takes a load port twice, and the walk's
+    // loads, stepped meanwhile, wait for it (docs/engine.md).
+    explicit values_from(const std::uint8_t* from)
+        : first(_mm512_load_si512(from)), second(_mm512_load_si512(from + 64)) {}
+    byte_vector operator[](int t) const {
+        if (t == 0) return byte_vector{first};
+        return byte_vector{_mm512_permutex2var_epi8(first, hn::Iota(bytes(), t).raw, second)};
+    }
+    __m512i first;
+    __m512i second;
+#else
+    explicit values_from(const std::uint8_t* from) : at(from) {}
+    byte_vector operator[](int t) const { return hn::LoadU(bytes(), at + t); }
+    const std::uint8_t* at;
+#endif
+};
 
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
@@ -288,16 +337,18 @@ struct held_so_far {
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
 template <bool LEVELS>
-void read_hands(const block_scan& in, int c, hands_from& h, walk* w, int& steps) {
+void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
     const bytes d;
     auto fresh = hn::Zero(d);  // new cards among the values before t
     held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+    const values_from repeats(in.repeat + c);
+    const values_from kind_bits(in.kind_bit + c);
     ENGINE_UNROLL
     for (int t = 0; t < HAND_VALUES; ++t) {
-        if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
+        walking.take_one();
         // Value t is a new card unless the same position came at most t back.
-        const auto is_new = hn::Gt(hn::LoadU(d, in.repeat + c + t), hn::Set(d, static_cast<std::uint8_t>(t)));
-        const auto upto = held.add<LEVELS>(hn::LoadU(d, in.kind_bit + c + t), is_new);
+        const auto is_new = hn::Gt(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
+        const auto upto = held.add<LEVELS>(kind_bits[t], is_new);
         const auto t_values = hn::Set(d, static_cast<std::uint8_t>(t + 1));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
@@ -338,14 +389,14 @@ void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int r
 // the high byte, the next row and its end's place in the tile in the low byte; a
 // hand too long for the table leads to itself.
 template <bool LEVELS>
-void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, walk* w, int& steps) {
+void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
     const auto start = hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<std::uint8_t>(c % TILE)));  // below 2 * TILE
     const auto first_tile = hn::Set(d, static_cast<std::uint8_t>(c / TILE));
     ENGINE_UNROLL
     for (int row = 2; row <= MAX_CARDS; ++row) {
-        if (w != nullptr && steps > 0) take_steps(w, 1), --steps;
+        walking.take_one();
         const int n = r.drawn[row];
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
         const auto next_row = LEVELS ? lookup128(r.next_row_times_tile[row], h.index[n])
@@ -364,13 +415,14 @@ void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table
 
 template <bool LEVELS>
 void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    stepper walking(w);
     const int lanes = static_cast<int>(hn::Lanes(bytes()));
     for (int c = from; c < to; c += lanes) {
-        int steps = steps_for(c, lanes, ROWS_STEPS);
+        walking.owe(steps_for(c, lanes, ROWS_STEPS));
         hands_from h;
-        read_hands<LEVELS>(in, c, h, w, steps);
-        store_hands<LEVELS>(r, h, table, c, w, steps);
-        if (w != nullptr) take_steps(w, steps);
+        read_hands<LEVELS>(in, c, h, walking);
+        store_hands<LEVELS>(r, h, table, c, walking);
+        walking.take_all();
     }
 }
 

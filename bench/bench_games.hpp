@@ -1,0 +1,64 @@
+// What both benchmarks time: the games, the values their trials consume, and the
+// generator floor (the same number of values made one after another and reduced to
+// deck positions, no game at all).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fastmod.hpp"
+#include "game.hpp"
+#include "pcg32.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+constexpr std::uint32_t SEED = 42U;
+constexpr int BENCH_TRIALS = 1'000'000;
+
+// Another game, to show that the engine runs any game at the same speed per value:
+// a 40-card deck with a 6-card opening hand.
+constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
+
+// The game a player asks most: at least 2 of 20 resource cards and one each of two
+// 8-card groups; the same under the full rule down to 5; and the slowest game to
+// work out exactly that the options allow (6 groups, 100 cards, 3 acceptable hands,
+// the full rule down to 1, so that every number of cards kept is judged).
+const std::vector<std::string> COMMON_QUESTION = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
+                                                  "A>=1 B>=1 res>=2"};
+inline std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+const std::vector<std::string> FULL_RULE = with(COMMON_QUESTION, {"--redraw", "full", "--down-to", "5"});
+const std::vector<std::string> SLOWEST_EXACT = {
+    "--deck", "100", "--group", "a=1", "--group", "b=2", "--group", "c=3", "--group", "d=5", "--group", "e=8",
+    "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",
+    "--redraw", "full", "--down-to", "1"};
+
+// The number of generator values that BENCH_TRIALS trials of a game consume.
+inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
+    struct counting_source {
+        pcg32 gen{SEED};
+        std::int64_t count = 0;
+        int operator()() {
+            ++count;
+            return gen();
+        }
+    } src;
+    const deck master = make_deck(g);
+    for (int t = 0; t < BENCH_TRIALS; ++t) run_trial(g, master, src);
+    return src.count;
+}
+
+// The generator floor: `values` values of the generator seeded with seed, reduced
+// to positions and summed.
+inline std::uint32_t generator_floor(std::uint32_t seed, std::int64_t values, divisor by_size) {
+    pcg32 gen(seed);
+    std::uint32_t sum = 0;
+    for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
+    return sum;
+}
+
+}  // namespace

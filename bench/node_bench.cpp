@@ -1,0 +1,104 @@
+// The engine in WebAssembly, timed under Node.js: each path the module runs on the
+// benchmark's games, against the generator floor made one value after another in
+// WebAssembly, in one run; and the kernels alone, per value or table start.
+//   emcmake cmake -S . -B build-web && cmake --build build-web && node build-web/handsim_node_bench.js
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "bench_games.hpp"
+#include "engine/engine.hpp"
+#include "engine/paths.hpp"
+#include "engine/rules.hpp"
+#include "games.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// The fastest of five runs of f, in milliseconds; runs of different things alternate
+// in the caller, so that a slow minute of the machine does not favour one.
+template <class F>
+double fastest_ms(F f, int repeats = 5) {
+    double best = 1e300;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = clock_type::now();
+        f();
+        const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+        best = ms < best ? ms : best;
+    }
+    return best;
+}
+
+volatile std::uint32_t sink;
+
+// Nanoseconds a value (or a table start) for each kernel of a set, on the original game.
+void time_kernels(const engine::path_info& p) {
+    engine::block_rules r{};
+    if (!engine::prepare(ORIGINAL_GAME, r)) return;
+    const engine::kernel_set& k = *p.kernels;
+    engine::lanes g = engine::lanes_of(SEED);
+    alignas(64) static std::uint8_t buffer[engine::BEHIND + engine::BLOCK + engine::LOOKAHEAD];
+    std::uint8_t* pos = buffer + engine::BEHIND;
+    alignas(64) static engine::block_scan scanned;
+    alignas(64) static std::uint16_t table[engine::TABLE_SIZE];
+    constexpr int BLOCKS = 4000;
+    const double per = 1e6 / BLOCKS / engine::BLOCK;
+    const double generate = fastest_ms([&] {
+        for (int b = 0; b < BLOCKS; ++b) k.generate(g, r, pos, engine::BLOCK + engine::LOOKAHEAD, nullptr);
+    });
+    const double scan = fastest_ms([&] {
+        for (int b = 0; b < BLOCKS; ++b) k.scan(r, pos, scanned, nullptr);
+    });
+    const double rows = fastest_ms([&] {
+        for (int b = 0; b < BLOCKS; ++b) k.build_rows(r, scanned, table, 0, engine::BLOCK, nullptr);
+    });
+    // The same with a walk stepped through the table meanwhile, as the engine steps it.
+    for (int s = 0; s < engine::TABLE_SIZE; ++s) {
+        if (table[s] >= engine::PAST_BLOCK || table[s] == s) table[s] = static_cast<std::uint16_t>(engine::state_of(r.opening, 0));
+    }
+    engine::walk w{table, r.row_counts, engine::state_of(r.opening, 0), 0};
+    alignas(64) static std::uint16_t second[engine::TABLE_SIZE];
+    const double walking = fastest_ms([&] {
+        for (int b = 0; b < BLOCKS; ++b) k.build_rows(r, scanned, second, 0, engine::BLOCK, &w);
+    });
+    sink = table[7] + second[7] + static_cast<std::uint32_t>(w.counts);
+    std::printf("kernels/%-10s generate %.2f ns a value, scan %.2f ns a value, build_rows %.2f ns a start, %.2f walking\n",
+                p.name, generate * per * engine::BLOCK / (engine::BLOCK + engine::LOOKAHEAD), scan * per, rows * per,
+                walking * per);
+}
+
+}  // namespace
+
+int main() {
+    const struct {
+        const char* name;
+        game g;
+    } games[] = {{"original_game", ORIGINAL_GAME},
+                 {"common_question", game_of(COMMON_QUESTION)},
+                 {"full_rule", game_of(FULL_RULE)}};
+    const divisor by_size = make_divisor(DECK_SIZE);
+    const std::int64_t values = values_consumed();
+    double floor_ms = 0;
+    for (const auto& tested : games) {
+        const game& g = tested.g;
+        const std::string name = tested.name;
+        const std::int64_t drawn = values_consumed(g);
+        for (const engine::path_info& p : engine::PATHS) {
+            if (!engine::can_run(p.id)) continue;
+            engine::outcome o{};
+            const double ms = fastest_ms([&] { o = engine::count_good(p.id, g, SEED, BENCH_TRIALS); });
+            floor_ms = fastest_ms([&] { sink = generator_floor(SEED, values, by_size); });
+            const double value_ms = ms / static_cast<double>(drawn);
+            std::printf("%s/%-10s %8.1f ms a million trials (ran %s), %.2f of the floor, %.2f ns a value\n", name.c_str(), p.name,
+                        ms, engine::name_of(o.ran), ms / floor_ms, value_ms * 1e6);
+        }
+    }
+    std::printf("generator_floor       %8.1f ms (%.3f values a trial)\n", floor_ms,
+                static_cast<double>(values) / BENCH_TRIALS);
+    for (const engine::path_info& p : engine::PATHS) {
+        if (engine::can_run(p.id) && p.kernels != nullptr) time_kernels(p);
+    }
+    return 0;
+}
