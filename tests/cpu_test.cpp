@@ -10,6 +10,7 @@
 
 #include "engine/cpu.hpp"
 #include "engine/engine.hpp"
+#include "engine/paths.hpp"
 
 namespace {
 
@@ -29,6 +30,11 @@ struct detection_case {
     std::uint32_t features;
     path chosen;
 };
+
+// The path the engine runs for a case in this build: the case's own where the build
+// holds its kernels, and the portable path in a build for another processor family,
+// which holds no AVX kernels.
+path in_this_build(path chosen) { return info_of(chosen).kernels != nullptr ? chosen : path::portable; }
 
 const detection_case detection_cases[] = {
     {"AVX-512 with VBMI (Ice Lake, Zen 4)", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7},
@@ -54,7 +60,7 @@ const detection_case detection_cases[] = {
 TEST(Detection, ReadsTheProcessorsWordsAndChoosesTheFastestPathTheyAllow) {
     for (const detection_case& c : detection_cases) {
         EXPECT_EQ(features_of(c.report), c.features) << c.processor;
-        EXPECT_EQ(fastest_path(features_of(c.report)), c.chosen) << c.processor;
+        EXPECT_EQ(fastest_path(features_of(c.report)), in_this_build(c.chosen)) << c.processor;
     }
 }
 
@@ -73,7 +79,8 @@ TEST(Detection, ReadsEachFeatureFromItsOwnBit) {
     for (const auto& b : bits) {
         const processor_report r{13, OSXSAVE | AVX, LEAF7_AVX2 | b.leaf7_ebx, b.leaf7_ecx, 0xE7};
         EXPECT_EQ(features_of(r), AVX2 | b.feature) << b.name;
-        EXPECT_EQ(fastest_path(features_of(r)), path::avx2) << b.name << ": one AVX-512 feature is not enough";
+        EXPECT_EQ(fastest_path(features_of(r)), in_this_build(path::avx2))
+            << b.name << ": one AVX-512 feature is not enough";
     }
     const processor_report avx2_alone{13, OSXSAVE | AVX, LEAF7_AVX2, 0, 0xE7};
     EXPECT_EQ(features_of(avx2_alone), AVX2);
@@ -85,16 +92,27 @@ TEST(Detection, NeedsEveryAvx512StateSaved) {
     for (std::uint64_t xcr0 : {0x27ULL, 0x47ULL, 0x87ULL, 0x67ULL, 0xA7ULL, 0xC7ULL}) {
         const processor_report r{13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, xcr0};
         EXPECT_EQ(features_of(r), AVX2) << "XCR0 " << std::hex << xcr0;
-        EXPECT_EQ(fastest_path(features_of(r)), path::avx2) << "XCR0 " << std::hex << xcr0;
+        EXPECT_EQ(fastest_path(features_of(r)), in_this_build(path::avx2)) << "XCR0 " << std::hex << xcr0;
     }
 }
 
-// The flags of the first processor in /proc/cpuinfo; empty when there is none.
-std::set<std::string> cpuinfo_flags() {
+// Every AArch64 processor has NEON: an AArch64 build runs its NEON kernels, and a
+// build for another family, which holds none, the portable path.
+TEST(Detection, NeonLeadsToTheNeonKernelsWhereTheBuildHoldsThem) {
+    EXPECT_EQ(fastest_path(NEON), in_this_build(path::neon));
+#if defined(__aarch64__) || defined(_M_ARM64)
+    EXPECT_EQ(processor_features(), std::uint32_t{NEON});
+    EXPECT_EQ(fastest_path(), path::neon) << "an AArch64 build runs its NEON kernels";
+#endif
+}
+
+// The words of the line with the given label of the first processor in
+// /proc/cpuinfo ("flags" on x86, "Features" on AArch64); empty when there is none.
+std::set<std::string> cpuinfo_words(const std::string& label) {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("flags", 0) != 0) continue;
+        if (line.rfind(label, 0) != 0) continue;
         std::istringstream words(line.substr(line.find(':') + 1));
         std::set<std::string> flags;
         for (std::string w; words >> w;) flags.insert(w);
@@ -103,8 +121,9 @@ std::set<std::string> cpuinfo_flags() {
     return {};
 }
 
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
 TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
-    const std::set<std::string> flags = cpuinfo_flags();
+    const std::set<std::string> flags = cpuinfo_words("flags");
     if (flags.empty()) GTEST_SKIP() << "no processor flags in /proc/cpuinfo here to check against";
     const auto has = [&flags](const char* flag) { return flags.count(flag) != 0; };
 
@@ -120,5 +139,16 @@ TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
     const path expected = avx512 ? path::avx512 : has("avx2") ? path::avx2 : path::portable;
     EXPECT_STREQ(name_of(fastest_path()), name_of(expected));
 }
+#elif defined(__aarch64__) || defined(_M_ARM64)
+// Linux names AArch64's Advanced SIMD (NEON) "asimd". QEMU's user-mode emulation shows
+// the host's /proc/cpuinfo, which has no such line on an x86 host: skipped there.
+TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
+    const std::set<std::string> features = cpuinfo_words("Features");
+    if (features.empty()) GTEST_SKIP() << "no AArch64 processor features in /proc/cpuinfo here to check against";
+    const bool asimd = features.count("asimd") != 0;
+    EXPECT_EQ((processor_features() & NEON) != 0, asimd);
+    EXPECT_STREQ(name_of(fastest_path()), name_of(asimd ? path::neon : path::portable));
+}
+#endif
 
 }  // namespace

@@ -38,7 +38,7 @@ check() {  # status, pattern, options...
 # Answers. The figures of the 50-card game were computed independently with exact
 # rationals; the simulated counts are those of the plain model of the rules for the seed.
 check 0 '^  --need A\[,B\[,C\]\]'                      --help
-check 0 '^handsim-exact [0-9]+\.[0-9]+\.[0-9]+ \(engine: (avx512|avx2|portable)\)$' --version
+check 0 '^handsim-exact [0-9]+\.[0-9]+\.[0-9]+ \(engine: (avx512|avx2|neon|portable)\)$' --version
 check 0 'with the redraw chain +0\.389194436168 +0\.389440237617'
 check 0 'with the redraw chain +0\.389194436168 '         --need 8,4,10 --keep 2 --deck 60 --hand 7
 check 0 'opening hand alone +0\.254159728646 '             --need 8,4 --keep 3 --deck 50 --hand 6

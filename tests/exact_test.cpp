@@ -174,18 +174,21 @@ TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
 // A game that redraws almost every hand at the same size: its figures are sums of
 // many near-certain redraws, which lose their digits when a size's leaving chance is
 // taken as 1 - its redraw chance. The hands a trial draws, from exact rationals
-// (tests/exact_rationals.py), pinned to the arithmetic's own precision.
+// (tests/exact_rationals.py), pinned to the arithmetic's own precision: written with
+// the 36 digits of a 128-bit long double (AArch64 Linux), not only x87's 21.
 TEST(Exact, NearCertainRedrawsKeepTheirDigits) {
     const game g = needing({0}, 53, 60, 7);
     const struct {
         draw_law law;
         long double hands;
-    } rows[] = {{draw_law::uniform, 393633883.142857142857L}, {draw_law::program, 394341502.027741087068L}};
+    } rows[] = {{draw_law::uniform, 393633883.142857142857142857142857143L},
+                {draw_law::program, 394341502.027741087067728307803512534L}};
     for (const auto& r : rows) {
         const long double hands = breakdown(g, r.law).hands;
         const long double tolerance = 8 * static_cast<long double>(std::numeric_limits<exact_real>::epsilon()) * r.hands;
         EXPECT_LE(std::fabs(hands - r.hands), tolerance)
-            << std::setprecision(21) << hands << " hands against " << r.hands << ", within " << tolerance;
+            << std::setprecision(std::numeric_limits<long double>::max_digits10) << hands << " hands against "
+            << r.hands << ", within " << tolerance;
     }
 }
 

@@ -15,6 +15,9 @@ trap 'rm -rf "$dir"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 skip() { echo "SKIPPED: $*"; exit 77; }
+# A run is stopped after a minute, or after HANDSIM_TEST_SECONDS where the tests set
+# it (under QEMU, which runs the program far slower).
+limit=${HANDSIM_TEST_SECONDS:-60}
 
 under_wine=false
 [[ $(basename "${command[0]}") == wine* ]] && under_wine=true
@@ -43,7 +46,7 @@ report_count() {
 
 case $check in
 report)
-    timeout 60 "${command[@]}" >"$dir/out" 2>"$dir/err"
+    timeout "$limit" "${command[@]}" >"$dir/out" 2>"$dir/err"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     errors=$(program_errors "$dir/err")
@@ -62,7 +65,7 @@ seeds)
     # would mean the seed does not change (equal counts by chance: well under 1 in 10^6).
     counts=()
     for run in 1 2 3; do
-        timeout 60 "${command[@]}" >"$dir/out" 2>/dev/null || fail "run $run: exit status $?"
+        timeout "$limit" "${command[@]}" >"$dir/out" 2>/dev/null || fail "run $run: exit status $?"
         counts+=("$(report_count "$dir/out")")
     done
     [[ -n ${counts[0]} ]] || fail "report not recognised: $(od -c "$dir/out" | head -5)"
@@ -72,13 +75,13 @@ seeds)
 full)
     [[ -w /dev/full ]] || skip "no /dev/full on this system"
     $under_wine && skip "Wine reports writes to /dev/full as done, so the program cannot see them fail"
-    timeout 60 "${command[@]}" >/dev/full 2>"$dir/err"
+    timeout "$limit" "${command[@]}" >/dev/full 2>"$dir/err"
     status=$?
     [[ $status -eq 1 ]] || fail "full device: exit status $status, expected 1"
     grep -q '^handsim: .*No space left on device' "$dir/err" || fail "full device: message was '$(cat "$dir/err")'"
     ;;
 closed)
-    timeout 60 "${command[@]}" >&- 2>"$dir/err"
+    timeout "$limit" "${command[@]}" >&- 2>"$dir/err"
     status=$?
     [[ $status -eq 1 ]] || fail "closed output: exit status $status, expected 1"
     program_errors "$dir/err" | grep -q '^handsim: .*Bad file descriptor' ||
