@@ -17,7 +17,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 echo "== AArch64: cross-built"
-cmake -S . -B "$build" --toolchain cmake/aarch64-linux-gnu.cmake
+cmake -S . -B "$build" --toolchain cmake/aarch64-linux-gnu.cmake -DHANDSIM_WERROR=ON
 cmake --build "$build" -j2
 tests=$build/tests/handsim_tests
 for program in "$build/handsim" "$build/handsim-exact" "$tests"; do

@@ -37,7 +37,7 @@ using word_vector = hn::Vec<words>;
 
 // table[index & 63] for each byte: kind_bit of the positions.
 byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
-    const bytes d;
+    [[maybe_unused]] const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 63U]);
 #elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
@@ -47,7 +47,6 @@ byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
     return byte_vector{vqtbl4q_u8(quarters, vandq_u8(index.raw, vdupq_n_u8(63)))};
 #elif HWY_TARGET == HWY_WASM
     // A swizzle yields 0 for an index past its 16 bytes: each quarter answers for its own.
-    (void)d;
     const v128_t in_deck = wasm_v128_and(index.raw, wasm_i8x16_splat(63));
     v128_t found = wasm_i8x16_swizzle(wasm_v128_load(table), in_deck);
     for (int q = 1; q < 4; ++q) {
@@ -71,12 +70,11 @@ byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
 
 // table[index] for each byte, index below 16: the rules' next row of a hand.
 byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
-    const bytes d;
+    [[maybe_unused]] const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 15U]);
 #elif HWY_TARGET == HWY_WASM
     // Highway 1.0.3 looks bytes up one by one in WebAssembly; the swizzle does it at once.
-    (void)d;
     return byte_vector{wasm_i8x16_swizzle(wasm_v128_load(table), index.raw)};
 #else
     return hn::TableLookupBytes(hn::LoadDup128(d, table), index);
