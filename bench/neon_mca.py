@@ -54,9 +54,11 @@ def as_mca_input(lines):
 # The kernels' code: each instruction's address and text, from objdump.
 symbols = {}  # name: (address, size)
 for line in run("aarch64-linux-gnu-nm", "-S", program).splitlines():
-    m = re.match(r"([0-9a-f]+) ([0-9a-f]+) T _ZN6engine4neon\d+(generate|scan|build_rows)E", line)
+    # build_rows hands the table to build_rows_of<false> (kind sets), which is timed.
+    m = re.match(r"([0-9a-f]+) ([0-9a-f]+) [Tt] _ZN6engine4neon(?:12_GLOBAL__N_1)?\d+(generate|scan|build_rows_ofILb0E)E",
+                 line)
     if m:
-        symbols[m.group(3)] = (int(m.group(1), 16), int(m.group(2), 16))
+        symbols[m.group(3).replace("_ofILb0E", "")] = (int(m.group(1), 16), int(m.group(2), 16))
 if len(symbols) != 3:
     sys.exit(f"{program}: the neon kernels were not found (is it an AArch64 build?)")
 code = {}
