@@ -105,15 +105,13 @@ bool prepare(const game& g, block_rules& r) {
 lanes lanes_of(std::uint32_t seed) {
     lanes g{};
     pcg32 serial(seed);
-    g.multiplier = 1;
-    g.increment = 0;
     for (int j = 0; j < LANES; ++j) {
         g.state[j] = serial.state;
         serial.step();
-        // Compose one more step into the lanes' step: s -> m s + c.
-        g.increment = g.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
-        g.multiplier *= pcg32::MULTIPLIER;
     }
+    const lcg_jump each_lane = pcg32_jump(LANES);
+    g.multiplier = each_lane.multiplier;
+    g.increment = each_lane.increment;
     return g;
 }
 
