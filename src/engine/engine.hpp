@@ -29,6 +29,7 @@ enum class path {
     portable,  // the plain trial loop of simulation.hpp, for any processor
     avx2,      // the block engine compiled for AVX2
     avx512,    // the block engine compiled for AVX-512
+    count,     // not a path: how many there are, so that paths.hpp can check it lists them all
 };
 
 const char* name_of(path p);
