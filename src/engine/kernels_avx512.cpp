@@ -244,9 +244,9 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             const __m512i states = _mm512_maskz_loadu_epi16(valid, trail + k);
             const __m512i rows = _mm512_and_si512(_mm512_srli_epi16(states, 5), _mm512_set1_epi16(ROWS - 1));
             for (int row = 0; row < ROWS; ++row) {
-                if (mine.row_counts[row] == 0) continue;
+                if (mine.row_counts[row] == 0) continue;  // all but the two rows that end trials: no compare
                 const __mmask32 in_row = _mm512_mask_cmpeq_epi16_mask(valid, rows, _mm512_set1_epi16(static_cast<short>(row)));
-                mine.counts += mine.row_counts[row] * static_cast<std::uint64_t>(count_bits(in_row));
+                count_entered(mine, row, static_cast<std::uint64_t>(count_bits(in_row)));
             }
         }
         *w = mine;
