@@ -118,6 +118,14 @@ static inline void step(walk& w) {
 #define ENGINE_UNROLL
 #endif
 
+// The kernels' helpers work on vectors in registers: inlined, always, so that their
+// phases cost nothing over one long function.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ENGINE_INLINE __forceinline
+#else
+#define ENGINE_INLINE inline __attribute__((always_inline))
+#endif
+
 // The kernels of one instruction set.
 #define ENGINE_KERNELS(isa)                                                                             \
     namespace isa {                                                                                     \
