@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         int good = 0;
         {
             terminal_progress shown(trials);
-            good = engine::count_good(engine::fastest_path(), asked.g, seed, trials, &shown).good;
+            good = engine::count_good(asked.path.value_or(engine::fastest_path()), asked.g, seed, trials, &shown).good;
         }
         std::printf("\n%s\n", simulated_line(asked.g, good, trials, seed).c_str());
     }

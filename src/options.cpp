@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 
+#include "engine/cpu.hpp"
+#include "engine/paths.hpp"
 #include "report.hpp"
 
 namespace {
@@ -18,7 +20,7 @@ struct valued_option {
 };
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
-    {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false},
+    {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
 };
 
 // A whole number as a player types it: decimal digits, a minus sign first at most.
@@ -190,7 +192,36 @@ option_problem read_game(const given& options, game& g) {
     return {};
 }
 
-option_problem read_run(const given& options, request& asked) {
+// The names of the paths that can accepts, fastest first, as a list in words:
+// "avx512, avx2 or portable".
+template <class Can>
+std::string path_names(Can can) {
+    std::vector<std::string> names;
+    for (const engine::path_info& p : engine::PATHS) {
+        if (can(p.id)) names.emplace_back(p.name);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return out;
+}
+
+// Reads --engine's path: one of PATHS that the processor runs.
+option_problem read_path(const std::string& name, std::uint32_t features, request& asked) {
+    const auto runs_here = [features](engine::path p) { return engine::can_run(p, features); };
+    for (const engine::path_info& p : engine::PATHS) {
+        if (name != p.name) continue;
+        if (!runs_here(p.id)) {
+            return {"engine", -1, "this processor cannot run " + name + "; it runs " + path_names(runs_here)};
+        }
+        asked.path = p.id;
+        return {};
+    }
+    return {"engine", -1, "'" + name + "' is not an engine path; this processor runs " + path_names(runs_here)};
+}
+
+option_problem read_run(const given& options, std::uint32_t features, request& asked) {
     if (const auto found = options.find("trials"); found != options.end()) {
         const std::string& text = found->second[0];
         const std::optional<long long> t = whole_number(text);
@@ -206,6 +237,9 @@ option_problem read_run(const given& options, request& asked) {
         if (*s < 0 || *s > UINT32_MAX) return {"seed", -1, text + " is not in 0 to " + std::to_string(UINT32_MAX)};
         asked.seeded = true;
         asked.seed = static_cast<std::uint32_t>(*s);
+    }
+    if (const auto found = options.find("engine"); found != options.end()) {
+        return read_path(found->second[0], features, asked);
     }
     return {};
 }
@@ -241,6 +275,10 @@ std::string to_text(const option_problem& p) {
 }
 
 options_read read_options(const std::vector<std::string>& args) {
+    return read_options(args, engine::processor_features());
+}
+
+options_read read_options(const std::vector<std::string>& args, std::uint32_t features) {
     options_read out;
     given options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -283,12 +321,14 @@ options_read read_options(const std::vector<std::string>& args) {
         return out;
     }
     if (!out.problem.message.empty()) return out;
-    if (options.count("seed") != 0 && options.count("trials") == 0) {
-        out.problem = {"seed", -1, "a seed is for a simulation: give --trials too"};
-        return out;
+    for (const auto& [name, what] : {std::pair{"seed", "a seed"}, {"engine", "an engine path"}}) {
+        if (options.count(name) != 0 && options.count("trials") == 0) {
+            out.problem = {name, -1, std::string(what) + " is for a simulation: give --trials too"};
+            return out;
+        }
     }
     out.problem = read_game(options, out.asked.g);
-    if (out.problem.message.empty()) out.problem = read_run(options, out.asked);
+    if (out.problem.message.empty()) out.problem = read_run(options, features, out.asked);
     return out;
 }
 
@@ -331,6 +371,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
 
 std::string options_help(const std::string& program) {
     const std::string deck = std::to_string(MAX_DECK);
+    const std::string every_path = path_names([](engine::path) { return true; });
     return "Prints the exact chances that a trial reaches a good hand, under a uniform draw and under\n"
            "handsim's own draw, for the original game or the one the options describe; with --trials,\n"
            "also simulates that many trials.\n"
@@ -359,8 +400,10 @@ std::string options_help(const std::string& program) {
            "                          kept. Default: smaller.\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
-           "  --trials T              Also simulate T trials, 1 to 2000000000, on the fastest path.\n"
+           "  --trials T              Also simulate T trials, 1 to 2000000000, on the fastest engine path.\n"
            "  --seed S                The simulation's seed, 0 to 4294967295. Default: from the clock.\n"
+           "  --engine NAME           The simulation's engine path instead of the fastest, to compare\n"
+           "                          them: " + every_path + ", of those this processor runs.\n"
            "\n"
            "Examples:\n"
            "  " + program + " --need 7,5,10\n"

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "game.hpp"
 
 inline constexpr long long MAX_TRIALS = 2'000'000'000;  // the most trials one simulation runs
@@ -17,6 +19,7 @@ struct request {
     long long trials = 0;     // trials to simulate; 0 for none
     bool seeded = false;      // the seed was given; otherwise the front end chooses one
     std::uint32_t seed = 0;
+    std::optional<engine::path> path;  // --engine: the path the simulation runs on; else the fastest
     bool help = false;        // --help: the options' help, and nothing else
     bool version = false;     // --version
 };
@@ -41,6 +44,10 @@ struct options_read {
 // Reads options as a command line gives them: "--name value" or "--name=value", the
 // repeated options (--group, --good) once for each repeat.
 options_read read_options(const std::vector<std::string>& args);
+
+// The same on a processor with the given features (engine/cpu.hpp): --engine names a
+// path that processor runs.
+options_read read_options(const std::vector<std::string>& args, std::uint32_t features);
 
 // The options that ask for a game (and a simulation, when trials > 0), the ones left
 // at their defaults left out: read_options gives the game back from them.

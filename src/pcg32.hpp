@@ -50,3 +50,27 @@ struct pcg32 {
         return pcg32_value(old);
     }
 };
+
+// A step of the generator's LCG, s -> multiplier * s + increment, taken some number
+// of times at once.
+struct lcg_jump {
+    std::uint64_t multiplier;
+    std::uint64_t increment;
+};
+
+// PCG32's step composed k times: a state s goes to multiplier * s + increment, as k
+// steps one by one take it. Worked out by squaring, so that any k takes at most 64
+// rounds: the jump of 2j steps is that of j taken twice, (m, c) -> (m m, m c + c).
+// Static, as pcg32_output, so that no copy compiled for another instruction set is
+// shared.
+static inline constexpr lcg_jump pcg32_jump(std::uint64_t k) {
+    lcg_jump total{1, 0};
+    lcg_jump power{pcg32::MULTIPLIER, pcg32::INCREMENT};  // the jump of 2^i steps
+    for (; k > 0; k >>= 1U) {
+        if ((k & 1U) != 0) {
+            total = {total.multiplier * power.multiplier, total.increment * power.multiplier + power.increment};
+        }
+        power = {power.multiplier * power.multiplier, power.increment * power.multiplier + power.increment};
+    }
+    return total;
+}

@@ -53,6 +53,19 @@ check 0 '^simulated: [01] good of 1 trial, seed 0: '             --trials 1 --se
 check 0 '^  other cards +none$'                                   --need 20,20,20 --keep 0
 check 0 'with the redraw chain +1\.000000000000 +1\.000000000000' --need 1 --keep 58
 
+# --engine runs the simulation on a path of the user's choice: every path counts the
+# same, the fastest (which --version names) as the portable one, on any processor.
+fastest=$("${command[@]}" --version 2>/dev/null | tr -d '\r' | sed -n 's/.*(engine: \(.*\))$/\1/p')
+check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine portable
+check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine "$fastest"
+check 0 '^simulated: 124002 good of 200000 trials, seed 5: ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5 --engine=portable
+check 0 '^  --engine NAME'                                            --help
+check 2 "^handsim-exact: --engine: 'sse2' is not an engine path; this processor runs ([a-z0-9-]+, )*([a-z0-9-]+ or )?portable$" --trials 10 --engine sse2
+check 2 "^handsim-exact: --engine: 'Portable' is not an engine path" --trials 10 --engine Portable
+check 2 '^handsim-exact: --engine: an engine path is for a simulation: give --trials too' --engine portable
+check 2 '^handsim-exact: --engine: a value is missing'       --trials 10 --engine
+check 2 '^handsim-exact: --engine: given more than once'     --trials 10 --engine portable --engine portable
+
 # Bad input: the message names the option and the problem.
 check 2 'not expected: --bogus'                 --bogus
 check 2 'not expected: extra'                   extra

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/cpu.hpp"
+#include "engine/engine.hpp"
+#include "engine/paths.hpp"
 #include "games.hpp"
 #include "options.hpp"
 
@@ -52,6 +58,69 @@ TEST(Options, NameTheOptionAtFault) {
         EXPECT_EQ(read.problem.option, r.option) << where;
         EXPECT_EQ(read.problem.index, r.index) << where;
         EXPECT_EQ(!read.problem.message.empty(), r.wrong) << where;
+    }
+}
+
+// The paths named after "runs " in a message, as a list in words: "a, b or c".
+std::vector<std::string> named_after_runs(const std::string& message) {
+    std::vector<std::string> names;
+    std::istringstream words(message.substr(message.find("runs ") + 5));
+    for (std::string word; words >> word;) {
+        if (word != "or") names.push_back(word.back() == ',' ? word.substr(0, word.size() - 1) : word);
+    }
+    return names;
+}
+
+// --engine chooses a path for a simulation, among those the processor runs; a name
+// that is no path, or a path the processor cannot run, is refused with the paths it
+// runs, fastest first.
+TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
+    using engine::path;
+    constexpr std::uint32_t AVX512_NO_VBMI =
+        engine::AVX2 | engine::AVX512F | engine::AVX512BW | engine::AVX512DQ | engine::AVX512VL;
+    constexpr std::uint32_t ALL = AVX512_NO_VBMI | engine::AVX512VBMI;
+    struct row {
+        args given;
+        std::uint32_t features;
+        std::optional<path> chosen;
+        const char* problem;  // the start of the message; "" for none
+    };
+    const row rows[] = {
+        {{"--trials", "10"}, ALL, std::nullopt, ""},  // none chosen: the front end takes the fastest
+        {{"--trials", "10", "--engine", "portable"}, 0, path::portable, ""},
+        {{"--trials", "10", "--engine", "portable"}, ALL, path::portable, ""},
+        {{"--trials", "10", "--engine=avx2"}, engine::AVX2, path::avx2, ""},
+        {{"--trials", "10", "--engine", "avx2"}, ALL, path::avx2, ""},
+        {{"--trials", "10", "--engine", "avx512"}, ALL, path::avx512, ""},
+        {{"--trials", "10", "--engine", "avx2"}, 0, std::nullopt, "this processor cannot run avx2; it runs "},
+        {{"--trials", "10", "--engine", "avx512"}, AVX512_NO_VBMI, std::nullopt,
+         "this processor cannot run avx512; it runs "},
+        {{"--trials", "10", "--engine", "sse2"}, ALL, std::nullopt, "'sse2' is not an engine path; this processor runs "},
+        {{"--trials", "10", "--engine", "sse2"}, 0, std::nullopt, "'sse2' is not an engine path; this processor runs "},
+        {{"--trials", "10", "--engine", "AVX2"}, ALL, std::nullopt, "'AVX2' is not an engine path"},
+        {{"--trials", "10", "--engine", ""}, ALL, std::nullopt, "'' is not an engine path"},
+        {{"--trials", "10", "--engine"}, ALL, std::nullopt, "a value is missing"},
+        {{"--trials", "10", "--engine", "portable", "--engine", "portable"}, 0, std::nullopt, "given more than once"},
+        {{"--engine", "portable"}, 0, std::nullopt, "an engine path is for a simulation: give --trials too"},
+    };
+    for (const row& r : rows) {
+        const options_read read = read_options(r.given, r.features);
+        const std::string& message = read.problem.message;
+        const std::string where = ::testing::PrintToString(r.given) + ", features " + std::to_string(r.features) + ": " + message;
+        if (*r.problem == '\0') {
+            EXPECT_EQ(message, "") << where;
+            EXPECT_EQ(read.asked.path, r.chosen) << where;
+            continue;
+        }
+        EXPECT_EQ(message.rfind(r.problem, 0), 0U) << where;
+        EXPECT_EQ(read.problem.option, "engine") << where;
+        if (message.find("runs ") == std::string::npos) continue;
+        // The paths the message names: those whose needs the features meet, in PATHS' order.
+        std::vector<std::string> runs;
+        for (const engine::path_info& p : engine::PATHS) {
+            if ((p.needs & r.features) == p.needs) runs.emplace_back(p.name);
+        }
+        EXPECT_EQ(named_after_runs(message), runs) << where;
     }
 }
 

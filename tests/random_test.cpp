@@ -40,6 +40,32 @@ TEST(Pcg32, StaysWithinFifteenBits) {
     EXPECT_EQ(highest, RAND_MAX_VALUE);
 }
 
+// The composed step takes a state where as many steps one by one take it.
+TEST(Pcg32, JumpsAsFarAsStepsOneByOne) {
+    for (std::uint64_t k : {0ULL, 1ULL, 2ULL, 3ULL, 63ULL, 64ULL, 65ULL, 1000ULL, 12'345'679ULL}) {
+        for (std::uint32_t seed : {0U, 42U}) {
+            pcg32 stepped(seed);
+            const std::uint64_t start = stepped.state;
+            for (std::uint64_t i = 0; i < k; ++i) stepped.step();
+            const lcg_jump jump = pcg32_jump(k);
+            EXPECT_EQ(jump.multiplier * start + jump.increment, stepped.state) << k << " steps from seed " << seed;
+        }
+    }
+}
+
+// The LCG's period is 2^64 (an odd increment, and a multiplier one more than a
+// multiple of 4): 2^64 - 1 steps and then one more bring every state back.
+TEST(Pcg32, JumpsAFullPeriodBackToTheStart) {
+    const lcg_jump all_but_one = pcg32_jump(UINT64_MAX);
+    for (std::uint32_t seed : {0U, 7U, 4294967295U}) {
+        pcg32 g(seed);
+        const std::uint64_t start = g.state;
+        g.state = all_but_one.multiplier * start + all_but_one.increment;
+        g.step();
+        EXPECT_EQ(g.state, start) << "seed " << seed;
+    }
+}
+
 // The divisor must be prepared: a plain integer in its place does not compile.
 static_assert(!std::is_invocable_v<decltype(remainder_of), std::uint32_t, std::uint32_t>);
 

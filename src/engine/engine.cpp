@@ -174,8 +174,9 @@ public:
         return false;
     }
 
-    // A trial that ended off the table.
-    void count_trial(bool good) { w_.counts += ENDED + (good ? GOOD : 0); }
+    // A trial that ended off the table, counted as the walk counts one that ends on it:
+    // by the row entered next, which says how it ended.
+    void count_trial(bool good) { count_entered(w_, good ? AFTER_COUNTED : AFTER_UNCOUNTED, 1); }
 
 private:
     walk w_;

@@ -33,6 +33,7 @@ enum class path {
     avx512_hwy,  // the block engine's single source compiled for AVX-512
     neon,        // the block engine's single source compiled for AArch64's NEON
     wasm128,     // the block engine's single source compiled for WebAssembly's SIMD128
+    count,       // not a path: how many there are, so that paths.hpp can check it lists them all
 };
 
 const char* name_of(path p);

@@ -109,10 +109,16 @@ inline constexpr int GENERATE_STEPS = 1;
 inline constexpr int SCAN_STEPS = 1;
 inline constexpr int ROWS_STEPS = 12;
 
+// Counts the trials a walk ended by entering `entered` states of a row, as row_counts
+// says. Every count of a walk goes through here: each step's, the AVX-512 table's,
+// which counts the states its walk entered a row at a time at its end, and that of a
+// trial the driver ends off the table.
+static inline void count_entered(walk& w, int row, std::uint64_t entered) { w.counts += w.row_counts[row] * entered; }
+
 // One step of a walk: the next state, and the trial it ended, if any.
 static inline void step(walk& w) {
     w.state = w.table[w.state];
-    w.counts += w.row_counts[row_of(w.state)];
+    count_entered(w, row_of(w.state), 1);
 }
 
 // Unrolls the loop that follows in full: the kernels keep one vector register per
@@ -123,6 +129,14 @@ static inline void step(walk& w) {
 #define ENGINE_UNROLL _Pragma("GCC unroll 16")
 #else
 #define ENGINE_UNROLL
+#endif
+
+// The kernels' helpers work on vectors in registers: inlined, always, so that their
+// phases cost nothing over one long function.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ENGINE_INLINE __forceinline
+#else
+#define ENGINE_INLINE inline __attribute__((always_inline))
 #endif
 
 // The kernels of one instruction set.

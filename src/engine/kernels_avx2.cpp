@@ -9,103 +9,131 @@
 
 #include "engine/kernels.hpp"
 
-// The table's helpers work on vectors in registers: inlined, always.
-#if defined(_MSC_VER) && !defined(__clang__)
-#define ENGINE_INLINE __forceinline
-#else
-#define ENGINE_INLINE inline __attribute__((always_inline))
-#endif
-
 namespace engine::avx2 {
+
+namespace {
+
+// The states of 8 lanes as their low and high 32-bit halves, each in lane order:
+// AVX2 multiplies 32-bit halves, and the output step reads the high halves most.
+struct state_halves {
+    __m256i low;
+    __m256i high;
+};
+
+// Lanes state[0] to state[7], as halves.
+ENGINE_INLINE state_halves load_halves(const std::uint64_t* state) {
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + 4)));
+    // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
+    return {_mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8),
+            _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
+}
+
+// Stores 8 lanes' halves back as their states, state[0] to state[7].
+ENGINE_INLINE void store_halves(state_halves s, std::uint64_t* state) {
+    const __m256i lo = _mm256_permute4x64_epi64(s.low, 0xD8);
+    const __m256i hi = _mm256_permute4x64_epi64(s.high, 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state), _mm256_unpacklo_epi32(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + 4), _mm256_unpackhi_epi32(lo, hi));
+}
+
+// PCG32's value of 8 states, 0 to RAND_MAX_VALUE in 32-bit lanes: the top 15 bits of
+// the XSH-RR output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59
+// to 63.
+ENGINE_INLINE __m256i value_of(state_halves s) {
+    const __m256i xorshifted = _mm256_xor_si256(
+        _mm256_or_si256(_mm256_srli_epi32(s.low, 27), _mm256_slli_epi32(s.high, 5)), _mm256_srli_epi32(s.high, 13));
+    const __m256i rot = _mm256_srli_epi32(s.high, 27);
+    const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
+                                            _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
+    return _mm256_srli_epi32(rotated, 17);
+}
+
+// The lanes' step, state * multiplier + increment: the multiplier as 32-bit halves,
+// the increment whole.
+struct lane_step {
+    __m256i multiplier_low;
+    __m256i multiplier_high;
+    __m256i increment;
+};
+
+// 8 states one step on, from 32-bit products: the increment added to the 64-bit
+// products of the low halves carries.
+ENGINE_INLINE state_halves stepped(state_halves s, const lane_step& by) {
+    const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(s.low, by.multiplier_low), by.increment);
+    const __m256i odd =
+        _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(s.low, 0xF5), by.multiplier_low), by.increment);
+    const __m256i cross =
+        _mm256_add_epi32(_mm256_mullo_epi32(s.low, by.multiplier_high), _mm256_mullo_epi32(s.high, by.multiplier_low));
+    return {_mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA),
+            _mm256_add_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), cross)};
+}
+
+// The deck size and the multiply and shift of its quotient, block_rules' own.
+struct size_divisor {
+    __m256i magic;
+    __m256i size;
+    __m128i shift;
+};
+
+size_divisor size_divisor_of(const block_rules& r) {
+    return {_mm256_set1_epi16(static_cast<short>(r.magic)), _mm256_set1_epi16(static_cast<short>(r.size)),
+            _mm_cvtsi32_si128(r.shift)};
+}
+
+// The positions of 16 values in 16-bit lanes: value % size, as in positions().
+ENGINE_INLINE __m256i position_of(__m256i value, const size_divisor& by) {
+    const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, by.magic), by.shift);
+    return _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, by.size));
+}
+
+// The positions of the next values of 32 lanes, in lane order, and the lanes stepped.
+ENGINE_INLINE __m256i next_positions(state_halves (&lanes)[4], const lane_step& by, const size_divisor& size) {
+    __m256i positions16[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i first = value_of(lanes[2 * h]);
+        lanes[2 * h] = stepped(lanes[2 * h], by);
+        const __m256i second = value_of(lanes[2 * h + 1]);
+        lanes[2 * h + 1] = stepped(lanes[2 * h + 1], by);
+        positions16[h] = position_of(_mm256_packus_epi32(first, second), size);
+    }
+    // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
+    const __m256i bytes = _mm256_packus_epi16(positions16[0], positions16[1]);
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+}  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     static_assert(LANES == 64, "walk steps for every 64 values");
     walk mine = w != nullptr ? *w : walk{};
-    const __m256i multiplier_low = _mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU));
-    const __m256i multiplier_high = _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U));
-    const __m256i increment = _mm256_set1_epi64x(static_cast<long long>(g.increment));
-    const __m256i thirty_two = _mm256_set1_epi32(32);
-    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
-    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
-    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    const lane_step by{_mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU)),
+                       _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U)),
+                       _mm256_set1_epi64x(static_cast<long long>(g.increment))};
+    const size_divisor size = size_divisor_of(r);
     // The lanes in two groups of 32, each through every round in turn, so that the
-    // states of a group stay in registers: 4 vectors of 8 lanes, as their low and high
-    // 32-bit halves (AVX2 multiplies 32-bit halves, and the output step reads the high
-    // halves most).
+    // states of a group stay in registers.
     constexpr int GROUP = 32;
-    constexpr int VECTORS = GROUP / 8;
     for (int first = 0; first < LANES; first += GROUP) {
-        __m256i low[VECTORS];
-        __m256i high[VECTORS];
-        for (int v = 0; v < VECTORS; ++v) {
-            const std::uint64_t* state = g.state + first + 8 * v;
-            const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)));
-            const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + 4)));
-            // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
-            low[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
-            high[v] = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
-        }
+        state_halves group[GROUP / 8];
+        for (int v = 0; v < GROUP / 8; ++v) group[v] = load_halves(g.state + first + 8 * v);
         for (int round = 0; round < count; round += LANES) {
             // The walk's steps go with the first group.
             for (int s = 0; w != nullptr && first == 0 && s < GENERATE_STEPS; ++s) step(mine);
-            __m256i positions16[2];
-            for (int h = 0; h < 2; ++h) {
-                __m256i values[2];
-                for (int q = 0; q < 2; ++q) {
-                    const int u = 2 * h + q;
-                    const __m256i lo = low[u];
-                    const __m256i hi = high[u];
-                    // PCG32's XSH-RR output of the state, top 15 bits: bits 27 to 58 of
-                    // state ^ (state >> 18), rotated right by bits 59 to 63.
-                    const __m256i xorshifted = _mm256_xor_si256(
-                        _mm256_or_si256(_mm256_srli_epi32(lo, 27), _mm256_slli_epi32(hi, 5)), _mm256_srli_epi32(hi, 13));
-                    const __m256i rot = _mm256_srli_epi32(hi, 27);
-                    const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
-                                                            _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(thirty_two, rot)));
-                    values[q] = _mm256_srli_epi32(rotated, 17);
-                    // The step, state * multiplier + increment, from 32-bit products: the
-                    // increment added to the 64-bit products of the low halves carries.
-                    const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(lo, multiplier_low), increment);
-                    const __m256i odd = _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(lo, 0xF5), multiplier_low), increment);
-                    const __m256i next_low = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
-                    const __m256i cross =
-                        _mm256_add_epi32(_mm256_mullo_epi32(lo, multiplier_high), _mm256_mullo_epi32(hi, multiplier_low));
-                    high[u] = _mm256_add_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), cross);
-                    low[u] = next_low;
-                }
-                // The position: value % size, as in positions().
-                const __m256i value = _mm256_packus_epi32(values[0], values[1]);
-                const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, magic), shift);
-                positions16[h] = _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, size));
-            }
-            // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
-            const __m256i bytes = _mm256_packus_epi16(positions16[0], positions16[1]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first),
-                                _mm256_permutevar8x32_epi32(bytes, in_order));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first), next_positions(group, by, size));
         }
-        for (int v = 0; v < VECTORS; ++v) {
-            std::uint64_t* state = g.state + first + 8 * v;
-            const __m256i lo = _mm256_permute4x64_epi64(low[v], 0xD8);
-            const __m256i hi = _mm256_permute4x64_epi64(high[v], 0xD8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(state), _mm256_unpacklo_epi32(lo, hi));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + 4), _mm256_unpackhi_epi32(lo, hi));
-        }
+        for (int v = 0; v < GROUP / 8; ++v) store_halves(group[v], g.state + first + 8 * v);
     }
     if (w != nullptr) *w = mine;
 }
 
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
-    const __m256i magic = _mm256_set1_epi16(static_cast<short>(r.magic));
-    const __m256i size = _mm256_set1_epi16(static_cast<short>(r.size));
-    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    const size_divisor size = size_divisor_of(r);
     int j = 0;
     for (; j + 32 <= count; j += 32) {
         __m256i p[2];
         for (int h = 0; h < 2; ++h) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + j + 16 * h));
-            const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(v, magic), shift);
-            p[h] = _mm256_sub_epi16(v, _mm256_mullo_epi16(quotient, size));
+            p[h] = position_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + j + 16 * h)), size);
         }
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(p[0], p[1]), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + j), packed);
@@ -168,12 +196,33 @@ struct chunk {
     __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
 };
 
+// Value T of the hands from 32 starts from c: the kinds up to it, and the new cards
+// up to it.
+template <int T>
+ENGINE_INLINE void add_value(const block_scan& in, int c, chunk& ch) {
+    const __m256i kind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T));
+    if constexpr (T == 0) {
+        ch.upto[T] = kind;
+    } else {
+        ch.upto[T] = _mm256_or_si256(ch.upto[T - 1], kind);
+    }
+    // Value T is a new card unless the same position came at most T back.
+    const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
+    const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
+    ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+}
+
 // The constants of one hand size n.
 struct hand_size_tables {
     __m256i next_row;           // next_row_times_tile[n], in both halves
     __m256i own_row;            // row n, where a hand too long for the table leads
     __m256i lane_plus_longest;  // byte b: b + n + REPEATS, the end of a hand from b with REPEATS repeats
 };
+
+hand_size_tables hand_size_tables_of(const block_rules& r, int n) {
+    return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n]))),
+            _mm256_set1_epi8(static_cast<char>(n * TILE)), lanes_plus(n + REPEATS)};
+}
 
 // The entries of hand size N for 32 starts from c, stored in row N (and for the
 // opening hand's size, rows AFTER_UNCOUNTED and AFTER_COUNTED). The first N values always
@@ -231,22 +280,12 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     hand_size_tables sizes[ROWS];
-    for (int n = 2; n <= MAX_CARDS; ++n) {
-        sizes[n].next_row =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n])));
-        sizes[n].own_row = _mm256_set1_epi8(static_cast<char>(n * TILE));
-        sizes[n].lane_plus_longest = lanes_plus(n + REPEATS);
-    }
+    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = hand_size_tables_of(r, n);
     const __m256i lane = lanes_plus(0);
-    // Value T of the hands from c, and then the hand size that needs no later value:
-    // so few vectors are live at a time.
-    const auto value = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i& all, __m256i first_tile, int c) {
-        all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T)));
-        ch.upto[T] = all;
-        // Value T is a new card unless the same position came at most T back.
-        const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
-        const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
-        ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+    // Value T of the hands from c, and then the entries of the hand size that needs no
+    // later value, with its walk steps: so few vectors are live at a time.
+    const auto value_then_hand_size = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i first_tile, int c) {
+        add_value<T>(in, c, ch);
         constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
         if constexpr (N >= 2) {
             if (WALKING && N - 2 < STEPS) step(mine);
@@ -254,15 +293,15 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
             store_hand_size<N>(ch, sizes[N], lane, first_tile, r.opening, table, c);
         }
     };
-    const auto values = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
+    // The entries of every row for the 32 starts from c, value by value.
+    const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
         chunk ch;
-        __m256i all = _mm256_setzero_si256();
         ch.fresh[0] = _mm256_setzero_si256();
         const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
-        (value(std::integral_constant<int, T>{}, ch, all, first_tile, c), ...);
+        (value_then_hand_size(std::integral_constant<int, T>{}, ch, first_tile, c), ...);
     };
     static_assert(MAX_CARDS + REPEATS == HAND_VALUES, "the last value ends the largest hand");
-    for (int c = from; c < to; c += 32) values(std::make_integer_sequence<int, HAND_VALUES>{}, c);
+    for (int c = from; c < to; c += 32) starts_from(std::make_integer_sequence<int, HAND_VALUES>{}, c);
     if (WALKING) *w = mine;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 
 #include "engine/cpu.hpp"
 #include "engine/engine.hpp"
@@ -83,14 +84,23 @@ inline constexpr path_info PATHS[] = {
     {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT, path::wasm128},
 };
 
+// A path's entry in PATHS, where every path has one (checked below): no path ever
+// gets another's.
 constexpr const path_info& info_of(path p) {
     for (const path_info& i : PATHS) {
         if (i.id == p) return i;
     }
-    return PATHS[std::size(PATHS) - 2];
+    throw std::invalid_argument("a path missing from PATHS");
 }
-static_assert(info_of(path::avx512).id == path::avx512 && info_of(path::avx2).id == path::avx2 &&
-                  info_of(path::portable).id == path::portable,
-              "every path is listed");
+
+// Every path of the enum once: one missing from PATHS makes info_of throw, which a
+// constant expression cannot, and so stops the build here.
+constexpr bool lists_every_path() {
+    for (int p = 0; p < static_cast<int>(path::count); ++p) {
+        if (info_of(static_cast<path>(p)).id != static_cast<path>(p)) return false;
+    }
+    return std::size(PATHS) == static_cast<std::size_t>(path::count);
+}
+static_assert(lists_every_path(), "PATHS lists every path once");
 
 }  // namespace engine

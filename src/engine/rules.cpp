@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
+#include "fastmod.hpp"
 #include "pcg32.hpp"
 #include "simulation.hpp"
 
@@ -112,19 +114,13 @@ bool prepare(const game& g, block_rules& r) {
     r.opening = static_cast<std::uint8_t>(g.opening);
     for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
 
-    // The first multiplier that gives value / size exactly for every value.
-    const auto size = static_cast<std::uint32_t>(d.size);
-    bool exact = false;
-    for (std::uint32_t shift = 0; shift < 16 && !exact; ++shift) {
-        const std::uint32_t magic = ((std::uint32_t{1} << (16 + shift)) + size - 1) / size;
-        if (magic > 0xFFFF) continue;
-        exact = true;
-        for (std::uint32_t v = 0; v <= RAND_MAX_VALUE && exact; ++v) exact = ((v * magic) >> (16 + shift)) == v / size;
-        r.size = static_cast<std::uint16_t>(size);
-        r.magic = static_cast<std::uint16_t>(magic);
-        r.shift = static_cast<std::uint16_t>(shift);
-    }
-    if (!exact) return false;
+    // The quotient by the deck size with a 16-bit multiply, checked for every value.
+    static_assert(SHORT_VALUE_MAX == static_cast<std::uint32_t>(RAND_MAX_VALUE), "a multiplier for every value the generator yields");
+    const std::optional<short_divisor> by_size = short_divisor_of(static_cast<std::uint32_t>(d.size));
+    if (!by_size) return false;
+    r.size = static_cast<std::uint16_t>(d.size);
+    r.magic = by_size->magic;
+    r.shift = by_size->shift;
 
     // What follows each hand, looked up by its kind set where that decides the game,
     // else by its levels.
@@ -137,15 +133,13 @@ bool prepare(const game& g, block_rules& r) {
 lanes lanes_of(std::uint32_t seed) {
     lanes g{};
     pcg32 serial(seed);
-    g.multiplier = 1;
-    g.increment = 0;
     for (int j = 0; j < LANES; ++j) {
         g.state[j] = serial.state;
         serial.step();
-        // Compose one more step into the lanes' step: s -> m s + c.
-        g.increment = g.increment * pcg32::MULTIPLIER + pcg32::INCREMENT;
-        g.multiplier *= pcg32::MULTIPLIER;
     }
+    const lcg_jump each_lane = pcg32_jump(LANES);
+    g.multiplier = each_lane.multiplier;
+    g.increment = each_lane.increment;
     return g;
 }
 
