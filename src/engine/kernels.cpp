@@ -386,7 +386,10 @@ void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int r
 // for the row, looked up in the row's rules. A hand's next state: its end's tile in
 // the high byte, the next row and its end's place in the tile in the low byte; a
 // hand too long for the table leads to itself.
-template <bool LEVELS>
+// DRAWN: the cards drawn for every row (the full rule's opening hand), or 0 for as
+// many as the row keeps (the smaller rule); known when compiled, so that the hands'
+// vectors stay in registers.
+template <bool LEVELS, int DRAWN>
 void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
@@ -395,7 +398,7 @@ void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table
     ENGINE_UNROLL
     for (int row = 2; row <= MAX_CARDS; ++row) {
         walking.take_one();
-        const int n = r.drawn[row];
+        const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
         const auto next_row = LEVELS ? lookup128(r.next_row_times_tile[row], h.index[n])
                                      : lookup16(r.next_row_times_tile[row], h.index[n]);
@@ -411,7 +414,7 @@ void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table
     }
 }
 
-template <bool LEVELS>
+template <bool LEVELS, int DRAWN>
 void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     stepper walking(w);
     const int lanes = static_cast<int>(hn::Lanes(bytes()));
@@ -419,19 +422,25 @@ void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* ta
         walking.owe(steps_for(c, lanes, ROWS_STEPS));
         hands_from h;
         read_hands<LEVELS>(in, c, h, walking);
-        store_hands<LEVELS>(r, h, table, c, walking);
+        store_hands<LEVELS, DRAWN>(r, h, table, c, walking);
         walking.take_all();
     }
 }
 
+// The table's loop for each index and each number of cards drawn for every row.
+using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+template <bool LEVELS>
+constexpr rows_builder BUILDERS[] = {build_rows_of<LEVELS, 0>, nullptr, nullptr, build_rows_of<LEVELS, 3>,
+                                     build_rows_of<LEVELS, 4>, build_rows_of<LEVELS, 5>, build_rows_of<LEVELS, 6>,
+                                     build_rows_of<LEVELS, 7>};
+static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
+
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    if (r.levels) {
-        build_rows_of<true>(r, in, table, from, to, w);
-    } else {
-        build_rows_of<false>(r, in, table, from, to, w);
-    }
+    // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
+    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    (r.levels ? BUILDERS<true> : BUILDERS<false>)[drawn](r, in, table, from, to, w);
 }
 
 }  // namespace engine::ENGINE_ISA
