@@ -36,7 +36,7 @@ using word_vector = hn::Vec<words>;
 // ---- The helpers with a body per target ----
 
 // table[index & 63] for each byte: kind_bit of the positions.
-byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
+ENGINE_INLINE byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
     [[maybe_unused]] const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 63U]);
@@ -69,7 +69,7 @@ byte_vector lookup64(const std::uint8_t* table, byte_vector index) {
 }
 
 // table[index] for each byte, index below 16: the rules' next row of a hand.
-byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
+ENGINE_INLINE byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
     [[maybe_unused]] const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 15U]);
@@ -82,7 +82,7 @@ byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
 }
 
 // table[index] for each byte, index below 128: the rules' next row of a hand by its levels.
-byte_vector lookup128(const std::uint8_t* table, byte_vector index) {
+ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index) {
     const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 127U]);
@@ -94,7 +94,7 @@ byte_vector lookup128(const std::uint8_t* table, byte_vector index) {
 }
 
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
-word_vector rotate_right(word_vector x, word_vector r) {
+ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
 #if HWY_TARGET <= HWY_AVX3
     return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
 #elif HWY_TARGET == HWY_WASM
@@ -124,7 +124,7 @@ struct halves {
 };
 
 // One step of the lanes low[j], high[j]: state * multiplier + increment.
-void step_states(const lanes& g, halves& s, int j) {
+ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
 #if HWY_TARGET == HWY_SCALAR
     const std::uint64_t state = std::uint64_t{s.high[j]} << 32U | s.low[j];
     const std::uint64_t next = state * g.multiplier + g.increment;
@@ -165,7 +165,7 @@ void step_states(const lanes& g, halves& s, int j) {
 
 // PCG32's value of the states low[j], high[j]: the top 15 bits of the XSH-RR
 // output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59 to 63.
-word_vector values_of(const halves& s, int j) {
+ENGINE_INLINE word_vector values_of(const halves& s, int j) {
     const words d;
     const auto low = hn::Load(d, s.low + j);
     const auto high = hn::Load(d, s.high + j);
@@ -175,13 +175,13 @@ word_vector values_of(const halves& s, int j) {
 }
 
 // value % size, as draw reduces it, by the multiplier prepare checked.
-word_vector positions_of(const block_rules& r, word_vector value) {
+ENGINE_INLINE word_vector positions_of(const block_rules& r, word_vector value) {
     const words d;
     const auto quotient = hn::ShiftRightSame(hn::Mul(value, hn::Set(d, r.magic)), 16 + r.shift);
     return hn::Sub(value, hn::Mul(quotient, hn::Set(d, r.size)));
 }
 
-void store_positions(word_vector positions, std::uint8_t* pos) {
+ENGINE_INLINE void store_positions(word_vector positions, std::uint8_t* pos) {
     const hn::Rebind<std::uint8_t, words> d8;
     hn::StoreU(hn::U8FromU32(positions), d8, pos);
 }
@@ -312,7 +312,7 @@ struct held_so_far {
     byte_vector once, twice, thrice;  // kinds held once or more, twice or more, three times or more
 
     template <bool LEVELS>
-    byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new) {
+    ENGINE_INLINE byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new) {
         if constexpr (LEVELS) {
             const auto bit = hn::IfThenElseZero(is_new, kind_bit);
             thrice = hn::Or(thrice, hn::And(twice, bit));
@@ -335,7 +335,7 @@ struct held_so_far {
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
 template <bool LEVELS>
-void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
+ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
     const bytes d;
     auto fresh = hn::Zero(d);  // new cards among the values before t
     held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d)};
@@ -368,7 +368,7 @@ void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
 // Stores the entries of the starts c onwards in a row: each entry's low byte and
 // high byte, side by side, in the tiles of TILE starts the starts lie in.
 template <class D>
-void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int row, int c) {
+ENGINE_INLINE void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int row, int c) {
     if constexpr (hn::MaxLanes(D()) <= TILE) {
         static_assert(TILE % hn::MaxLanes(D()) == 0, "a vector of starts lies in one tile");
         hn::StoreInterleaved2(low, high, d, reinterpret_cast<std::uint8_t*>(table + state_of(row, c)));
@@ -390,7 +390,7 @@ void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t* table, int r
 // many as the row keeps (the smaller rule); known when compiled, so that the hands'
 // vectors stay in registers.
 template <bool LEVELS, int DRAWN>
-void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
+ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
     const auto start = hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<std::uint8_t>(c % TILE)));  // below 2 * TILE
