@@ -87,8 +87,8 @@ processor_report read_processor() {
 std::uint32_t processor_features() {
 #if defined(__aarch64__) || defined(_M_ARM64)
     return NEON;
-#elif defined(__wasm_simd128__)
-    return WASM_SIMD128;
+#elif defined(__wasm__) && defined(ENGINE_HAS_WASM128)
+    return WASM_SIMD128;  // a module that holds SIMD128 code loads only where it runs
 #else
     static const std::uint32_t found = features_of(read_processor());
     return found;

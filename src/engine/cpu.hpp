@@ -35,8 +35,8 @@ std::uint32_t features_of(const processor_report& r);
 // This processor's report; all zero on processors other than x86.
 processor_report read_processor();
 
-// features_of(read_processor()), worked out once; on AArch64 NEON, in WebAssembly
-// built for SIMD128 that.
+// features_of(read_processor()), worked out once; on AArch64 NEON, in a WebAssembly
+// module that holds the SIMD128 kernels that.
 std::uint32_t processor_features();
 
 }  // namespace engine
