@@ -194,20 +194,40 @@ table_constants table_constants_of() {
             _mm512_set1_epi8(TILE - 1)};
 }
 
+// The levels of the hands through a value of kind bit kind_t, new where is_new:
+// twice and thrice take the kinds held before and again now; once (all) is the
+// caller's OR. Returns level_index (kernels.hpp) of once, twice and thrice, bit 7
+// aside.
+ENGINE_INLINE __m512i next_levels(__m512i once_before, __m512i& twice, __m512i& thrice, __m512i kind_t,
+                                  __mmask64 is_new) {
+    const __m512i bit = _mm512_maskz_mov_epi8(is_new, kind_t);
+    thrice = _mm512_ternarylogic_epi32(thrice, twice, bit, 0xF8);       // thrice | (twice & bit)
+    twice = _mm512_ternarylogic_epi32(twice, once_before, bit, 0xF8);  // twice | (once & bit)
+    const __m512i once = _mm512_or_si512(once_before, kind_t);          // a repeat's kind is held already
+    const __m512i low_bits = _mm512_ternarylogic_epi32(once, twice, thrice, 0x96);  // once ^ twice ^ thrice
+    const __m512i low = _mm512_ternarylogic_epi32(low_bits, once, _mm512_set1_epi8(0x7), 0xE4);  // 7 ? low_bits : once
+    // twice's bit 3, kind 4's, lands in bit 7, which the 128-entry lookup does not read.
+    return _mm512_or_si512(low, _mm512_slli_epi16(twice, 4));
+}
+
 // Where the hands of each size n from 64 starts end.
 struct hand_ends {
     __m512i taken[MAX_CARDS + 1];   // values a hand of n takes
-    __m512i kinds[MAX_CARDS + 1];   // kinds a hand of n holds
+    __m512i kinds[MAX_CARDS + 1];   // the index of a hand of n: its kinds, or its levels
     __mmask64 fits[MAX_CARDS + 1];  // at most REPEATS repeats in a hand of n
 };
 
 // The ends of the hands of every size from the 64 starts from c, value by value, with
 // a walk step for each value.
-template <class StepOn>
+// With LEVELS, the index of a hand is its levels (kernels.hpp): its kinds held once,
+// twice and three times or more, counted in bit slices over new cards.
+template <bool LEVELS, class StepOn>
 ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_constants& k, hand_ends& h,
                                   const StepOn& step_on) {
     __m512i fresh = _mm512_setzero_si512();  // new cards among the values before t
-    __m512i all = _mm512_setzero_si512();    // kinds of the values before t
+    __m512i all = _mm512_setzero_si512();    // kinds of the values before t (held once or more)
+    __m512i twice = _mm512_setzero_si512();
+    __m512i thrice = _mm512_setzero_si512();
     static_assert(LOOKAHEAD >= 64, "the scan covers the 64 values after the block's last 64 starts");
     const __m512i kind_bits[2] = {_mm512_load_si512(in.kind_bit + c), _mm512_load_si512(in.kind_bit + c + 64)};
     const __m512i repeats[2] = {_mm512_load_si512(in.repeat + c), _mm512_load_si512(in.repeat + c + 64)};
@@ -221,25 +241,26 @@ ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_const
         if (t > 0) window = _mm512_add_epi8(window, k.one);
         const __m512i kind_t = t == 0 ? kind_bits[0] : _mm512_permutex2var_epi8(kind_bits[0], window, kind_bits[1]);
         const __m512i repeat_t = t == 0 ? repeats[0] : _mm512_permutex2var_epi8(repeats[0], window, repeats[1]);
-        const __m512i upto_t = _mm512_or_si512(all, kind_t);
+        const __mmask64 is_new = _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
+        __m512i upto_t = _mm512_or_si512(all, kind_t);
+        const __m512i index_t = LEVELS ? next_levels(all, twice, thrice, kind_t, is_new) : upto_t;
         const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
                 // The first n values always belong to a hand of n.
                 h.taken[n] = t_values;
-                h.kinds[n] = upto_t;
+                h.kinds[n] = index_t;
             } else if (t >= n && t < n + REPEATS) {
                 // Value t belongs to the hand while fewer than n new cards came
                 // before it, and then so do all the values before it. A later
                 // value belongs to it only in a hand too long for the table.
                 const __mmask64 within = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
                 h.taken[n] = _mm512_mask_mov_epi8(h.taken[n], within, t_values);
-                h.kinds[n] = _mm512_mask_mov_epi8(h.kinds[n], within, upto_t);
+                h.kinds[n] = _mm512_mask_mov_epi8(h.kinds[n], within, index_t);
             }
         }
         all = upto_t;
-        const __mmask64 is_new = _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
         fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, k.one);
         // n new cards in the first n + REPEATS values, or the hand is too long.
         const int n = t + 1 - REPEATS;
@@ -249,15 +270,18 @@ ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_const
 
 // The entries of every row for the 64 starts from c, with the rest of the walk's
 // steps among the hand sizes.
-template <class StepOn>
+// DRAWN: the cards drawn for every row (the full rule's opening hand), or 0 for as
+// many as the row keeps (the smaller rule).
+template <bool LEVELS, int DRAWN, class StepOn>
 ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, const table_constants& k,
                               std::uint16_t* table, const StepOn& step_on) {
     const __m512i first_tile = _mm512_set1_epi8(static_cast<char>(c / TILE));
     const __m512i tile_low = _mm512_add_epi8(k.tile_of[0], first_tile);
     const __m512i tile_high = _mm512_add_epi8(k.tile_of[1], first_tile);
     ENGINE_UNROLL
-    for (int n = 2; n <= MAX_CARDS; ++n) {
-        if (n - 2 < ROWS_STEPS - HAND_VALUES) step_on();
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        if (row - 2 < ROWS_STEPS - HAND_VALUES) step_on();
+        const int n = DRAWN != 0 ? DRAWN : row;
         // The next state of a hand ending x values past the chunk's start: its tile
         // in the high byte, the next row and x within its tile in the low byte. A
         // hand too long for the table leads to itself.
@@ -265,9 +289,16 @@ ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, c
                       "a state: its tile, then its row and place in the tile, a byte each; tiles.of covers "
                       "the hand's end");
         const __m512i end = _mm512_mask_add_epi8(k.lane, h.fits[n], k.lane, h.taken[n]);  // below 64 + HAND_VALUES
-        const __m512i row = _mm512_permutexvar_epi8(_mm512_mask_blend_epi8(h.fits[n], k.too_long, h.kinds[n]),
-                                                    _mm512_loadu_si512(r.next_row_times_tile[n]));
-        const __m512i low = _mm512_ternarylogic_epi32(end, k.in_tile, row, 0xEA);  // (end & in_tile) | row
+        __m512i next;
+        if constexpr (LEVELS) {
+            const __m512i looked = _mm512_permutex2var_epi8(_mm512_loadu_si512(r.next_row_times_tile[row]), h.kinds[n],
+                                                            _mm512_loadu_si512(r.next_row_times_tile[row] + 64));
+            next = _mm512_mask_blend_epi8(h.fits[n], _mm512_set1_epi8(static_cast<char>(row * TILE)), looked);
+        } else {
+            next = _mm512_permutexvar_epi8(_mm512_mask_blend_epi8(h.fits[n], k.too_long, h.kinds[n]),
+                                           _mm512_loadu_si512(r.next_row_times_tile[row]));
+        }
+        const __m512i low = _mm512_ternarylogic_epi32(end, k.in_tile, next, 0xEA);  // (end & in_tile) | next
         const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
         const __m512i first = _mm512_permutex2var_epi8(low, k.first_half, high);
         const __m512i second = _mm512_permutex2var_epi8(low, k.second_half, high);
@@ -275,8 +306,8 @@ ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, c
             _mm512_storeu_si512(table + state_of(row_to_fill, c), first);
             _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
         };
-        store_row(n);
-        if (n == r.opening) {
+        store_row(row);
+        if (row == r.opening) {
             // The opening hand of a new trial, in the rows that say how the last one ended.
             store_row(AFTER_UNCOUNTED);
             store_row(AFTER_COUNTED);
@@ -286,7 +317,7 @@ ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, c
 
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
 // starts: one for each of their first ten values, the rest among the hand sizes.
-template <bool WALKING>
+template <bool WALKING, bool LEVELS, int DRAWN>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     static_assert(ROWS_STEPS >= HAND_VALUES && ROWS_STEPS <= HAND_VALUES + MAX_CARDS - 1,
                   "a walk step for each value and some of the hand sizes");
@@ -303,8 +334,8 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     const table_constants k = table_constants_of();
     for (int c = from; c < to; c += 64) {
         hand_ends ends;
-        find_hand_ends(in, c, k, ends, step_on);
-        store_rows(r, ends, c, k, table, step_on);
+        find_hand_ends<LEVELS>(in, c, k, ends, step_on);
+        store_rows<LEVELS, DRAWN>(r, ends, c, k, table, step_on);
     }
     if constexpr (WALKING) {
         count_trail(mine, trail, trailed);
@@ -312,14 +343,22 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     }
 }
 
+// The table's loop for each index and each number of cards drawn for every row.
+using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+template <bool WALKING, bool LEVELS>
+constexpr rows_builder BUILDERS[] = {
+    build_rows_walking<WALKING, LEVELS, 0>, nullptr, nullptr, build_rows_walking<WALKING, LEVELS, 3>,
+    build_rows_walking<WALKING, LEVELS, 4>, build_rows_walking<WALKING, LEVELS, 5>,
+    build_rows_walking<WALKING, LEVELS, 6>, build_rows_walking<WALKING, LEVELS, 7>};
+static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
+
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    if (w != nullptr) {
-        build_rows_walking<true>(r, in, table, from, to, w);
-    } else {
-        build_rows_walking<false>(r, in, table, from, to, w);
-    }
+    // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
+    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    (r.levels ? (w != nullptr ? BUILDERS<true, true> : BUILDERS<false, true>)
+              : (w != nullptr ? BUILDERS<true, false> : BUILDERS<false, false>))[drawn](r, in, table, from, to, w);
 }
 
 }  // namespace engine::avx512

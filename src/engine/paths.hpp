@@ -20,7 +20,7 @@ inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::po
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
-inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows, false};
+inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows, true};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
