@@ -107,6 +107,12 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         const options_read read = read_options(r.given, r.features);
         const std::string& message = read.problem.message;
         const std::string where = ::testing::PrintToString(r.given) + ", features " + std::to_string(r.features) + ": " + message;
+        const bool built = !r.chosen || *r.chosen == path::portable || engine::info_of(*r.chosen).kernels != nullptr;
+        if (!built) {
+            // A build for another processor family holds no such kernels: no processor runs them.
+            EXPECT_EQ(message.rfind("this processor cannot run ", 0), 0U) << where;
+            continue;
+        }
         if (*r.problem == '\0') {
             EXPECT_EQ(message, "") << where;
             EXPECT_EQ(read.asked.path, r.chosen) << where;
@@ -115,10 +121,12 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         EXPECT_EQ(message.rfind(r.problem, 0), 0U) << where;
         EXPECT_EQ(read.problem.option, "engine") << where;
         if (message.find("runs ") == std::string::npos) continue;
-        // The paths the message names: those whose needs the features meet, in PATHS' order.
+        // The paths the message names: those this build holds whose needs the features
+        // meet, in PATHS' order.
         std::vector<std::string> runs;
         for (const engine::path_info& p : engine::PATHS) {
-            if ((p.needs & r.features) == p.needs) runs.emplace_back(p.name);
+            const bool in_build = p.kernels != nullptr || p.id == path::portable;
+            if (in_build && (p.needs & r.features) == p.needs) runs.emplace_back(p.name);
         }
         EXPECT_EQ(named_after_runs(message), runs) << where;
     }
