@@ -2,6 +2,7 @@
 // benchmark's games, against the generator floor made one value after another in
 // WebAssembly, in one run; and the kernels alone, per value or table start.
 //   emcmake cmake -S . -B build-web && cmake --build build-web && node build-web/handsim_node_bench.js
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,25 @@ double fastest_ms(F f, int repeats = 5) {
 }
 
 volatile std::uint32_t sink;
+
+// The generator floor, made in calls of 2^16 values. V8 runs a WebAssembly function
+// on its baseline compiler until the function is called again after it has been
+// optimised: the floor made in one call stays on baseline code all through (about
+// three times slower), while the engine's kernels and the plain loop's trials are
+// called many times.
+[[gnu::noinline]] std::uint32_t floor_part(pcg32& gen, std::int64_t values, divisor by_size) {
+    std::uint32_t sum = 0;
+    for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
+    return sum;
+}
+
+std::uint32_t floor_in_parts(std::uint32_t seed, std::int64_t values, divisor by_size) {
+    constexpr std::int64_t PART = 1 << 16;
+    pcg32 gen(seed);
+    std::uint32_t sum = 0;
+    for (std::int64_t done = 0; done < values; done += PART) sum += floor_part(gen, std::min(PART, values - done), by_size);
+    return sum;
+}
 
 // Nanoseconds a value (or a table start) for each kernel of a set, on the original game.
 void time_kernels(const engine::path_info& p) {
@@ -89,7 +109,7 @@ int main() {
             if (!engine::can_run(p.id)) continue;
             engine::outcome o{};
             const double ms = fastest_ms([&] { o = engine::count_good(p.id, g, SEED, BENCH_TRIALS); });
-            floor_ms = fastest_ms([&] { sink = generator_floor(SEED, values, by_size); });
+            floor_ms = fastest_ms([&] { sink = floor_in_parts(SEED, values, by_size); });
             const double value_ms = ms / static_cast<double>(drawn);
             std::printf("%s/%-10s %8.1f ms a million trials (ran %s), %.2f of the floor, %.2f ns a value\n", name.c_str(), p.name,
                         ms, engine::name_of(o.ran), ms / floor_ms, value_ms * 1e6);

@@ -12,8 +12,10 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/kernels.hpp"
+#include "pcg32.hpp"
 
 #ifndef ENGINE_ISA
 #error "ENGINE_ISA names the instruction set this copy is compiled for"
@@ -32,6 +34,19 @@ using bytes = hn::ScalableTag<std::uint8_t>;
 using words = hn::ScalableTag<std::uint32_t>;
 using byte_vector = hn::Vec<bytes>;
 using word_vector = hn::Vec<words>;
+
+// a > b for each byte, both below 128: a signed compare, one instruction where an
+// unsigned one takes three (x86 and WebAssembly compare signed bytes only).
+ENGINE_INLINE hn::Mask<bytes> greater(byte_vector a, byte_vector b) {
+    const hn::RebindToSigned<bytes> signed_bytes;
+    return hn::RebindMask(bytes(), hn::Gt(hn::BitCast(signed_bytes, a), hn::BitCast(signed_bytes, b)));
+}
+
+// Whether a mask is a register of its own (AVX-512), where choosing between two
+// vectors by it is one instruction. Elsewhere a mask is a vector of all ones or
+// zeros, and a choice takes three in WebAssembly (V8's code for it) and two on AVX2,
+// where adding the mask (-1) or ANDing by it takes one.
+constexpr bool MASK_REGISTERS = HWY_TARGET <= HWY_AVX3;
 
 // ---- The helpers with a body per target ----
 
@@ -89,31 +104,23 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
 #elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
     return byte_vector{_mm512_permutex2var_epi8(hn::LoadU(d, table).raw, index.raw, hn::LoadU(d, table + 64).raw)};
 #else
-    return hn::IfThenElse(hn::Gt(index, hn::Set(d, 63)), lookup64(table + 64, index), lookup64(table, index));
+    return hn::IfThenElse(greater(index, hn::Set(d, 63)), lookup64(table + 64, index), lookup64(table, index));
 #endif
 }
+
+// ---- The generator ----
+
+#if HWY_TARGET != HWY_WASM  // WebAssembly steps its lanes one by one: generate_lane_by_lane, below
 
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
 ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
 #if HWY_TARGET <= HWY_AVX3
     return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
-#elif HWY_TARGET == HWY_WASM
-    // WebAssembly shifts every lane by one count. Rotating left by s = 32 - r instead:
-    // the 64-bit product x * 2^s holds x << s in its low half and x >> r in its high
-    // half. 2^s is a float's exponent, converted.
-    const v128_t s = wasm_v128_and(wasm_i32x4_sub(wasm_i32x4_splat(32), r.raw), wasm_i32x4_splat(31));
-    const v128_t power = wasm_u32x4_trunc_sat_f32x4(wasm_i32x4_shl(wasm_i32x4_add(s, wasm_i32x4_splat(127)), 23));
-    const v128_t low = wasm_u64x2_extmul_low_u32x4(x.raw, power);
-    const v128_t high = wasm_u64x2_extmul_high_u32x4(x.raw, power);
-    return word_vector{wasm_i32x4_shuffle(wasm_v128_or(low, wasm_u64x2_shr(low, 32)),
-                                          wasm_v128_or(high, wasm_u64x2_shr(high, 32)), 0, 2, 4, 6)};
 #else
     const words d;
     return hn::Or(hn::Shr(x, r), hn::Shl(x, hn::And(hn::Sub(hn::Set(d, 32), r), hn::Set(d, 31))));
 #endif
 }
-
-// ---- The generator ----
 
 // The lanes' states as their low and high 32-bit halves, LANES of each, while a
 // call to generate runs: the output function reads the halves, and the step is
@@ -130,19 +137,6 @@ ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
     const std::uint64_t next = state * g.multiplier + g.increment;
     s.low[j] = static_cast<std::uint32_t>(next);
     s.high[j] = static_cast<std::uint32_t>(next >> 32U);
-#elif HWY_TARGET == HWY_WASM
-    // WebAssembly multiplies 32-bit lanes into 64-bit ones by halves of a vector, not
-    // by even and odd lanes, which Highway 1.0.3 makes of whole 64-bit products.
-    const v128_t low = wasm_v128_load(s.low + j);
-    const v128_t high = wasm_v128_load(s.high + j);
-    const v128_t multiplier_low = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier));
-    const v128_t multiplier_high = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier >> 32U));
-    const v128_t increment = wasm_i64x2_splat(static_cast<std::int64_t>(g.increment));
-    const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), increment);
-    const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), increment);
-    const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, multiplier_high), wasm_i32x4_mul(high, multiplier_low));
-    wasm_v128_store(s.low + j, wasm_i32x4_shuffle(first, second, 0, 2, 4, 6));
-    wasm_v128_store(s.high + j, wasm_i32x4_add(wasm_i32x4_shuffle(first, second, 1, 3, 5, 7), cross));
 #else
     const words d;
     const hn::Repartition<std::uint64_t, words> d64;
@@ -173,6 +167,7 @@ ENGINE_INLINE word_vector values_of(const halves& s, int j) {
         hn::Xor(hn::Or(hn::ShiftRight<27>(low), hn::ShiftLeft<5>(high)), hn::ShiftRight<13>(high));
     return hn::ShiftRight<17>(rotate_right(xorshifted, hn::ShiftRight<27>(high)));
 }
+#endif
 
 // value % size, as draw reduces it, by the multiplier prepare checked.
 ENGINE_INLINE word_vector positions_of(const block_rules& r, word_vector value) {
@@ -219,10 +214,48 @@ private:
     int owed_ = 0;
 };
 
+#if HWY_TARGET == HWY_WASM
+// The lanes stepped one at a time in plain 64-bit numbers, AT_ONCE side by side.
+// WebAssembly has a 64-bit multiply for plain numbers, which V8 makes of the
+// processor's own, but none for 64-bit lanes: made of 32-bit products, the lanes
+// stepped as vectors are twice as slow as the serial generator there, and these
+// faster than both (docs/engine.md).
+void generate_lane_by_lane(lanes& g, const block_rules& r, std::uint8_t* pos, int count, stepper& walking) {
+    // Constants in locals: a store through pos could change anything, for all the
+    // compiler knows, and they would be read again after each.
+    const std::uint64_t multiplier = g.multiplier;
+    const std::uint64_t increment = g.increment;
+    const std::uint32_t magic = r.magic;
+    const std::uint32_t shift = 16U + r.shift;
+    const std::uint32_t size = r.size;
+    constexpr int AT_ONCE = 8;
+    for (int round = 0; round < count; round += LANES) {
+        walking.owe(GENERATE_STEPS);
+        walking.take_all();
+        for (int j = 0; j < LANES; j += AT_ONCE) {
+            std::uint64_t state[AT_ONCE];
+            std::uint8_t made[AT_ONCE];
+            for (int k = 0; k < AT_ONCE; ++k) state[k] = g.state[j + k];
+            ENGINE_UNROLL
+            for (int k = 0; k < AT_ONCE; ++k) {
+                const std::uint32_t value = pcg32_value(state[k]);
+                made[k] = static_cast<std::uint8_t>(value - ((value * magic) >> shift) * size);
+                state[k] = state[k] * multiplier + increment;
+            }
+            for (int k = 0; k < AT_ONCE; ++k) g.state[j + k] = state[k];
+            std::memcpy(pos + round + j, made, AT_ONCE);
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     stepper walking(w);
+#if HWY_TARGET == HWY_WASM
+    generate_lane_by_lane(g, r, pos, count, walking);
+#else
     const words d;
     const int n = static_cast<int>(hn::Lanes(d));
     halves s;
@@ -239,6 +272,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         }
     }
     for (int j = 0; j < LANES; ++j) g.state[j] = std::uint64_t{s.high[j]} << 32U | s.low[j];
+#endif
 }
 
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
@@ -345,23 +379,32 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, steppe
     for (int t = 0; t < HAND_VALUES; ++t) {
         walking.take_one();
         // Value t is a new card unless the same position came at most t back.
-        const auto is_new = hn::Gt(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
-        const auto upto = held.add<LEVELS>(kind_bits[t], is_new);
-        const auto t_values = hn::Set(d, static_cast<std::uint8_t>(t + 1));
+        const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
+        const auto kind_bit = kind_bits[t];
+        const auto upto = held.add<LEVELS>(kind_bit, is_new);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
-                h.taken[n] = t_values;
+                h.taken[n] = hn::Set(d, static_cast<std::uint8_t>(n));
                 h.index[n] = upto;
             } else if (t >= n && t < n + REPEATS) {
-                const auto within = hn::Lt(fresh, hn::Set(d, static_cast<std::uint8_t>(n)));
-                h.taken[n] = hn::IfThenElse(within, t_values, h.taken[n]);
-                h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
+                // Value t belongs to the hand while fewer than n new cards came before
+                // it: once it does not, no later value does.
+                const auto within = greater(hn::Set(d, static_cast<std::uint8_t>(n)), fresh);
+                if constexpr (MASK_REGISTERS || LEVELS) {
+                    h.taken[n] = hn::IfThenElse(within, hn::Set(d, static_cast<std::uint8_t>(t + 1)), h.taken[n]);
+                    h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
+                } else {
+                    // A mask is a vector of all ones, -1; a kind set is the OR of the
+                    // kinds so far.
+                    h.taken[n] = hn::Sub(h.taken[n], hn::VecFromMask(d, within));
+                    h.index[n] = hn::Or(h.index[n], hn::IfThenElseZero(within, kind_bit));
+                }
             }
         }
         fresh = hn::Add(fresh, hn::IfThenElseZero(is_new, hn::Set(d, 1)));
         const int n = t + 1 - REPEATS;  // n new cards in the first n + REPEATS values, or too long
-        if (n >= 2) h.fits[n] = hn::Gt(fresh, hn::Set(d, static_cast<std::uint8_t>(n - 1)));
+        if (n >= 2) h.fits[n] = greater(fresh, hn::Set(d, static_cast<std::uint8_t>(n - 1)));
     }
 }
 
