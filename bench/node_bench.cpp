@@ -1,7 +1,8 @@
 // The engine in WebAssembly, timed under Node.js: each path the module runs on the
 // benchmark's games, against the generator floor made one value after another in
 // WebAssembly, in one run; and the kernels alone, per value or table start.
-//   emcmake cmake -S . -B build-web && cmake --build build-web && node build-web/handsim_node_bench.js
+//   emcmake cmake -S . -B build-web && cmake --build build-web && node build-web/handsim_node_bench.js [NAME]
+// NAME, or its start, limits the run to one game or to the kernels (`kernels`).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -91,7 +92,10 @@ void time_kernels(const engine::path_info& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument names what to time: a game, "kernels", or the start of either.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto wanted = [&](const std::string& name) { return name.rfind(only, 0) == 0; };
     const struct {
         const char* name;
         game g;
@@ -104,6 +108,7 @@ int main() {
     for (const auto& tested : games) {
         const game& g = tested.g;
         const std::string name = tested.name;
+        if (!wanted(name)) continue;
         const std::int64_t drawn = values_consumed(g);
         for (const engine::path_info& p : engine::PATHS) {
             if (!engine::can_run(p.id)) continue;
@@ -115,10 +120,12 @@ int main() {
                         ms, engine::name_of(o.ran), ms / floor_ms, value_ms * 1e6);
         }
     }
-    std::printf("generator_floor       %8.1f ms (%.3f values a trial)\n", floor_ms,
-                static_cast<double>(values) / BENCH_TRIALS);
+    if (floor_ms > 0) {
+        std::printf("generator_floor       %8.1f ms (%.3f values a trial)\n", floor_ms,
+                    static_cast<double>(values) / BENCH_TRIALS);
+    }
     for (const engine::path_info& p : engine::PATHS) {
-        if (engine::can_run(p.id) && p.kernels != nullptr) time_kernels(p);
+        if (wanted("kernels") && engine::can_run(p.id) && p.kernels != nullptr) time_kernels(p);
     }
     return 0;
 }

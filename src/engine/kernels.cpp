@@ -371,7 +371,10 @@ struct held_so_far {
 template <bool LEVELS>
 ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
     const bytes d;
-    auto fresh = hn::Zero(d);  // new cards among the values before t
+    // Minus the new cards among the values before t: a mask, -1, added for each.
+    // Negative, it stays compared as signed bytes (a compiler that can tell a count
+    // is never negative compares it unsigned, three instructions more in WebAssembly).
+    auto minus_fresh = hn::Zero(d);
     held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d)};
     const values_from repeats(in.repeat + c);
     const values_from kind_bits(in.kind_bit + c);
@@ -390,7 +393,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, steppe
             } else if (t >= n && t < n + REPEATS) {
                 // Value t belongs to the hand while fewer than n new cards came before
                 // it: once it does not, no later value does.
-                const auto within = greater(hn::Set(d, static_cast<std::uint8_t>(n)), fresh);
+                const auto within = greater(minus_fresh, hn::Set(d, static_cast<std::uint8_t>(-n)));
                 if constexpr (MASK_REGISTERS || LEVELS) {
                     h.taken[n] = hn::IfThenElse(within, hn::Set(d, static_cast<std::uint8_t>(t + 1)), h.taken[n]);
                     h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
@@ -402,9 +405,9 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, steppe
                 }
             }
         }
-        fresh = hn::Add(fresh, hn::IfThenElseZero(is_new, hn::Set(d, 1)));
+        minus_fresh = hn::Add(minus_fresh, hn::VecFromMask(d, is_new));
         const int n = t + 1 - REPEATS;  // n new cards in the first n + REPEATS values, or too long
-        if (n >= 2) h.fits[n] = greater(fresh, hn::Set(d, static_cast<std::uint8_t>(n - 1)));
+        if (n >= 2) h.fits[n] = greater(hn::Set(d, static_cast<std::uint8_t>(1 - n)), minus_fresh);
     }
 }
 
