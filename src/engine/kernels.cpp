@@ -12,7 +12,6 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/kernels.hpp"
 #include "pcg32.hpp"
@@ -228,22 +227,20 @@ void generate_lane_by_lane(lanes& g, const block_rules& r, std::uint8_t* pos, in
     const std::uint32_t magic = r.magic;
     const std::uint32_t shift = 16U + r.shift;
     const std::uint32_t size = r.size;
-    constexpr int AT_ONCE = 8;
+    constexpr int AT_ONCE = 4;
     for (int round = 0; round < count; round += LANES) {
         walking.owe(GENERATE_STEPS);
         walking.take_all();
         for (int j = 0; j < LANES; j += AT_ONCE) {
             std::uint64_t state[AT_ONCE];
-            std::uint8_t made[AT_ONCE];
             for (int k = 0; k < AT_ONCE; ++k) state[k] = g.state[j + k];
             ENGINE_UNROLL
             for (int k = 0; k < AT_ONCE; ++k) {
                 const std::uint32_t value = pcg32_value(state[k]);
-                made[k] = static_cast<std::uint8_t>(value - ((value * magic) >> shift) * size);
+                pos[round + j + k] = static_cast<std::uint8_t>(value - ((value * magic) >> shift) * size);
                 state[k] = state[k] * multiplier + increment;
             }
             for (int k = 0; k < AT_ONCE; ++k) g.state[j + k] = state[k];
-            std::memcpy(pos + round + j, made, AT_ONCE);
         }
     }
 }
@@ -484,9 +481,15 @@ static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards"
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+#if HWY_TARGET == HWY_WASM
+    // Kind sets under the smaller rule only (paths.hpp): in WebAssembly the plain
+    // loop runs the other games faster than these kernels would.
+    build_rows_of<false, 0>(r, in, table, from, to, w);
+#else
     // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
     (r.levels ? BUILDERS<true> : BUILDERS<false>)[drawn](r, in, table, from, to, w);
+#endif
 }
 
 }  // namespace engine::ENGINE_ISA

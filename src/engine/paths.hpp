@@ -52,8 +52,10 @@ inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 inline constexpr const kernel_set* NEON_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_WASM128
+// Kind sets under the smaller rule only: the plain loop runs the other games faster
+// in WebAssembly (docs/engine.md), so the module does not carry their tables.
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
-                                            wasm128::build_rows, true};
+                                            wasm128::build_rows, false};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
 inline constexpr const kernel_set* WASM128_BUILT = nullptr;
@@ -72,16 +74,15 @@ inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX
 
 // Every path, the fastest first as measured (docs/engine.md): the engine runs the
 // first that the processor can. On x86 the tuned kernels come before the single
-// source's; in WebAssembly the plain loop still runs faster than the SIMD128
-// kernels, which come after it, run only when asked for.
+// source's.
 inline constexpr path_info PATHS[] = {
     {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT, path::avx512_hwy},
     {path::avx512_hwy, "avx512-hwy", AVX512_FEATURES, AVX512_HWY_BUILT, path::avx512_hwy},
     {path::avx2, "avx2", AVX2, AVX2_BUILT, path::avx2_hwy},
     {path::avx2_hwy, "avx2-hwy", AVX2, AVX2_HWY_BUILT, path::avx2_hwy},
     {path::neon, "neon", NEON, NEON_BUILT, path::neon},
+    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT, path::portable},
     {path::portable, "portable", 0, nullptr, path::portable},
-    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT, path::wasm128},
 };
 
 // A path's entry in PATHS, where every path has one (checked below): no path ever

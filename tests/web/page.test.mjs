@@ -734,6 +734,7 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
 test('every path this module runs counts what handsim-exact counts, for every game of the table', async (t) => {
   const paths = await page.evaluate(async () => (await (await import('./handsim.js')).default()).paths());
   assert.ok(paths.includes('wasm128') && paths.includes('portable'), `paths: ${paths}`);
+  const ran = new Map();  // the path that ran each game when wasm128 was asked for
   for (const [name, g] of [['the original game', ORIGINAL], ...GAMES.slice(0, -1)]) {
     const seed = 977;
     const native = /^simulated: (\d+) good/.exec(await nativeLine(g, 30000, seed))[1];
@@ -743,7 +744,14 @@ test('every path this module runs counts what handsim-exact counts, for every ga
     }, options(g), seed, paths);
     t.diagnostic(`${name}: ${counts.map((c, i) => `${paths[i]} ${c.good} (ran ${c.path})`).join(', ')}`);
     for (const c of counts) assert.equal(String(c.good), native, name);
+    ran.set(name, counts[paths.indexOf('wasm128')].path);
   }
+  // The SIMD128 kernels build kind-set tables under the smaller rule; the games
+  // with counts go to the plain loop, which runs them faster here.
+  assert.equal(ran.get('the original game'), 'wasm128');
+  assert.equal(ran.get('a 40-card deck'), 'wasm128');
+  assert.equal(ran.get('named groups, a count above one'), 'portable');
+  assert.equal(ran.get('the full rule down to 5'), 'portable');
 });
 
 test('ten million trials of the original game: trials a second in the browser', async (t) => {
@@ -754,6 +762,7 @@ test('ten million trials of the original game: trials a second in the browser', 
   for (let run = 0; run < 3; ++run) {
     const shown = await simulate(10000000, seed);
     assert.equal(shown.line, line);
+    assert.match(shown.time, /\(wasm128 path\)$/);  // the page runs the engine
     rates.push(Math.round(10000000 / (shown.ms / 1000)));
     t.diagnostic(`run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s, ${rates.at(-1)} trials a second (${shown.time})`);
   }
