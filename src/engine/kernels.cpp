@@ -109,12 +109,24 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
 
 // ---- The generator ----
 
-#if HWY_TARGET != HWY_WASM  // WebAssembly steps its lanes one by one: generate_lane_by_lane, below
-
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
 ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
 #if HWY_TARGET <= HWY_AVX3
     return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
+#elif HWY_TARGET == HWY_WASM
+    // WebAssembly shifts every lane by one count. Rotating left by s = 32 - r
+    // instead: the 64-bit product x * 2^s holds x << s in its low half and x >> r in
+    // its high half. 2^s is looked up byte by byte: byte k of a word is 1 << (s - 8k)
+    // where s - 8k is 0 to 7, and 0 elsewhere, which a swizzle gives for any other
+    // index (8 to 15 from the table's zeros, 16 and past, negative ones among them,
+    // by itself).
+    const v128_t s = wasm_v128_and(wasm_i32x4_sub(wasm_i32x4_splat(32), r.raw), wasm_i32x4_splat(31));
+    const v128_t each_byte = wasm_i8x16_shuffle(s, s, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const v128_t in_byte = wasm_i8x16_sub(each_byte, wasm_i8x16_make(0, 8, 16, 24, 0, 8, 16, 24, 0, 8, 16, 24, 0, 8, 16, 24));
+    const v128_t power = wasm_i8x16_swizzle(wasm_i8x16_make(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0), in_byte);
+    const v128_t first = wasm_u64x2_extmul_low_u32x4(x.raw, power);
+    const v128_t second = wasm_u64x2_extmul_high_u32x4(x.raw, power);
+    return word_vector{wasm_v128_or(wasm_i32x4_mul(x.raw, power), wasm_i32x4_shuffle(first, second, 1, 3, 5, 7))};
 #else
     const words d;
     return hn::Or(hn::Shr(x, r), hn::Shl(x, hn::And(hn::Sub(hn::Set(d, 32), r), hn::Set(d, 31))));
@@ -136,6 +148,19 @@ ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
     const std::uint64_t next = state * g.multiplier + g.increment;
     s.low[j] = static_cast<std::uint32_t>(next);
     s.high[j] = static_cast<std::uint32_t>(next >> 32U);
+#elif HWY_TARGET == HWY_WASM
+    // WebAssembly multiplies 32-bit lanes into 64-bit ones by halves of a vector, not
+    // by even and odd lanes, which Highway 1.0.3 makes of whole 64-bit products.
+    const v128_t low = wasm_v128_load(s.low + j);
+    const v128_t high = wasm_v128_load(s.high + j);
+    const v128_t multiplier_low = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier));
+    const v128_t multiplier_high = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier >> 32U));
+    const v128_t increment = wasm_i64x2_splat(static_cast<std::int64_t>(g.increment));
+    const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), increment);
+    const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), increment);
+    const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, multiplier_high), wasm_i32x4_mul(high, multiplier_low));
+    wasm_v128_store(s.low + j, wasm_i32x4_shuffle(first, second, 0, 2, 4, 6));
+    wasm_v128_store(s.high + j, wasm_i32x4_add(wasm_i32x4_shuffle(first, second, 1, 3, 5, 7), cross));
 #else
     const words d;
     const hn::Repartition<std::uint64_t, words> d64;
@@ -166,7 +191,6 @@ ENGINE_INLINE word_vector values_of(const halves& s, int j) {
         hn::Xor(hn::Or(hn::ShiftRight<27>(low), hn::ShiftLeft<5>(high)), hn::ShiftRight<13>(high));
     return hn::ShiftRight<17>(rotate_right(xorshifted, hn::ShiftRight<27>(high)));
 }
-#endif
 
 // value % size, as draw reduces it, by the multiplier prepare checked.
 ENGINE_INLINE word_vector positions_of(const block_rules& r, word_vector value) {
@@ -213,46 +237,11 @@ private:
     int owed_ = 0;
 };
 
-#if HWY_TARGET == HWY_WASM
-// The lanes stepped one at a time in plain 64-bit numbers, AT_ONCE side by side.
-// WebAssembly has a 64-bit multiply for plain numbers, which V8 makes of the
-// processor's own, but none for 64-bit lanes: made of 32-bit products, the lanes
-// stepped as vectors are twice as slow as the serial generator there, and these
-// faster than both (docs/engine.md).
-void generate_lane_by_lane(lanes& g, const block_rules& r, std::uint8_t* pos, int count, stepper& walking) {
-    // Constants in locals: a store through pos could change anything, for all the
-    // compiler knows, and they would be read again after each.
-    const std::uint64_t multiplier = g.multiplier;
-    const std::uint64_t increment = g.increment;
-    const std::uint32_t magic = r.magic;
-    const std::uint32_t shift = 16U + r.shift;
-    const std::uint32_t size = r.size;
-    constexpr int AT_ONCE = 4;
-    for (int round = 0; round < count; round += LANES) {
-        walking.owe(GENERATE_STEPS);
-        walking.take_all();
-        for (int j = 0; j < LANES; j += AT_ONCE) {
-            std::uint64_t state[AT_ONCE];
-            for (int k = 0; k < AT_ONCE; ++k) state[k] = g.state[j + k];
-            ENGINE_UNROLL
-            for (int k = 0; k < AT_ONCE; ++k) {
-                const std::uint32_t value = pcg32_value(state[k]);
-                pos[round + j + k] = static_cast<std::uint8_t>(value - ((value * magic) >> shift) * size);
-                state[k] = state[k] * multiplier + increment;
-            }
-            for (int k = 0; k < AT_ONCE; ++k) g.state[j + k] = state[k];
-        }
-    }
-}
-#endif
 
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
     stepper walking(w);
-#if HWY_TARGET == HWY_WASM
-    generate_lane_by_lane(g, r, pos, count, walking);
-#else
     const words d;
     const int n = static_cast<int>(hn::Lanes(d));
     halves s;
@@ -269,7 +258,6 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         }
     }
     for (int j = 0; j < LANES; ++j) g.state[j] = std::uint64_t{s.high[j]} << 32U | s.low[j];
-#endif
 }
 
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
