@@ -767,6 +767,40 @@ test('ten million trials of the original game: trials a second in the browser', 
     t.diagnostic(`run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s, ${rates.at(-1)} trials a second (${shown.time})`);
   }
   t.diagnostic(`fastest: ${Math.max(...rates)} trials a second`);
+  // The engine against the plain loop in one run: the same trials on each path in
+  // turn, in a worker of its own that reports nothing on the way.
+  const times = await page.evaluate(async (count) => {
+    const source = `import createHandsim from '${new URL('./handsim.js', location.href)}';
+      const library = await createHandsim();
+      library.countOn([], 1, 200000, 'wasm128');
+      library.countOn([], 1, 200000, 'portable');
+      postMessage('ready');
+      onmessage = (e) => {
+        const started = performance.now();
+        const c = library.countOn([], 42, ${count}, e.data);
+        postMessage({ ms: performance.now() - started, good: c.good, path: c.path });
+      };`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+    const next = () => new Promise((resolve, reject) => {
+      worker.onmessage = (e) => resolve(e.data);
+      worker.onerror = (e) => reject(new Error(`the timing worker failed: ${e.message}`));
+    });
+    await next();
+    const out = [];
+    for (let round = 0; round < 3; ++round) {
+      for (const path of ['wasm128', 'portable']) {
+        worker.postMessage(path);
+        out.push(await next());
+      }
+    }
+    worker.terminate();
+    return out;
+  }, 10000000);
+  const native = /^simulated: (\d+) good/.exec(line)[1];
+  for (const r of times) assert.equal(String(r.good), native);
+  const fastest = (path) => Math.min(...times.filter((r) => r.path === path).map((r) => r.ms));
+  t.diagnostic(`alternating, fastest of 3: wasm128 ${(fastest('wasm128') / 1000).toFixed(3)} s, portable ${
+    (fastest('portable') / 1000).toFixed(3)} s, ratio ${(fastest('wasm128') / fastest('portable')).toFixed(2)}`);
 });
 
 test('a long simulation shows its progress and stops at once', async () => {
