@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "engine/kernels.hpp"
-#include "pcg32.hpp"
 
 #ifndef ENGINE_ISA
 #error "ENGINE_ISA names the instruction set this copy is compiled for"
@@ -34,8 +33,8 @@ using words = hn::ScalableTag<std::uint32_t>;
 using byte_vector = hn::Vec<bytes>;
 using word_vector = hn::Vec<words>;
 
-// a > b for each byte, both below 128: a signed compare, one instruction where an
-// unsigned one takes three (x86 and WebAssembly compare signed bytes only).
+// a > b for each byte, both read as signed bytes (-128 to 127): one instruction on
+// x86 and in WebAssembly, which compare unsigned bytes in three or four.
 ENGINE_INLINE hn::Mask<bytes> greater(byte_vector a, byte_vector b) {
     const hn::RebindToSigned<bytes> signed_bytes;
     return hn::RebindMask(bytes(), hn::Gt(hn::BitCast(signed_bytes, a), hn::BitCast(signed_bytes, b)));

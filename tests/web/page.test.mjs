@@ -790,14 +790,17 @@ test('ten million trials of the original game: trials a second in the browser', 
     for (let round = 0; round < 3; ++round) {
       for (const path of ['wasm128', 'portable']) {
         worker.postMessage(path);
-        out.push(await next());
+        out.push({ asked: path, ...(await next()) });
       }
     }
     worker.terminate();
     return out;
   }, 10000000);
   const native = /^simulated: (\d+) good/.exec(line)[1];
-  for (const r of times) assert.equal(String(r.good), native);
+  for (const r of times) {
+    assert.equal(String(r.good), native);
+    assert.equal(r.path, r.asked);  // the original game runs on the engine when asked for
+  }
   const fastest = (path) => Math.min(...times.filter((r) => r.path === path).map((r) => r.ms));
   t.diagnostic(`alternating, fastest of 3: wasm128 ${(fastest('wasm128') / 1000).toFixed(3)} s, portable ${
     (fastest('portable') / 1000).toFixed(3)} s, ratio ${(fastest('wasm128') / fastest('portable')).toFixed(2)}`);
