@@ -52,13 +52,18 @@ inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
     return src.count;
 }
 
+// The next `values` values of gen, reduced to positions and summed.
+inline std::uint32_t positions_summed(pcg32& gen, std::int64_t values, divisor by_size) {
+    std::uint32_t sum = 0;
+    for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
+    return sum;
+}
+
 // The generator floor: `values` values of the generator seeded with seed, reduced
 // to positions and summed.
 inline std::uint32_t generator_floor(std::uint32_t seed, std::int64_t values, divisor by_size) {
     pcg32 gen(seed);
-    std::uint32_t sum = 0;
-    for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
-    return sum;
+    return positions_summed(gen, values, by_size);
 }
 
 }  // namespace

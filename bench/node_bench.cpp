@@ -41,9 +41,7 @@ volatile std::uint32_t sink;
 // three times slower), while the engine's kernels and the plain loop's trials are
 // called many times.
 [[gnu::noinline]] std::uint32_t floor_part(pcg32& gen, std::int64_t values, divisor by_size) {
-    std::uint32_t sum = 0;
-    for (std::int64_t i = 0; i < values; ++i) sum += remainder_of(static_cast<std::uint32_t>(gen()), by_size);
-    return sum;
+    return positions_summed(gen, values, by_size);
 }
 
 std::uint32_t floor_in_parts(std::uint32_t seed, std::int64_t values, divisor by_size) {

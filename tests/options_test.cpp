@@ -107,7 +107,8 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         const options_read read = read_options(r.given, r.features);
         const std::string& message = read.problem.message;
         const std::string where = ::testing::PrintToString(r.given) + ", features " + std::to_string(r.features) + ": " + message;
-        const bool built = !r.chosen || *r.chosen == path::portable || engine::info_of(*r.chosen).kernels != nullptr;
+        // A processor with every feature runs whatever path the build holds.
+        const bool built = !r.chosen || engine::can_run(*r.chosen, ~std::uint32_t{0});
         if (!built) {
             // A build for another processor family holds no such kernels: no processor runs them.
             EXPECT_EQ(message.rfind("this processor cannot run ", 0), 0U) << where;
@@ -125,8 +126,7 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         // meet, in PATHS' order.
         std::vector<std::string> runs;
         for (const engine::path_info& p : engine::PATHS) {
-            const bool in_build = p.kernels != nullptr || p.id == path::portable;
-            if (in_build && (p.needs & r.features) == p.needs) runs.emplace_back(p.name);
+            if (engine::can_run(p.id, r.features)) runs.emplace_back(p.name);
         }
         EXPECT_EQ(named_after_runs(message), runs) << where;
     }

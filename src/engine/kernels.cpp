@@ -236,7 +236,6 @@ private:
     int owed_ = 0;
 };
 
-
 }  // namespace
 
 void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {

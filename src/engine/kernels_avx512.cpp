@@ -195,15 +195,14 @@ table_constants table_constants_of() {
 }
 
 // The levels of the hands through a value of kind bit kind_t, new where is_new:
-// twice and thrice take the kinds held before and again now; once (all) is the
-// caller's OR. Returns level_index (kernels.hpp) of once, twice and thrice, bit 7
-// aside.
-ENGINE_INLINE __m512i next_levels(__m512i once_before, __m512i& twice, __m512i& thrice, __m512i kind_t,
+// twice and thrice take the kinds held before and again now; once is the kinds held
+// through this value, the caller's OR (a repeat's kind is held already). Returns
+// level_index (kernels.hpp) of once, twice and thrice, bit 7 aside.
+ENGINE_INLINE __m512i next_levels(__m512i once_before, __m512i once, __m512i& twice, __m512i& thrice, __m512i kind_t,
                                   __mmask64 is_new) {
     const __m512i bit = _mm512_maskz_mov_epi8(is_new, kind_t);
     thrice = _mm512_ternarylogic_epi32(thrice, twice, bit, 0xF8);       // thrice | (twice & bit)
     twice = _mm512_ternarylogic_epi32(twice, once_before, bit, 0xF8);  // twice | (once & bit)
-    const __m512i once = _mm512_or_si512(once_before, kind_t);          // a repeat's kind is held already
     const __m512i low_bits = _mm512_ternarylogic_epi32(once, twice, thrice, 0x96);  // once ^ twice ^ thrice
     const __m512i low = _mm512_ternarylogic_epi32(low_bits, once, _mm512_set1_epi8(0x7), 0xE4);  // 7 ? low_bits : once
     // twice's bit 3, kind 4's, lands in bit 7, which the 128-entry lookup does not read.
@@ -242,8 +241,8 @@ ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_const
         const __m512i kind_t = t == 0 ? kind_bits[0] : _mm512_permutex2var_epi8(kind_bits[0], window, kind_bits[1]);
         const __m512i repeat_t = t == 0 ? repeats[0] : _mm512_permutex2var_epi8(repeats[0], window, repeats[1]);
         const __mmask64 is_new = _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
-        __m512i upto_t = _mm512_or_si512(all, kind_t);
-        const __m512i index_t = LEVELS ? next_levels(all, twice, thrice, kind_t, is_new) : upto_t;
+        const __m512i upto_t = _mm512_or_si512(all, kind_t);
+        const __m512i index_t = LEVELS ? next_levels(all, upto_t, twice, thrice, kind_t, is_new) : upto_t;
         const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
