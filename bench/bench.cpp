@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         game g;
-    } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)}};
+    } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)},
+                   {"exactly_three", game_of(EXACTLY_THREE)}};
     for (const auto& [name, g] : games) {
         for (engine::path p : {engine::fastest_path(), engine::path::portable}) {
             const std::string bench = std::string(name) + "/" + engine::name_of(p);

@@ -57,13 +57,23 @@ inline std::vector<named_game> games_to_test() {
         {"a condition no hand meets", game_of({"--group", "A=2", "--good", "A>=3"})},
         {"any hand is good", game_of({"--group", "A=8", "--good", "A>=0", "--deck", "61"})},
         {"a group of a whole 100-card deck, at most 6 of it", game_of({"--deck", "100", "--group", "all=100", "--good", "all<=6", "--keep", "0", "--redraw", "full", "--down-to", "4"})},
+        {"exactly 3 of 20 resources, one of each of two 8-card groups",
+         game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res=3"})},
+        {"at least 4 of 20 resources, or 2 of them and one of an 8-card group",
+         game_of({"--group", "A=8", "--group", "res=20", "--good", "res>=4", "--good", "A>=1 res>=2", "--down-to", "4"})},
+        {"2 or 3 of 24 resources, at most 1 of 6 situational cards",
+         game_of({"--group", "res=24", "--group", "sit=6", "--good", "res>=2 res<=3 sit<=1", "--keep", "3"})},
+        {"exactly 2 under the full rule, down to 6",
+         game_of({"--group", "A=20", "--group", "B=10", "--good", "A=2 B>=1", "--redraw", "full", "--down-to", "6"})},
+        {"at most one of 20 under the full rule, down to 5",
+         game_of({"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5", "--keep", "4"})},
         {"exactly 3 under the full rule, with many redraw cards",
          game_of({"--group", "A=12", "--good", "A=3", "--keep", "20", "--deck", "40", "--hand", "6", "--redraw", "full"})},
     };
 }
 
 // Valid random games: 1 to 6 groups, 1 to 3 acceptable hands of at-least, at-most
-// and exactly terms, 0 to 4 redraw cards, decks of 7 to 100 cards, opening hands of
+// and exactly terms of 0 to 4 cards, 0 to 4 redraw cards, decks of 7 to 100 cards, opening hands of
 // 3 to 7, both redraw rules and every down-to.
 inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
     std::uint64_t x = seed;
@@ -89,9 +99,9 @@ inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
             for (int i = 0; i < groups; ++i) {
                 const std::string name(1, static_cast<char>('A' + i));
                 switch (below(5)) {
-                    case 0: terms += " " + name + ">=" + std::to_string(below(3)); break;
-                    case 1: terms += " " + name + "<=" + std::to_string(below(3)); break;
-                    case 2: terms += " " + name + "=" + std::to_string(below(3)); break;
+                    case 0: terms += " " + name + ">=" + std::to_string(below(5)); break;
+                    case 1: terms += " " + name + "<=" + std::to_string(below(5)); break;
+                    case 2: terms += " " + name + "=" + std::to_string(below(5)); break;
                     default: break;  // free
                 }
             }

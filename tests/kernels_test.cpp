@@ -58,9 +58,10 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     }
 }
 
-// The engine holds a game when the kinds a hand holds, or its levels (each group's
-// count up to 3, and whether it holds a redraw card), decide it, under either rule;
-// it declines every other game, which then runs on the plain trial loop.
+// The engine holds a game when the kinds a hand holds, or its levels (for each group,
+// which of up to three counts from 1 to 4 it reaches, and whether it holds a redraw
+// card), decide it, under either rule; it declines every other game, which then runs
+// on the plain trial loop.
 TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     struct row {
         std::vector<std::string> options;
@@ -84,13 +85,23 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         {{"--redraw", "full", "--down-to", "3", "--hand", "6"}, true},
         {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2", "--redraw", "full"}, true},
         {{"--group", "A=20", "--good", "A<=2"}, true},  // the smaller rule keeps every card drawn
-        // Counts past 3 make a difference.
-        {{"--group", "A=20", "--good", "A>=4"}, false},
-        {{"--group", "A=20", "--good", "A<=3"}, false},
-        {{"--group", "A=20", "--good", "A=3"}, false},
-        // The full rule puts back cards past a most: a hand of 3 and one of 4 keep 6 alike,
-        // but not 5.
-        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full"}, false},
+        // Levels of a code of the game's own: counts of 4.
+        {{"--group", "A=20", "--good", "A>=4"}, true},
+        {{"--group", "A=20", "--good", "A<=3"}, true},
+        {{"--group", "A=20", "--good", "A=3"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2 R<=3"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A=1 B<=3 R=3", "--good", "R>=4"}, true},
+        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "6"}, true},  // counts 2, 3 and 4
+        // The full rule puts back cards past a most: counts 2, 3 and 4 of A while a
+        // hand keeps at least 5 of 7, and 5 as well when it keeps 4.
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, true},
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "4"}, false},
+        {{"--group", "A=20", "--good", "A<=3", "--redraw", "full"}, false},
+        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5"}, false},
+        // Counts past 4, or four counts of one group.
+        {{"--group", "A=20", "--good", "A>=5"}, false},
+        {{"--group", "A=20", "--good", "A<=4"}, false},
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, false},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
         {{"--redraw", "full", "--down-to", "2"}, false},
         {{"--down-to", "1"}, false},
@@ -103,6 +114,57 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     }
     engine::block_rules rules{};
     EXPECT_FALSE(engine::prepare(needing({1, 1, 1}, 0, 101, 7), rules)) << "a game that is not valid";
+}
+
+// A table by levels tells two hands apart exactly when, for some kind, a count the
+// game asks about lies between theirs: the counts each row gives are worked out by
+// hand from its good hands (and, under the full rule, from the cards put back past
+// a most), and every hand of up to 7 cards of each of kinds 1 to 3 and up to 2 of
+// kind 4 is looked up by the code prepare chose.
+TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
+    struct row {
+        std::vector<std::string> options;
+        std::vector<int> counts[4];  // for kinds 1 to 4, the counts at which the game changes
+    };
+    const std::vector<std::string> groups = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--keep", "2"};
+    const auto with = [](std::vector<std::string> options, const std::vector<std::string>& more) {
+        options.insert(options.end(), more.begin(), more.end());
+        return options;
+    };
+    const row rows[] = {
+        {with(groups, {"--good", "A>=1 B>=1 res>=2"}), {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1}}},  // COUNTS_TO_3
+        {with(groups, {"--good", "A>=1 B>=1 res=3"}), {{1}, {1}, {3, 4}, {1}}},
+        {with(groups, {"--good", "A>=1 B<=3 res>=4"}), {{1}, {4}, {4}, {1}}},
+        {with(groups, {"--good", "A=1 B>=2", "--good", "res>=2 res<=3"}), {{1, 2}, {2}, {2, 4}, {1}}},
+        {{"--group", "A=20", "--good", "A<=3", "--keep", "0"}, {{4}, {}, {}, {}}},
+        {{"--group", "A=20", "--group", "B=2", "--good", "A<=1 B>=1", "--keep", "3", "--redraw", "full", "--down-to", "5"},
+         {{2, 3, 4}, {1}, {1}, {}}},
+    };
+    for (const row& r : rows) {
+        engine::block_rules rules{};
+        ASSERT_TRUE(engine::prepare(game_of(r.options), rules)) << ::testing::PrintToString(r.options);
+        ASSERT_TRUE(rules.levels) << ::testing::PrintToString(r.options);
+        std::vector<int> index_of_levels(1 << 12, -1);  // by the four kinds' levels, 3 bits each
+        std::vector<int> levels_of_index(engine::LEVEL_SETS, -1);
+        for (int hand = 0; hand < 8 * 8 * 8 * 3; ++hand) {
+            const int held[4] = {hand % 8, hand / 8 % 8, hand / 64 % 8, hand / 512};
+            unsigned reached[engine::COUNTED] = {};
+            int levels = 0;
+            for (int t = 0; t < 4; ++t) {
+                for (int k = 0; k < engine::COUNTED; ++k) reached[k] |= (held[t] > k ? 1U : 0U) << t;
+                const auto passed = std::count_if(r.counts[t].begin(), r.counts[t].end(), [&](int c) { return held[t] >= c; });
+                levels |= static_cast<int>(passed) << (3 * t);
+            }
+            const unsigned index = engine::level_index(reached, rules.code);
+            ASSERT_LT(index, engine::LEVEL_SETS);
+            int& index_seen = index_of_levels[static_cast<std::size_t>(levels)];
+            int& levels_seen = levels_of_index[index];
+            if (index_seen == -1) index_seen = static_cast<int>(index);
+            if (levels_seen == -1) levels_seen = levels;
+            ASSERT_EQ(index_seen, static_cast<int>(index)) << ::testing::PrintToString(r.options) << ": hands of the same levels apart";
+            ASSERT_EQ(levels_seen, levels) << ::testing::PrintToString(r.options) << ": hands of other levels alike";
+        }
+    }
 }
 
 // A small generator for test positions.
@@ -201,6 +263,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     // kinds, other deck sizes and opening hands, levels, the full rule.
     int held = 0;
     int by_levels = 0;
+    int by_own_code = 0;
     int full_rule = 0;
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
@@ -209,6 +272,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         if (!engine::prepare(game.g, r) || !engine::builds(k, r)) continue;
         ++held;
         by_levels += r.levels ? 1 : 0;
+        by_own_code += r.levels && !(r.code == engine::COUNTS_TO_3) ? 1 : 0;
         full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
@@ -250,9 +314,12 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         }
     }
     EXPECT_GE(held, 13) << "the games of the table that the engine holds";
-    if (k.every_game) {
+    if (k.tables >= engine::reach::counts_to_3) {
         EXPECT_GE(by_levels, 3) << "games of the table looked up by their levels";
         EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
+    }
+    if (k.tables == engine::reach::every_table) {
+        EXPECT_GE(by_own_code, 3) << "games of the table looked up by levels of their own code";
     }
 }
 

@@ -323,26 +323,48 @@ struct hands_from {
     hn::Mask<bytes> fits[ROWS];  // at most REPEATS repeats in a hand of n
 };
 
+// How the kernels find a hand's index: its kind set, its levels of COUNTS_TO_3, or
+// its levels of the rules' own code (kernels.hpp).
+enum class index_by { kind_set, counts_to_3, own_code };
+
+// The flips of the rules' level code, a vector each.
+struct code_vectors {
+    explicit code_vectors(const level_code& code) {
+        for (int k = 0; k < COUNTED; ++k) flips[k] = hn::Set(bytes(), code.flips[k]);
+    }
+    byte_vector flips[COUNTED];
+};
+
 // The kinds, or the levels, of the values up to t: a repeated position adds to no
 // count, and to no set of kinds either, since its kind is there already.
 struct held_so_far {
-    byte_vector once, twice, thrice;  // kinds held once or more, twice or more, three times or more
+    byte_vector once, twice, thrice, four;  // kinds held once or more, twice or more, ...
 
-    template <bool LEVELS>
-    ENGINE_INLINE byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new) {
-        if constexpr (LEVELS) {
-            const auto bit = hn::IfThenElseZero(is_new, kind_bit);
-            thrice = hn::Or(thrice, hn::And(twice, bit));
-            twice = hn::Or(twice, hn::And(once, bit));
-            once = hn::Or(once, bit);
-            const bytes d;
-            // level_index (kernels.hpp), a vector at a time.
+    template <index_by BY>
+    ENGINE_INLINE byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new, const code_vectors& code) {
+        const bytes d;
+        if constexpr (BY == index_by::kind_set) {
+            once = hn::Or(once, kind_bit);
+            return once;
+        }
+        const auto bit = hn::IfThenElseZero(is_new, kind_bit);
+        if constexpr (BY == index_by::own_code) four = hn::Or(four, hn::And(thrice, bit));
+        thrice = hn::Or(thrice, hn::And(twice, bit));
+        twice = hn::Or(twice, hn::And(once, bit));
+        once = hn::Or(once, bit);
+        if constexpr (BY == index_by::counts_to_3) {
+            // level_index (kernels.hpp) of COUNTS_TO_3, a vector at a time.
             const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
             return hn::Or(hn::Or(low_bits, hn::And(once, hn::Set(d, 0x8))),
                           hn::ShiftLeft<4>(hn::And(twice, hn::Set(d, 0x7))));
         } else {
-            once = hn::Or(once, kind_bit);
-            return once;
+            // level_index of any code, a vector at a time: the kind bits lie in both
+            // halves of the byte already (kernels.hpp).
+            const byte_vector reached[COUNTED] = {once, twice, thrice, four};
+            auto index = hn::Zero(d);
+            ENGINE_UNROLL
+            for (int k = 0; k < COUNTED; ++k) index = hn::Xor(index, hn::And(reached[k], code.flips[k]));
+            return index;
         }
     }
 };
@@ -351,14 +373,14 @@ struct held_so_far {
 // always belong to a hand of n; value n + k belongs to it too while fewer than n
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
-template <bool LEVELS>
-ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, stepper& walking) {
+template <index_by BY>
+ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& code, hands_from& h, stepper& walking) {
     const bytes d;
     // Minus the new cards among the values before t: a mask, -1, added for each.
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
     // is never negative compares it unsigned, three instructions more in WebAssembly).
     auto minus_fresh = hn::Zero(d);
-    held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+    held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
     const values_from repeats(in.repeat + c);
     const values_from kind_bits(in.kind_bit + c);
     ENGINE_UNROLL
@@ -367,7 +389,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, steppe
         // Value t is a new card unless the same position came at most t back.
         const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
         const auto kind_bit = kind_bits[t];
-        const auto upto = held.add<LEVELS>(kind_bit, is_new);
+        const auto upto = held.add<BY>(kind_bit, is_new, code);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
@@ -377,7 +399,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, hands_from& h, steppe
                 // Value t belongs to the hand while fewer than n new cards came before
                 // it: once it does not, no later value does.
                 const auto within = greater(minus_fresh, hn::Set(d, static_cast<std::uint8_t>(-n)));
-                if constexpr (MASK_REGISTERS || LEVELS) {
+                if constexpr (MASK_REGISTERS || BY != index_by::kind_set) {
                     h.taken[n] = hn::IfThenElse(within, hn::Set(d, static_cast<std::uint8_t>(t + 1)), h.taken[n]);
                     h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
                 } else {
@@ -418,7 +440,7 @@ ENGINE_INLINE void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t
 // DRAWN: the cards drawn for every row (the full rule's opening hand), or 0 for as
 // many as the row keeps (the smaller rule); known when compiled, so that the hands'
 // vectors stay in registers.
-template <bool LEVELS, int DRAWN>
+template <index_by BY, int DRAWN>
 ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
@@ -429,7 +451,7 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         walking.take_one();
         const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
-        const auto next_row = LEVELS ? lookup128(r.next_row_times_tile[row], h.index[n])
+        const auto next_row = BY != index_by::kind_set ? lookup128(r.next_row_times_tile[row], h.index[n])
                                      : lookup16(r.next_row_times_tile[row], h.index[n]);
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
         const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
@@ -443,25 +465,25 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
     }
 }
 
-template <bool LEVELS, int DRAWN>
+template <index_by BY, int DRAWN>
 void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     stepper walking(w);
+    const code_vectors code(r.code);
     const int lanes = static_cast<int>(hn::Lanes(bytes()));
     for (int c = from; c < to; c += lanes) {
         walking.owe(steps_for(c, lanes, ROWS_STEPS));
         hands_from h;
-        read_hands<LEVELS>(in, c, h, walking);
-        store_hands<LEVELS, DRAWN>(r, h, table, c, walking);
+        read_hands<BY>(in, c, code, h, walking);
+        store_hands<BY, DRAWN>(r, h, table, c, walking);
         walking.take_all();
     }
 }
 
 // The table's loop for each index and each number of cards drawn for every row.
 using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-template <bool LEVELS>
-constexpr rows_builder BUILDERS[] = {build_rows_of<LEVELS, 0>, nullptr, nullptr, build_rows_of<LEVELS, 3>,
-                                     build_rows_of<LEVELS, 4>, build_rows_of<LEVELS, 5>, build_rows_of<LEVELS, 6>,
-                                     build_rows_of<LEVELS, 7>};
+template <index_by BY>
+constexpr rows_builder BUILDERS[] = {build_rows_of<BY, 0>, nullptr, nullptr, build_rows_of<BY, 3>, build_rows_of<BY, 4>,
+                                     build_rows_of<BY, 5>, build_rows_of<BY, 6>, build_rows_of<BY, 7>};
 static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
 
 }  // namespace
@@ -470,11 +492,14 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
 #if HWY_TARGET == HWY_WASM
     // Kind sets under the smaller rule only (paths.hpp): in WebAssembly the plain
     // loop runs the other games faster than these kernels would.
-    build_rows_of<false, 0>(r, in, table, from, to, w);
+    build_rows_of<index_by::kind_set, 0>(r, in, table, from, to, w);
 #else
     // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
-    (r.levels ? BUILDERS<true> : BUILDERS<false>)[drawn](r, in, table, from, to, w);
+    const rows_builder* builders = !r.levels                ? BUILDERS<index_by::kind_set>
+                                   : r.code == COUNTS_TO_3 ? BUILDERS<index_by::counts_to_3>
+                                                           : BUILDERS<index_by::own_code>;
+    builders[drawn](r, in, table, from, to, w);
 #endif
 }
 

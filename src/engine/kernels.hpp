@@ -52,18 +52,45 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // to 4 are bits 0 to 3 of a position's kind bit. A table looks a hand up by one of
 // two indices, whichever decides the game (prepare tries them in turn):
 //   its kind set    the kinds it holds, 4 bits: KIND_SETS entries;
-//   its levels      how many cards of kinds 1 to 3 it holds, each up to 3 (3 meaning
-//                   3 or more), and whether it holds kind 4: LEVEL_SETS entries, bit k
-//                   (k = 0 to 2) the low bit of kind k + 1's level, bit 3 kind 4, bit
-//                   4 + k the high bit of kind k + 1's level.
+//   its levels      for each of kinds 1 to 3, which of up to three counts of it (1
+//                   to 4) it reaches, a level of 2 bits, and for kind 4 whether it
+//                   reaches one count, 1 bit: LEVEL_SETS entries, bits 0 to 3 each
+//                   kind's low bit, bits 4 to 6 the high bit of kinds 1 to 3.
+// A hand's levels come from the kinds it holds once or more, twice or more, and so
+// on to four times, each of which flips the low or high bits of the kinds its
+// level_code says: a kind of counts a < b < c is at level 0 below a, 1 from a (a
+// flips its low bit), 2 from b (b flips both) and 3 from c (c flips the low bit
+// again). Most games need the counts 1, 2 and 3 (COUNTS_TO_3), whose levels the
+// kernels work out in fewer operations than any other code's.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
-static inline constexpr unsigned level_index(unsigned once, unsigned twice, unsigned thrice) {
-    return ((once ^ twice ^ thrice) & 0x7U) | (once & 0x8U) | (twice & 0x7U) << 4U;
+inline constexpr int COUNTED = 4;  // counts a level code reaches: 1 to 4
+struct level_code {
+    // For count k + 1: the kinds whose low bit it flips in bits 0 to 3 (bit t - 1 for
+    // kind t), and those whose high bit it flips in bits 4 to 6 (kinds 1 to 3 only).
+    std::uint8_t flips[COUNTED];
+};
+inline constexpr level_code COUNTS_TO_3{{0x0F, 0x77, 0x07, 0x00}};
+constexpr bool operator==(const level_code& a, const level_code& b) {
+    for (int k = 0; k < COUNTED; ++k) {
+        if (a.flips[k] != b.flips[k]) return false;
+    }
+    return true;
+}
+// The index of a hand that holds the kinds of reached[k] (bit t - 1 for kind t) k + 1
+// times or more.
+static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED], const level_code& code) {
+    unsigned index = 0;
+    for (int k = 0; k < COUNTED; ++k) index ^= (reached[k] & 0xFU) * 0x11U & code.flips[k];
+    return index & 0x7FU;
 }
 struct block_rules {
-    std::uint8_t kind_bit[64];  // the bit of the kind of the card at each position, 0 for kind 0
+    // The bit of the kind of the card at each position, 0 for kind 0; for a table by
+    // levels of any code but COUNTS_TO_3, in both halves of the byte, so that the
+    // kinds a hand holds k times carry the bits both of their low and of their high
+    // bits, for the code's flips to pick from.
+    std::uint8_t kind_bit[64];
     // By row (the cards kept of a hand) and the hand's index: the row of the hand that
     // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
     // where a hand too long for the table leads.
@@ -72,6 +99,7 @@ struct block_rules {
     std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
                                      // under the smaller rule, the opening hand under the full one
     bool levels;                     // hands are looked up by their levels, not their kind sets
+    level_code code;                 // the levels' code, for a table by levels
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;
@@ -168,24 +196,32 @@ ENGINE_KERNELS(wasm128)
 
 #undef ENGINE_KERNELS
 
+// The tables a kernel set builds, each reach taking in those before it.
+enum class reach {
+    smaller_rule_kind_sets,  // tables by kind sets under the smaller rule
+    counts_to_3,             // and every table by kind sets or by the levels of COUNTS_TO_3
+    every_table,             // and tables by the levels of any code
+};
+
 // The kernels of one instruction set, as the engine calls them.
 struct kernel_set {
     void (*generate)(lanes&, const block_rules&, std::uint8_t*, int, walk*);
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-    // The tables of every game prepare holds; else only those of kind sets under the
-    // smaller rule.
-    bool every_game;
+    reach tables;
 };
 
-// True when the kernels build the table of rules prepared for a game.
-static inline bool builds(const kernel_set& k, const block_rules& r) {
-    if (k.every_game) return true;
+// The reach a kernel set needs to build the table of rules prepared for a game.
+static inline reach needed(const block_rules& r) {
+    if (r.levels && !(r.code == COUNTS_TO_3)) return reach::every_table;
     for (int row = 2; row < ROWS; ++row) {
-        if (r.drawn[row] != row) return false;
+        if (r.drawn[row] != row) return reach::counts_to_3;
     }
-    return !r.levels;
+    return r.levels ? reach::counts_to_3 : reach::smaller_rule_kind_sets;
 }
+
+// True when the kernels build the table of rules prepared for a game.
+static inline bool builds(const kernel_set& k, const block_rules& r) { return needed(r) <= k.tables; }
 
 }  // namespace engine

@@ -46,19 +46,49 @@ unsigned kind_set(const hand& h) {
 }
 
 // The index of a hand in the rules' table, as the kernels work it out: its kind
-// set, or its levels (kernels.hpp).
-unsigned index_of(const hand& h, bool levels) {
-    if (!levels) return kind_set(h);
-    unsigned once = 0;
-    unsigned twice = 0;
-    unsigned thrice = 0;
+// set, or its levels by the rules' code (kernels.hpp).
+unsigned index_of(const hand& h, const block_rules& r) {
+    if (!r.levels) return kind_set(h);
+    unsigned reached[COUNTED] = {};
     for (int t = 1; t < TABLE_KINDS; ++t) {
-        const int held = count_of(h.counts, t);
-        once |= (held >= 1 ? 1U : 0U) << (t - 1);
-        twice |= (held >= 2 ? 1U : 0U) << (t - 1);
-        thrice |= (held >= 3 ? 1U : 0U) << (t - 1);
+        for (int k = 0; k < COUNTED; ++k) reached[k] |= (count_of(h.counts, t) > k ? 1U : 0U) << (t - 1);
     }
-    return level_index(once, twice, thrice);
+    return level_index(reached, r.code);
+}
+
+// The level code of the counts at which a game's conditions change, for each group
+// of kinds 1 to 3: each condition's least, and the count past its most (under the
+// full rule every count past it, since the cards past a most are put back), where a
+// group can hold that many cards, up to 4; and, for the redraw cards, holding one.
+// None when a group has more than three such counts, or kind 4 more than one.
+std::optional<level_code> code_of(const game& g) {
+    level_code code{};
+    for (int t = 1; t < TABLE_KINDS; ++t) {
+        bool changes[COUNTED + 1] = {};  // at counts 1 to 4
+        const int cards = t == redraw_kind(g) ? g.redraw_cards : t <= g.group_count ? g.groups[t - 1].cards : 0;
+        const auto changes_at = [&](int count) {
+            if (count >= 1 && count <= std::min(cards, COUNTED)) changes[count] = true;
+        };
+        if (t == redraw_kind(g)) changes_at(1);
+        for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
+            const condition& asked = g.conditions[c];
+            changes_at(asked.at_least[t - 1]);
+            const int past = asked.at_most[t - 1] < COUNTED ? asked.at_most[t - 1] + 1 : COUNTED + 1;
+            for (int count = past; count <= (g.rule == redraw_rule::full ? COUNTED : past); ++count) changes_at(count);
+        }
+        const int most = t < TABLE_KINDS - 1 ? 3 : 1;  // kind 4 has no high bit
+        int counts[COUNTED];
+        int found = 0;
+        for (int count = 1; count <= COUNTED; ++count) {
+            if (changes[count] && found == most) return std::nullopt;
+            if (changes[count]) counts[found++] = count;
+        }
+        // Levels 1 to 3 from counts[0], counts[1] and counts[2] (kernels.hpp).
+        const unsigned low = 1U << (t - 1);
+        for (int i = 0; i < found; ++i) code.flips[counts[i] - 1] ^= static_cast<std::uint8_t>(low);
+        if (found >= 2) code.flips[counts[1] - 1] ^= static_cast<std::uint8_t>(low << 4U);
+    }
+    return code;
 }
 
 // The row of the hand that follows a hand of which `keep` cards are kept, as the
@@ -75,9 +105,10 @@ int row_after(const game& g, const hand& h, int keep) {
 // can deal for each row is judged by after, and the table holds its answer at the
 // hand's index. False when two hands with the same index get different answers: the
 // index cannot decide them.
-bool fill_table(const game& g, const deck& d, bool levels, block_rules& r) {
+bool fill_table(const game& g, const deck& d, bool levels, const level_code& code, block_rules& r) {
     static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
     r.levels = levels;
+    r.code = code;
     for (int row = 2; row <= MAX_CARDS; ++row) {
         const int n = drawn_size(g, row);
         r.drawn[row] = static_cast<std::uint8_t>(n);
@@ -85,7 +116,7 @@ bool fill_table(const game& g, const deck& d, bool levels, block_rules& r) {
         std::fill(std::begin(row_of_index), std::end(row_of_index), NO_ROW);
         const bool decided = every_hand(g, d, n, [&](const hand& h) {
             const int next = row_after(g, h, row);
-            int& entry = row_of_index[index_of(h, levels)];
+            int& entry = row_of_index[index_of(h, r)];
             if (next == NO_ROW || (entry != NO_ROW && entry != next)) return false;
             entry = next;
             return true;
@@ -123,8 +154,16 @@ bool prepare(const game& g, block_rules& r) {
     r.shift = by_size->shift;
 
     // What follows each hand, looked up by its kind set where that decides the game,
-    // else by its levels.
-    if (!fill_table(g, d, false, r) && !fill_table(g, d, true, r)) return false;
+    // else by its levels: those of counts 1, 2 and 3, or of the counts at which the
+    // game's conditions change.
+    const std::optional<level_code> own_code = code_of(g);
+    if (!fill_table(g, d, false, level_code{}, r) && !fill_table(g, d, true, COUNTS_TO_3, r) &&
+        !(own_code && fill_table(g, d, true, *own_code, r))) {
+        return false;
+    }
+    if (r.levels && !(r.code == COUNTS_TO_3)) {
+        for (std::uint8_t& bit : r.kind_bit) bit = static_cast<std::uint8_t>(bit * 0x11U);
+    }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
     r.row_counts[AFTER_COUNTED] = ENDED + GOOD;
     return true;
