@@ -67,6 +67,10 @@ inline std::vector<named_game> games_to_test() {
          game_of({"--group", "A=20", "--group", "B=10", "--good", "A=2 B>=1", "--redraw", "full", "--down-to", "6"})},
         {"at most one of 20 under the full rule, down to 5",
          game_of({"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5", "--keep", "4"})},
+        {"2 to 4 of 24 lands and one of an 8-card group under the full rule",
+         game_of({"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1", "--redraw", "full"})},
+        {"at most one of each of two groups under the full rule, down to 5",
+         game_of({"--group", "A=12", "--group", "B=12", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "5"})},
         {"exactly 3 under the full rule, with many redraw cards",
          game_of({"--group", "A=12", "--good", "A=3", "--keep", "20", "--deck", "40", "--hand", "6", "--redraw", "full"})},
     };

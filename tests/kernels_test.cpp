@@ -92,12 +92,16 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2 R<=3"}, true},
         {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A=1 B<=3 R=3", "--good", "R>=4"}, true},
         {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "6"}, true},  // counts 2, 3 and 4
-        // The full rule puts back cards past a most: counts 2, 3 and 4 of A while a
-        // hand keeps at least 5 of 7, and 5 as well when it keeps 4.
+        // The full rule puts back cards past a most: each row has its own counts
+        // (kernels.hpp), one past the most for each card put back.
         {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, true},
-        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "4"}, false},
-        {{"--group", "A=20", "--good", "A<=3", "--redraw", "full"}, false},
-        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5"}, false},
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "4"}, true},
+        {{"--group", "A=20", "--good", "A<=3", "--redraw", "full"}, true},
+        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5"}, true},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "6"}, true},
+        // Two groups past their mosts together: with 3 cards put back, A 0 to 3 past
+        // its most and B as many, 4 counts each.
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, false},
         // Counts past 4, or four counts of one group.
         {{"--group", "A=20", "--good", "A>=5"}, false},
         {{"--group", "A=20", "--good", "A<=4"}, false},
@@ -124,7 +128,8 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
 TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
     struct row {
         std::vector<std::string> options;
-        std::vector<int> counts[4];  // for kinds 1 to 4, the counts at which the game changes
+        int keep;                    // the row of the table: cards kept
+        std::vector<int> counts[4];  // for kinds 1 to 4, the counts at which the game changes there
     };
     const std::vector<std::string> groups = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--keep", "2"};
     const auto with = [](std::vector<std::string> options, const std::vector<std::string>& more) {
@@ -132,13 +137,19 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
         return options;
     };
     const row rows[] = {
-        {with(groups, {"--good", "A>=1 B>=1 res>=2"}), {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1}}},  // COUNTS_TO_3
-        {with(groups, {"--good", "A>=1 B>=1 res=3"}), {{1}, {1}, {3, 4}, {1}}},
-        {with(groups, {"--good", "A>=1 B<=3 res>=4"}), {{1}, {4}, {4}, {1}}},
-        {with(groups, {"--good", "A=1 B>=2", "--good", "res>=2 res<=3"}), {{1, 2}, {2}, {2, 4}, {1}}},
-        {{"--group", "A=20", "--good", "A<=3", "--keep", "0"}, {{4}, {}, {}, {}}},
-        {{"--group", "A=20", "--group", "B=2", "--good", "A<=1 B>=1", "--keep", "3", "--redraw", "full", "--down-to", "5"},
-         {{2, 3, 4}, {1}, {1}, {}}},
+        {with(groups, {"--good", "A>=1 B>=1 res>=2"}), 7, {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1}}},  // COUNTS_TO_3
+        {with(groups, {"--good", "A>=1 B>=1 res=3"}), 7, {{1}, {1}, {3, 4}, {1}}},
+        {with(groups, {"--good", "A>=1 B>=1 res=3"}), 4, {{1}, {1}, {3, 4}, {1}}},
+        {with(groups, {"--good", "A>=1 B<=3 res>=4"}), 5, {{1}, {4}, {4}, {1}}},
+        {with(groups, {"--good", "A=1 B>=2", "--good", "res>=2 res<=3"}), 6, {{1, 2}, {2}, {2, 4}, {1}}},
+        {{"--group", "A=20", "--good", "A<=3", "--keep", "0"}, 3, {{4}, {}, {}, {}}},
+        // Under the full rule a hand of 7 keeps `keep` cards and puts back the others:
+        // past a most of 1, a count of 2 fails when it keeps 7, of 4 when it keeps 5.
+        {{"--group", "A=20", "--group", "B=2", "--good", "A<=1 B>=1", "--keep", "3", "--redraw", "full"}, 7, {{2}, {1}, {1}, {}}},
+        {{"--group", "A=20", "--group", "B=2", "--good", "A<=1 B>=1", "--keep", "3", "--redraw", "full"}, 5, {{4}, {1}, {1}, {}}},
+        {{"--group", "A=20", "--good", "A=3", "--keep", "3", "--redraw", "full"}, 6, {{3, 5}, {1}, {}, {}}},
+        // Two groups limited at once: the cards past both mosts add up.
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=2 B<=2", "--redraw", "full", "--down-to", "6"}, 6, {{3, 4}, {3, 4}, {1}, {}}},
     };
     for (const row& r : rows) {
         engine::block_rules rules{};
@@ -155,7 +166,7 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
                 const auto passed = std::count_if(r.counts[t].begin(), r.counts[t].end(), [&](int c) { return held[t] >= c; });
                 levels |= static_cast<int>(passed) << (3 * t);
             }
-            const unsigned index = engine::level_index(reached, rules.code);
+            const unsigned index = engine::level_index(reached, rules.code[r.keep]);
             ASSERT_LT(index, engine::LEVEL_SETS);
             int& index_seen = index_of_levels[static_cast<std::size_t>(levels)];
             int& levels_seen = levels_of_index[index];
@@ -272,7 +283,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         if (!engine::prepare(game.g, r) || !engine::builds(k, r)) continue;
         ++held;
         by_levels += r.levels ? 1 : 0;
-        by_own_code += r.levels && !(r.code == engine::COUNTS_TO_3) ? 1 : 0;
+        by_own_code += r.levels && !engine::counts_to_3(r) ? 1 : 0;
         full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {

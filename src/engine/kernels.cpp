@@ -315,19 +315,48 @@ struct values_from {
 #endif
 };
 
+// How the kernels find a hand's index: its kind set, its levels of COUNTS_TO_3, or
+// its levels of the rules' own codes (kernels.hpp): under the smaller rule one code
+// for every row, under the full rule each row's own, applied to the counts the one
+// hand drawn for every row reaches.
+enum class index_by { kind_set, counts_to_3, own_code };
+
+// The counts the kernels follow for an index: the kinds held once or more, twice or
+// more, and so on to this many times.
+template <index_by BY, int DRAWN>
+constexpr int COUNTS_HELD = BY == index_by::kind_set      ? 1
+                            : BY == index_by::counts_to_3 ? 3
+                            : DRAWN == 0                  ? SMALLER_COUNTED
+                                                          : DRAWN;
+
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
 struct hands_from {
     byte_vector taken[ROWS];     // values a hand of n takes
     byte_vector index[ROWS];     // the index of a hand of n in the rules' table: its kinds or levels
     hn::Mask<bytes> fits[ROWS];  // at most REPEATS repeats in a hand of n
+    byte_vector reached[COUNTED];  // own codes under the full rule: the kinds the drawn hand holds k + 1 times or more
 };
 
-// How the kernels find a hand's index: its kind set, its levels of COUNTS_TO_3, or
-// its levels of the rules' own code (kernels.hpp).
-enum class index_by { kind_set, counts_to_3, own_code };
+// The kinds a hand holds once or more, twice or more, ..., COUNTS times or more, as
+// its values are read: a repeated position adds to no count.
+template <int COUNTS>
+struct held_so_far {
+    byte_vector reached[static_cast<std::size_t>(COUNTS)];
 
-// The flips of the rules' level code, a vector each.
+    held_so_far() {
+        for (auto& r : reached) r = hn::Zero(bytes());
+    }
+    // Adds the kind bit of a value, 0 for a repeat (or, for the kinds held once, its
+    // kind bit anyway: a repeat's kind is there already).
+    ENGINE_INLINE void add(byte_vector bit) {
+        ENGINE_UNROLL
+        for (int k = COUNTS - 1; k >= 1; --k) reached[k] = hn::Or(reached[k], hn::And(reached[k - 1], bit));
+        reached[0] = hn::Or(reached[0], bit);
+    }
+};
+
+// A level code's flips, a vector each.
 struct code_vectors {
     explicit code_vectors(const level_code& code) {
         for (int k = 0; k < COUNTED; ++k) flips[k] = hn::Set(bytes(), code.flips[k]);
@@ -335,52 +364,47 @@ struct code_vectors {
     byte_vector flips[COUNTED];
 };
 
-// The kinds, or the levels, of the values up to t: a repeated position adds to no
-// count, and to no set of kinds either, since its kind is there already.
-struct held_so_far {
-    byte_vector once, twice, thrice, four;  // kinds held once or more, twice or more, ...
+// level_index (kernels.hpp) of the kinds reached[k] held k + 1 times or more, k
+// below COUNTS, a vector at a time: the kind bits lie in both halves of the byte
+// already (kernels.hpp).
+template <int COUNTS>
+ENGINE_INLINE byte_vector levels_of(const byte_vector* reached, const code_vectors& code) {
+    auto index = hn::Zero(bytes());
+    ENGINE_UNROLL
+    for (int k = 0; k < COUNTS; ++k) index = hn::Xor(index, hn::And(reached[k], code.flips[k]));
+    return index;
+}
 
-    template <index_by BY>
-    ENGINE_INLINE byte_vector add(byte_vector kind_bit, hn::Mask<bytes> is_new, const code_vectors& code) {
-        const bytes d;
-        if constexpr (BY == index_by::kind_set) {
-            once = hn::Or(once, kind_bit);
-            return once;
-        }
-        const auto bit = hn::IfThenElseZero(is_new, kind_bit);
-        if constexpr (BY == index_by::own_code) four = hn::Or(four, hn::And(thrice, bit));
-        thrice = hn::Or(thrice, hn::And(twice, bit));
-        twice = hn::Or(twice, hn::And(once, bit));
-        once = hn::Or(once, bit);
-        if constexpr (BY == index_by::counts_to_3) {
-            // level_index (kernels.hpp) of COUNTS_TO_3, a vector at a time.
-            const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
-            return hn::Or(hn::Or(low_bits, hn::And(once, hn::Set(d, 0x8))),
-                          hn::ShiftLeft<4>(hn::And(twice, hn::Set(d, 0x7))));
-        } else {
-            // level_index of any code, a vector at a time: the kind bits lie in both
-            // halves of the byte already (kernels.hpp).
-            const byte_vector reached[COUNTED] = {once, twice, thrice, four};
-            auto index = hn::Zero(d);
-            ENGINE_UNROLL
-            for (int k = 0; k < COUNTED; ++k) index = hn::Xor(index, hn::And(reached[k], code.flips[k]));
-            return index;
-        }
+// The index of the hands through value t, where one index serves every row.
+template <index_by BY, int COUNTS>
+ENGINE_INLINE byte_vector index_of(const held_so_far<COUNTS>& held, const code_vectors& code) {
+    const bytes d;
+    if constexpr (BY == index_by::kind_set) {
+        return held.reached[0];
+    } else if constexpr (BY == index_by::counts_to_3) {
+        // level_index of COUNTS_TO_3, in fewer operations than its flips take.
+        const auto [once, twice, thrice] = held.reached;
+        const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
+        return hn::Or(hn::Or(low_bits, hn::And(once, hn::Set(d, 0x8))), hn::ShiftLeft<4>(hn::And(twice, hn::Set(d, 0x7))));
+    } else {
+        return levels_of<COUNTS>(held.reached, code);
     }
-};
+}
 
 // Reads values 0 to HAND_VALUES - 1 of the hands from c onwards. The first n values
 // always belong to a hand of n; value n + k belongs to it too while fewer than n
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
-template <index_by BY>
+template <index_by BY, int DRAWN>
 ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& code, hands_from& h, stepper& walking) {
     const bytes d;
+    // Each row's own code, under the full rule: the drawn hand's counts, for store_hands.
+    constexpr bool ROW_CODES = BY == index_by::own_code && DRAWN != 0;
     // Minus the new cards among the values before t: a mask, -1, added for each.
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
     // is never negative compares it unsigned, three instructions more in WebAssembly).
     auto minus_fresh = hn::Zero(d);
-    held_so_far held{hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+    held_so_far<COUNTS_HELD<BY, DRAWN>> held;
     const values_from repeats(in.repeat + c);
     const values_from kind_bits(in.kind_bit + c);
     ENGINE_UNROLL
@@ -389,12 +413,16 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
         // Value t is a new card unless the same position came at most t back.
         const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
         const auto kind_bit = kind_bits[t];
-        const auto upto = held.add<BY>(kind_bit, is_new, code);
+        held.add(BY == index_by::kind_set ? kind_bit : hn::IfThenElseZero(is_new, kind_bit));
+        const auto upto = ROW_CODES ? hn::Zero(d) : index_of<BY>(held, code);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
                 h.taken[n] = hn::Set(d, static_cast<std::uint8_t>(n));
                 h.index[n] = upto;
+                if constexpr (ROW_CODES) {
+                    for (int k = 0; k < DRAWN && n == DRAWN; ++k) h.reached[k] = held.reached[k];
+                }
             } else if (t >= n && t < n + REPEATS) {
                 // Value t belongs to the hand while fewer than n new cards came before
                 // it: once it does not, no later value does.
@@ -407,6 +435,11 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                     // kinds so far.
                     h.taken[n] = hn::Sub(h.taken[n], hn::VecFromMask(d, within));
                     h.index[n] = hn::Or(h.index[n], hn::IfThenElseZero(within, kind_bit));
+                }
+                if constexpr (ROW_CODES) {
+                    for (int k = 0; k < DRAWN && n == DRAWN; ++k) {
+                        h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
+                    }
                 }
             }
         }
@@ -451,8 +484,10 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         walking.take_one();
         const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
-        const auto next_row = BY != index_by::kind_set ? lookup128(r.next_row_times_tile[row], h.index[n])
-                                     : lookup16(r.next_row_times_tile[row], h.index[n]);
+        byte_vector index = h.index[n];
+        if constexpr (BY == index_by::own_code && DRAWN != 0) index = levels_of<DRAWN>(h.reached, code_vectors(r.code[row]));
+        const auto next_row = BY != index_by::kind_set ? lookup128(r.next_row_times_tile[row], index)
+                                                       : lookup16(r.next_row_times_tile[row], index);
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
         const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
         const auto high = hn::Add(first_tile, hn::ShiftRight<5>(end));
@@ -468,12 +503,12 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
 template <index_by BY, int DRAWN>
 void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     stepper walking(w);
-    const code_vectors code(r.code);
+    const code_vectors code(r.code[2]);  // the code of every row, where one index serves them all
     const int lanes = static_cast<int>(hn::Lanes(bytes()));
     for (int c = from; c < to; c += lanes) {
         walking.owe(steps_for(c, lanes, ROWS_STEPS));
         hands_from h;
-        read_hands<BY>(in, c, code, h, walking);
+        read_hands<BY, DRAWN>(in, c, code, h, walking);
         store_hands<BY, DRAWN>(r, h, table, c, walking);
         walking.take_all();
     }
@@ -496,9 +531,9 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
 #else
     // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
-    const rows_builder* builders = !r.levels                ? BUILDERS<index_by::kind_set>
-                                   : r.code == COUNTS_TO_3 ? BUILDERS<index_by::counts_to_3>
-                                                           : BUILDERS<index_by::own_code>;
+    const rows_builder* builders = !r.levels          ? BUILDERS<index_by::kind_set>
+                                   : counts_to_3(r) ? BUILDERS<index_by::counts_to_3>
+                                                     : BUILDERS<index_by::own_code>;
     builders[drawn](r, in, table, from, to, w);
 #endif
 }

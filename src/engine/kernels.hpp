@@ -52,26 +52,30 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // to 4 are bits 0 to 3 of a position's kind bit. A table looks a hand up by one of
 // two indices, whichever decides the game (prepare tries them in turn):
 //   its kind set    the kinds it holds, 4 bits: KIND_SETS entries;
-//   its levels      for each of kinds 1 to 3, which of up to three counts of it (1
-//                   to 4) it reaches, a level of 2 bits, and for kind 4 whether it
-//                   reaches one count, 1 bit: LEVEL_SETS entries, bits 0 to 3 each
-//                   kind's low bit, bits 4 to 6 the high bit of kinds 1 to 3.
+//   its levels      for each of kinds 1 to 3, which of up to three counts of it it
+//                   reaches, a level of 2 bits, and for kind 4 whether it reaches
+//                   one count, 1 bit: LEVEL_SETS entries, bits 0 to 3 each kind's
+//                   low bit, bits 4 to 6 the high bit of kinds 1 to 3.
 // A hand's levels come from the kinds it holds once or more, twice or more, and so
-// on to four times, each of which flips the low or high bits of the kinds its
-// level_code says: a kind of counts a < b < c is at level 0 below a, 1 from a (a
-// flips its low bit), 2 from b (b flips both) and 3 from c (c flips the low bit
-// again). Most games need the counts 1, 2 and 3 (COUNTS_TO_3), whose levels the
-// kernels work out in fewer operations than any other code's.
+// on, each of which flips the low or high bits of the kinds its level_code says: a
+// kind of counts a < b < c is at level 0 below a, 1 from a (a flips its low bit), 2
+// from b (b flips both) and 3 from c (c flips the low bit again). Most games need
+// the counts 1, 2 and 3 (COUNTS_TO_3), whose levels the kernels work out in fewer
+// operations than any other code's. Under the smaller rule every row has the same
+// code, of counts up to SMALLER_COUNTED; under the full rule, where every row reads
+// the same hand, each row may have a code of its own, of counts up to the opening
+// hand's.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
-inline constexpr int COUNTED = 4;  // counts a level code reaches: 1 to 4
+inline constexpr int COUNTED = MAX_CARDS;  // counts a level code reaches: 1 to 7
+inline constexpr int SMALLER_COUNTED = 4;  // under the smaller rule, 1 to 4
 struct level_code {
     // For count k + 1: the kinds whose low bit it flips in bits 0 to 3 (bit t - 1 for
     // kind t), and those whose high bit it flips in bits 4 to 6 (kinds 1 to 3 only).
     std::uint8_t flips[COUNTED];
 };
-inline constexpr level_code COUNTS_TO_3{{0x0F, 0x77, 0x07, 0x00}};
+inline constexpr level_code COUNTS_TO_3{{0x0F, 0x77, 0x07, 0x00, 0x00, 0x00, 0x00}};
 constexpr bool operator==(const level_code& a, const level_code& b) {
     for (int k = 0; k < COUNTED; ++k) {
         if (a.flips[k] != b.flips[k]) return false;
@@ -99,7 +103,7 @@ struct block_rules {
     std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
                                      // under the smaller rule, the opening hand under the full one
     bool levels;                     // hands are looked up by their levels, not their kind sets
-    level_code code;                 // the levels' code, for a table by levels
+    level_code code[ROWS];           // by row, the levels' code, for a table by levels
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;
@@ -199,7 +203,7 @@ ENGINE_KERNELS(wasm128)
 // The tables a kernel set builds, each reach taking in those before it.
 enum class reach {
     smaller_rule_kind_sets,  // tables by kind sets under the smaller rule
-    counts_to_3,             // and every table by kind sets or by the levels of COUNTS_TO_3
+    counts_to_3,             // and every table by kind sets or by the levels of COUNTS_TO_3 in every row
     every_table,             // and tables by the levels of any code
 };
 
@@ -212,9 +216,17 @@ struct kernel_set {
     reach tables;
 };
 
+// True when a table by levels has the code COUNTS_TO_3 in every row.
+static inline bool counts_to_3(const block_rules& r) {
+    for (int row = 2; row < ROWS; ++row) {
+        if (!(r.code[row] == COUNTS_TO_3)) return false;
+    }
+    return r.levels;
+}
+
 // The reach a kernel set needs to build the table of rules prepared for a game.
 static inline reach needed(const block_rules& r) {
-    if (r.levels && !(r.code == COUNTS_TO_3)) return reach::every_table;
+    if (r.levels && !counts_to_3(r)) return reach::every_table;
     for (int row = 2; row < ROWS; ++row) {
         if (r.drawn[row] != row) return reach::counts_to_3;
     }

@@ -45,50 +45,73 @@ unsigned kind_set(const hand& h) {
     return set;
 }
 
-// The index of a hand in the rules' table, as the kernels work it out: its kind
-// set, or its levels by the rules' code (kernels.hpp).
-unsigned index_of(const hand& h, const block_rules& r) {
+// The index of a hand in a row of the rules' table, as the kernels work it out: its
+// kind set, or its levels by the row's code (kernels.hpp).
+unsigned index_of(const hand& h, const block_rules& r, int row) {
     if (!r.levels) return kind_set(h);
     unsigned reached[COUNTED] = {};
     for (int t = 1; t < TABLE_KINDS; ++t) {
         for (int k = 0; k < COUNTED; ++k) reached[k] |= (count_of(h.counts, t) > k ? 1U : 0U) << (t - 1);
     }
-    return level_index(reached, r.code);
+    return level_index(reached, r.code[row]);
 }
 
-// The level code of the counts at which a game's conditions change, for each group
-// of kinds 1 to 3: each condition's least, and the count past its most (under the
-// full rule every count past it, since the cards past a most are put back), where a
-// group can hold that many cards, up to 4; and, for the redraw cards, holding one.
-// None when a group has more than three such counts, or kind 4 more than one.
-std::optional<level_code> code_of(const game& g) {
-    level_code code{};
-    for (int t = 1; t < TABLE_KINDS; ++t) {
-        bool changes[COUNTED + 1] = {};  // at counts 1 to 4
-        const int cards = t == redraw_kind(g) ? g.redraw_cards : t <= g.group_count ? g.groups[t - 1].cards : 0;
-        const auto changes_at = [&](int count) {
-            if (count >= 1 && count <= std::min(cards, COUNTED)) changes[count] = true;
-        };
-        if (t == redraw_kind(g)) changes_at(1);
-        for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
-            const condition& asked = g.conditions[c];
-            changes_at(asked.at_least[t - 1]);
-            const int past = asked.at_most[t - 1] < COUNTED ? asked.at_most[t - 1] + 1 : COUNTED + 1;
-            for (int count = past; count <= (g.rule == redraw_rule::full ? COUNTED : past); ++count) changes_at(count);
+// The cards of kind t in a game's deck.
+int cards_of_kind(const game& g, int t) {
+    if (t == redraw_kind(g)) return g.redraw_cards;
+    return t <= g.group_count ? g.groups[t - 1].cards : 0;
+}
+
+// Row by row, the level codes of the counts at which a game's conditions change
+// whether a hand is good: for each group (kinds 1 to 3), each condition's least and
+// the count past its most; under the full rule, where a hand of the opening size
+// keeps `row` cards and puts back the rest, the count past its most plus the cards
+// put back (and every count from past its most to that one when the condition
+// limits other groups too); for the redraw cards, holding one. Counts a group cannot
+// reach are left out, and so are those past what the kernels count under the
+// smaller rule: fill_table checks every hand regardless. Only the rows a trial
+// reaches. False when a group has more than three such counts in a row, or kind 4
+// more than one.
+bool own_codes(const game& g, level_code (&codes)[ROWS]) {
+    const bool full = g.rule == redraw_rule::full;
+    std::fill(std::begin(codes), std::end(codes), level_code{});
+    for (int row = g.down_to; row <= g.opening; ++row) {
+        const int put_back = full ? g.opening - row : 0;
+        level_code& code = codes[row];
+        for (int t = 1; t < TABLE_KINDS; ++t) {
+            bool changes[COUNTED + 1] = {};  // at counts 1 to 7
+            const int reach = std::min(cards_of_kind(g, t), full ? g.opening : SMALLER_COUNTED);
+            const auto changes_at = [&](int count) {
+                if (count >= 1 && count <= reach) changes[count] = true;
+            };
+            if (t == redraw_kind(g)) changes_at(1);
+            for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
+                const condition& asked = g.conditions[c];
+                changes_at(asked.at_least[t - 1]);
+                const int most = asked.at_most[t - 1];
+                if (most >= reach) continue;  // no hand holds more
+                int limited = 0;
+                for (int i = 0; i < g.group_count; ++i) limited += asked.at_most[i] < cards_of_kind(g, i + 1) ? 1 : 0;
+                for (int count = limited == 1 ? most + put_back + 1 : most + 1; count <= most + put_back + 1; ++count) {
+                    changes_at(count);
+                }
+            }
+            const int levels = t < TABLE_KINDS - 1 ? 3 : 1;  // kind 4 has no high bit
+            int counts[COUNTED];
+            int found = 0;
+            for (int count = 1; count <= COUNTED; ++count) {
+                if (changes[count] && found == levels) return false;
+                if (changes[count]) counts[found++] = count;
+            }
+            // Levels 1 to 3 from counts[0], counts[1] and counts[2] (kernels.hpp).
+            const unsigned low = 1U << (t - 1);
+            for (int i = 0; i < found; ++i) code.flips[counts[i] - 1] ^= static_cast<std::uint8_t>(low);
+            if (found >= 2) code.flips[counts[1] - 1] ^= static_cast<std::uint8_t>(low << 4U);
         }
-        const int most = t < TABLE_KINDS - 1 ? 3 : 1;  // kind 4 has no high bit
-        int counts[COUNTED];
-        int found = 0;
-        for (int count = 1; count <= COUNTED; ++count) {
-            if (changes[count] && found == most) return std::nullopt;
-            if (changes[count]) counts[found++] = count;
-        }
-        // Levels 1 to 3 from counts[0], counts[1] and counts[2] (kernels.hpp).
-        const unsigned low = 1U << (t - 1);
-        for (int i = 0; i < found; ++i) code.flips[counts[i] - 1] ^= static_cast<std::uint8_t>(low);
-        if (found >= 2) code.flips[counts[1] - 1] ^= static_cast<std::uint8_t>(low << 4U);
     }
-    return code;
+    // Under the smaller rule every row has the same code, rows no trial reaches too.
+    if (!full) std::fill(std::begin(codes), std::end(codes), codes[g.opening]);
+    return true;
 }
 
 // The row of the hand that follows a hand of which `keep` cards are kept, as the
@@ -102,21 +125,25 @@ int row_after(const game& g, const hand& h, int keep) {
 }
 
 // Fills the rules' table by one index from the rules themselves: every hand the deck
-// can deal for each row is judged by after, and the table holds its answer at the
-// hand's index. False when two hands with the same index get different answers: the
+// can deal for each row a trial reaches is judged by after, and the table holds its
+// answer at the hand's index. False when two hands with the same index get different answers: the
 // index cannot decide them.
-bool fill_table(const game& g, const deck& d, bool levels, const level_code& code, block_rules& r) {
+bool fill_table(const game& g, const deck& d, bool levels, const level_code (&codes)[ROWS], block_rules& r) {
     static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
     r.levels = levels;
-    r.code = code;
+    std::copy(std::begin(codes), std::end(codes), std::begin(r.code));
     for (int row = 2; row <= MAX_CARDS; ++row) {
         const int n = drawn_size(g, row);
         r.drawn[row] = static_cast<std::uint8_t>(n);
         int row_of_index[LEVEL_SETS];
         std::fill(std::begin(row_of_index), std::end(row_of_index), NO_ROW);
-        const bool decided = every_hand(g, d, n, [&](const hand& h) {
+        // No trial reaches a row of more cards than the opening hand's, or of fewer
+        // than the hand drawn last, one card short of the down-to, which ends a
+        // trial unjudged: its hands lead to the row itself.
+        const bool reached = row <= g.opening && row >= g.down_to - 1;
+        const bool decided = !reached || every_hand(g, d, n, [&](const hand& h) {
             const int next = row_after(g, h, row);
-            int& entry = row_of_index[index_of(h, r)];
+            int& entry = row_of_index[index_of(h, r, row)];
             if (next == NO_ROW || (entry != NO_ROW && entry != next)) return false;
             entry = next;
             return true;
@@ -154,14 +181,14 @@ bool prepare(const game& g, block_rules& r) {
     r.shift = by_size->shift;
 
     // What follows each hand, looked up by its kind set where that decides the game,
-    // else by its levels: those of counts 1, 2 and 3, or of the counts at which the
-    // game's conditions change.
-    const std::optional<level_code> own_code = code_of(g);
-    if (!fill_table(g, d, false, level_code{}, r) && !fill_table(g, d, true, COUNTS_TO_3, r) &&
-        !(own_code && fill_table(g, d, true, *own_code, r))) {
-        return false;
-    }
-    if (r.levels && !(r.code == COUNTS_TO_3)) {
+    // else by its levels: those of counts 1, 2 and 3, or those of the counts at which
+    // the game's conditions change, row by row, whose kernels read each kind bit in
+    // both halves of a byte (kernels.hpp).
+    const level_code no_code[ROWS] = {};
+    level_code codes[ROWS];
+    std::fill(std::begin(codes), std::end(codes), COUNTS_TO_3);
+    if (!fill_table(g, d, false, no_code, r) && !fill_table(g, d, true, codes, r)) {
+        if (!own_codes(g, codes) || !fill_table(g, d, true, codes, r)) return false;
         for (std::uint8_t& bit : r.kind_bit) bit = static_cast<std::uint8_t>(bit * 0x11U);
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
