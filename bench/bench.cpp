@@ -49,8 +49,14 @@ void engine_bench(benchmark::State& state, engine::path p, const game& g) {
         state.SkipWithError("this processor cannot run this path");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(engine::count_good(p, g, opaque_seed(), BENCH_TRIALS).good);
+    engine::path ran = p;
+    for (auto _ : state) {
+        const engine::outcome o = engine::count_good(p, g, opaque_seed(), BENCH_TRIALS);
+        benchmark::DoNotOptimize(o.good);
+        ran = o.ran;
+    }
     set_counters(state, g);
+    state.SetLabel(std::string("ran on ") + engine::name_of(ran));  // the path asked for, or the one that runs this game
 }
 
 void plain_model_bench(benchmark::State& state) {

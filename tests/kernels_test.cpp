@@ -59,7 +59,7 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
 }
 
 // The engine holds a game when the kinds a hand holds, or its levels (for each group,
-// which of up to three counts from 1 to 4 it reaches, and whether it holds a redraw
+// which of up to three counts it reaches, in each row, and whether it holds a redraw
 // card), decide it, under either rule; it declines every other game, which then runs
 // on the plain trial loop.
 TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
@@ -102,9 +102,9 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         // Two groups past their mosts together: with 3 cards put back, A 0 to 3 past
         // its most and B as many, 4 counts each.
         {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, false},
-        // Counts past 4, or four counts of one group.
-        {{"--group", "A=20", "--good", "A>=5"}, false},
-        {{"--group", "A=20", "--good", "A<=4"}, false},
+        {{"--group", "A=20", "--good", "A>=5"}, true},
+        {{"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1"}, true},
+        // Four counts of one group.
         {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, false},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
         {{"--redraw", "full", "--down-to", "2"}, false},
@@ -267,6 +267,52 @@ TEST(Kernels, ReducePositionsExactlyForEveryValue) {
 
 TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()), reduced(reference)); }
 
+// The reference kernels' table against the rules themselves: for every start of a
+// block and every row a trial reaches, the hand drawn there by draw, judged by after,
+// gives the entry: the next row (or how the trial ended) at the start after the
+// hand, or, for a hand of more repeats than the table holds, its own state in the
+// row of its cards kept.
+TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(40, 2028U)) games.push_back(g);
+    int held = 0;
+    for (const named_game& game : games) {
+        engine::block_rules r{};
+        if (!engine::prepare(game.g, r)) continue;
+        ++held;
+        const deck master = make_deck(game.g);
+        for (std::uint32_t spread : {60U, 12U, 3U}) {
+            const std::vector<std::uint8_t> pos = block_positions(spread, spread, static_cast<std::uint32_t>(game.g.size));
+            const std::uint8_t* block = pos.data() + engine::BEHIND;
+            engine::block_scan scanned;
+            reference.scan(r, block, scanned, nullptr);
+            std::vector<std::uint16_t> table(engine::TABLE_SIZE);
+            reference.build_rows(r, scanned, table.data(), 0, engine::BLOCK, nullptr);
+            std::vector<int> rows = {engine::AFTER_UNCOUNTED, engine::AFTER_COUNTED};
+            for (int row = std::max(2, game.g.down_to - 1); row <= game.g.opening; ++row) rows.push_back(row);
+            for (int start = 0; start < engine::BLOCK; ++start) {
+                for (int row : rows) {
+                    const int keep = row <= engine::AFTER_COUNTED ? game.g.opening : row;
+                    int taken = 0;
+                    const auto next_position = [&] { return static_cast<int>(block[start + taken++]); };
+                    const after_hand a = after(game.g, draw(master, drawn_size(game.g, keep), next_position), keep);
+                    const int next_row = a.next_size != TRIAL_ENDS ? a.next_size
+                                         : a.counted               ? engine::AFTER_COUNTED
+                                                                   : engine::AFTER_UNCOUNTED;
+                    // A new trial's hand too long for the table moves to the opening row,
+                    // where it stays for draw: the trial that ended is counted once.
+                    const unsigned expected = taken > drawn_size(game.g, keep) + engine::REPEATS
+                                                  ? engine::state_of(keep, start)
+                                                  : engine::state_of(next_row, start + taken);
+                    ASSERT_EQ(table[engine::state_of(row, start)], expected)
+                        << game.name << ", spread " << spread << ", start " << start << ", row " << row;
+                }
+            }
+        }
+    }
+    EXPECT_GE(held, 30) << "the games of the table and random ones that the engine holds";
+}
+
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     const engine::kernel_set k = kernels();
     // Every game of the table, and of random ones, that the engine holds and these
@@ -300,7 +346,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
                 // A walk through this table, stepped while the kernels scan and build a second
                 // copy: as many steps as they promise, the same states and counts as stepping
                 // it alone.
-                const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(engine::MAX_CARDS, 0), 0};
+                const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(r.opening, 0), 0};
                 const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * engine::SCAN_STEPS;
                 const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
                 engine::walk alone = start;

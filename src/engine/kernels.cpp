@@ -326,7 +326,7 @@ enum class index_by { kind_set, counts_to_3, own_code };
 template <index_by BY, int DRAWN>
 constexpr int COUNTS_HELD = BY == index_by::kind_set      ? 1
                             : BY == index_by::counts_to_3 ? 3
-                            : DRAWN == 0                  ? SMALLER_COUNTED
+                            : DRAWN == 0                  ? MAX_CARDS
                                                           : DRAWN;
 
 // The hands of every size from one vector of starts, as the values from the
@@ -421,7 +421,9 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                 h.taken[n] = hn::Set(d, static_cast<std::uint8_t>(n));
                 h.index[n] = upto;
                 if constexpr (ROW_CODES) {
-                    for (int k = 0; k < DRAWN && n == DRAWN; ++k) h.reached[k] = held.reached[k];
+                    if (n == DRAWN) {
+                        for (int k = 0; k < DRAWN; ++k) h.reached[k] = held.reached[k];
+                    }
                 }
             } else if (t >= n && t < n + REPEATS) {
                 // Value t belongs to the hand while fewer than n new cards came before
@@ -437,8 +439,8 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                     h.index[n] = hn::Or(h.index[n], hn::IfThenElseZero(within, kind_bit));
                 }
                 if constexpr (ROW_CODES) {
-                    for (int k = 0; k < DRAWN && n == DRAWN; ++k) {
-                        h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
+                    if (n == DRAWN) {
+                        for (int k = 0; k < DRAWN; ++k) h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
                     }
                 }
             }

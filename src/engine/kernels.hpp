@@ -62,14 +62,12 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // from b (b flips both) and 3 from c (c flips the low bit again). Most games need
 // the counts 1, 2 and 3 (COUNTS_TO_3), whose levels the kernels work out in fewer
 // operations than any other code's. Under the smaller rule every row has the same
-// code, of counts up to SMALLER_COUNTED; under the full rule, where every row reads
-// the same hand, each row may have a code of its own, of counts up to the opening
-// hand's.
+// code; under the full rule, where every row reads the same hand, each row may have
+// a code of its own.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
 inline constexpr int COUNTED = MAX_CARDS;  // counts a level code reaches: 1 to 7
-inline constexpr int SMALLER_COUNTED = 4;  // under the smaller rule, 1 to 4
 struct level_code {
     // For count k + 1: the kinds whose low bit it flips in bits 0 to 3 (bit t - 1 for
     // kind t), and those whose high bit it flips in bits 4 to 6 (kinds 1 to 3 only).

@@ -68,33 +68,36 @@ int cards_of_kind(const game& g, int t) {
 // keeps `row` cards and puts back the rest, the count past its most plus the cards
 // put back (and every count from past its most to that one when the condition
 // limits other groups too); for the redraw cards, holding one. Counts a group cannot
-// reach are left out, and so are those past what the kernels count under the
-// smaller rule: fill_table checks every hand regardless. Only the rows a trial
-// reaches. False when a group has more than three such counts in a row, or kind 4
-// more than one.
+// reach are left out: fill_table checks every hand regardless. The rows a trial
+// judges, from the opening hand's down to the down-to; the hands of the row below,
+// drawn last, all end their trial unjudged, and any code serves there. False when
+// a group has more than three such counts in a row, or kind 4 more than one.
 bool own_codes(const game& g, level_code (&codes)[ROWS]) {
     const bool full = g.rule == redraw_rule::full;
+    // The groups whose most a hand can go past, in a condition.
+    const auto limited = [&](const condition& asked) {
+        int groups = 0;
+        for (int i = 0; i < g.group_count; ++i) groups += asked.at_most[i] < std::min(cards_of_kind(g, i + 1), g.opening) ? 1 : 0;
+        return groups;
+    };
     std::fill(std::begin(codes), std::end(codes), level_code{});
     for (int row = g.down_to; row <= g.opening; ++row) {
         const int put_back = full ? g.opening - row : 0;
         level_code& code = codes[row];
         for (int t = 1; t < TABLE_KINDS; ++t) {
             bool changes[COUNTED + 1] = {};  // at counts 1 to 7
-            const int reach = std::min(cards_of_kind(g, t), full ? g.opening : SMALLER_COUNTED);
+            const int held_at_most = std::min(cards_of_kind(g, t), g.opening);
             const auto changes_at = [&](int count) {
-                if (count >= 1 && count <= reach) changes[count] = true;
+                if (count >= 1 && count <= held_at_most) changes[count] = true;
             };
             if (t == redraw_kind(g)) changes_at(1);
             for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
                 const condition& asked = g.conditions[c];
                 changes_at(asked.at_least[t - 1]);
                 const int most = asked.at_most[t - 1];
-                if (most >= reach) continue;  // no hand holds more
-                int limited = 0;
-                for (int i = 0; i < g.group_count; ++i) limited += asked.at_most[i] < cards_of_kind(g, i + 1) ? 1 : 0;
-                for (int count = limited == 1 ? most + put_back + 1 : most + 1; count <= most + put_back + 1; ++count) {
-                    changes_at(count);
-                }
+                if (most >= held_at_most) continue;  // no hand holds more
+                const int last = most + put_back + 1;
+                for (int count = limited(asked) == 1 ? last : most + 1; count <= last; ++count) changes_at(count);
             }
             const int levels = t < TABLE_KINDS - 1 ? 3 : 1;  // kind 4 has no high bit
             int counts[COUNTED];
@@ -109,8 +112,11 @@ bool own_codes(const game& g, level_code (&codes)[ROWS]) {
             if (found >= 2) code.flips[counts[1] - 1] ^= static_cast<std::uint8_t>(low << 4U);
         }
     }
-    // Under the smaller rule every row has the same code, rows no trial reaches too.
-    if (!full) std::fill(std::begin(codes), std::end(codes), codes[g.opening]);
+    if (!full) {
+        // Under the smaller rule every row has the same code (kernels.hpp), rows no trial reaches too.
+        const level_code every_row = codes[g.opening];
+        std::fill(std::begin(codes), std::end(codes), every_row);
+    }
     return true;
 }
 
@@ -139,7 +145,7 @@ bool fill_table(const game& g, const deck& d, bool levels, const level_code (&co
         std::fill(std::begin(row_of_index), std::end(row_of_index), NO_ROW);
         // No trial reaches a row of more cards than the opening hand's, or of fewer
         // than the hand drawn last, one card short of the down-to, which ends a
-        // trial unjudged: its hands lead to the row itself.
+        // trial unjudged. The hands of a row no trial reaches lead to the row itself.
         const bool reached = row <= g.opening && row >= g.down_to - 1;
         const bool decided = !reached || every_hand(g, d, n, [&](const hand& h) {
             const int next = row_after(g, h, row);

@@ -15,8 +15,8 @@ namespace engine {
 // when the engine cannot hold this game: kinds beyond 0 to 4 or a deck of more than
 // 64 cards, a size without an exact 16-bit remainder, rules whose next hand is kept
 // at fewer than 2 cards, or rules that decide two hands with the same index
-// differently (a count above 4, four counts of one kind, a kind-0 card that makes a
-// difference, a full-rule hand whose cards put back depend on counts past 4).
+// differently (more than three counts of a group that make a difference to a hand
+// of one row, a kind-0 card that makes a difference).
 bool prepare(const game& g, block_rules& r);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
