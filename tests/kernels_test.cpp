@@ -154,7 +154,7 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
     for (const row& r : rows) {
         engine::block_rules rules{};
         ASSERT_TRUE(engine::prepare(game_of(r.options), rules)) << ::testing::PrintToString(r.options);
-        ASSERT_TRUE(rules.levels) << ::testing::PrintToString(r.options);
+        ASSERT_NE(rules.index, engine::table_index::kind_set) << ::testing::PrintToString(r.options);
         std::vector<int> index_of_levels(1 << 12, -1);  // by the four kinds' levels, 3 bits each
         std::vector<int> levels_of_index(engine::LEVEL_SETS, -1);
         for (int hand = 0; hand < 8 * 8 * 8 * 3; ++hand) {
@@ -328,8 +328,8 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         engine::block_rules r{};
         if (!engine::prepare(game.g, r) || !engine::builds(k, r)) continue;
         ++held;
-        by_levels += r.levels ? 1 : 0;
-        by_own_code += r.levels && !engine::counts_to_3(r) ? 1 : 0;
+        by_levels += r.index != engine::table_index::kind_set ? 1 : 0;
+        by_own_code += r.index == engine::table_index::own_codes ? 1 : 0;
         full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {

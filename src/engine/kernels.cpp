@@ -315,19 +315,15 @@ struct values_from {
 #endif
 };
 
-// How the kernels find a hand's index: its kind set, its levels of COUNTS_TO_3, or
-// its levels of the rules' own codes (kernels.hpp): under the smaller rule one code
-// for every row, under the full rule each row's own, applied to the counts the one
-// hand drawn for every row reaches.
-enum class index_by { kind_set, counts_to_3, own_code };
-
 // The counts the kernels follow for an index: the kinds held once or more, twice or
-// more, and so on to this many times.
-template <index_by BY, int DRAWN>
-constexpr int COUNTS_HELD = BY == index_by::kind_set      ? 1
-                            : BY == index_by::counts_to_3 ? 3
-                            : DRAWN == 0                  ? MAX_CARDS
-                                                          : DRAWN;
+// more, and so on to this many times. A game's own codes: under the smaller rule one
+// code for every row, applied as each value is read; under the full rule each row's
+// own, applied to the counts of the one hand drawn for every row.
+template <table_index BY, int DRAWN>
+constexpr int COUNTS_HELD = BY == table_index::kind_set      ? 1
+                            : BY == table_index::counts_to_3 ? 3
+                            : DRAWN == 0                     ? MAX_CARDS
+                                                             : DRAWN;
 
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
@@ -376,12 +372,12 @@ ENGINE_INLINE byte_vector levels_of(const byte_vector* reached, const code_vecto
 }
 
 // The index of the hands through value t, where one index serves every row.
-template <index_by BY, int COUNTS>
+template <table_index BY, int COUNTS>
 ENGINE_INLINE byte_vector index_of(const held_so_far<COUNTS>& held, const code_vectors& code) {
     const bytes d;
-    if constexpr (BY == index_by::kind_set) {
+    if constexpr (BY == table_index::kind_set) {
         return held.reached[0];
-    } else if constexpr (BY == index_by::counts_to_3) {
+    } else if constexpr (BY == table_index::counts_to_3) {
         // level_index of COUNTS_TO_3, in fewer operations than its flips take.
         const auto [once, twice, thrice] = held.reached;
         const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
@@ -395,11 +391,11 @@ ENGINE_INLINE byte_vector index_of(const held_so_far<COUNTS>& held, const code_v
 // always belong to a hand of n; value n + k belongs to it too while fewer than n
 // new cards came before it, and then so do all the values before it. A later value
 // belongs to it only in a hand too long for the table.
-template <index_by BY, int DRAWN>
+template <table_index BY, int DRAWN>
 ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& code, hands_from& h, stepper& walking) {
     const bytes d;
     // Each row's own code, under the full rule: the drawn hand's counts, for store_hands.
-    constexpr bool ROW_CODES = BY == index_by::own_code && DRAWN != 0;
+    constexpr bool ROW_CODES = BY == table_index::own_codes && DRAWN != 0;
     // Minus the new cards among the values before t: a mask, -1, added for each.
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
     // is never negative compares it unsigned, three instructions more in WebAssembly).
@@ -413,7 +409,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
         // Value t is a new card unless the same position came at most t back.
         const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
         const auto kind_bit = kind_bits[t];
-        held.add(BY == index_by::kind_set ? kind_bit : hn::IfThenElseZero(is_new, kind_bit));
+        held.add(BY == table_index::kind_set ? kind_bit : hn::IfThenElseZero(is_new, kind_bit));
         const auto upto = ROW_CODES ? hn::Zero(d) : index_of<BY>(held, code);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
@@ -429,7 +425,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                 // Value t belongs to the hand while fewer than n new cards came before
                 // it: once it does not, no later value does.
                 const auto within = greater(minus_fresh, hn::Set(d, static_cast<std::uint8_t>(-n)));
-                if constexpr (MASK_REGISTERS || BY != index_by::kind_set) {
+                if constexpr (MASK_REGISTERS || BY != table_index::kind_set) {
                     h.taken[n] = hn::IfThenElse(within, hn::Set(d, static_cast<std::uint8_t>(t + 1)), h.taken[n]);
                     h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
                 } else {
@@ -475,7 +471,7 @@ ENGINE_INLINE void store_row(D d, hn::Vec<D> low, hn::Vec<D> high, std::uint16_t
 // DRAWN: the cards drawn for every row (the full rule's opening hand), or 0 for as
 // many as the row keeps (the smaller rule); known when compiled, so that the hands'
 // vectors stay in registers.
-template <index_by BY, int DRAWN>
+template <table_index BY, int DRAWN>
 ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::uint16_t* table, int c, stepper& walking) {
     const bytes d;
     static_assert(ROWS * TILE == 256 && TILE == 32, "a state: its tile, then its row and place in the tile, a byte each");
@@ -487,8 +483,8 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
         byte_vector index = h.index[n];
-        if constexpr (BY == index_by::own_code && DRAWN != 0) index = levels_of<DRAWN>(h.reached, code_vectors(r.code[row]));
-        const auto next_row = BY != index_by::kind_set ? lookup128(r.next_row_times_tile[row], index)
+        if constexpr (BY == table_index::own_codes && DRAWN != 0) index = levels_of<DRAWN>(h.reached, code_vectors(r.code[row]));
+        const auto next_row = BY != table_index::kind_set ? lookup128(r.next_row_times_tile[row], index)
                                                        : lookup16(r.next_row_times_tile[row], index);
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
         const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
@@ -502,7 +498,7 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
     }
 }
 
-template <index_by BY, int DRAWN>
+template <table_index BY, int DRAWN>
 void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     stepper walking(w);
     const code_vectors code(r.code[2]);  // the code of every row, where one index serves them all
@@ -518,7 +514,7 @@ void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* ta
 
 // The table's loop for each index and each number of cards drawn for every row.
 using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-template <index_by BY>
+template <table_index BY>
 constexpr rows_builder BUILDERS[] = {build_rows_of<BY, 0>, nullptr, nullptr, build_rows_of<BY, 3>, build_rows_of<BY, 4>,
                                      build_rows_of<BY, 5>, build_rows_of<BY, 6>, build_rows_of<BY, 7>};
 static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
@@ -529,13 +525,13 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
 #if HWY_TARGET == HWY_WASM
     // Kind sets under the smaller rule only (paths.hpp): in WebAssembly the plain
     // loop runs the other games faster than these kernels would.
-    build_rows_of<index_by::kind_set, 0>(r, in, table, from, to, w);
+    build_rows_of<table_index::kind_set, 0>(r, in, table, from, to, w);
 #else
     // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
-    const rows_builder* builders = !r.levels          ? BUILDERS<index_by::kind_set>
-                                   : counts_to_3(r) ? BUILDERS<index_by::counts_to_3>
-                                                     : BUILDERS<index_by::own_code>;
+    const rows_builder* builders = r.index == table_index::kind_set      ? BUILDERS<table_index::kind_set>
+                                   : r.index == table_index::counts_to_3 ? BUILDERS<table_index::counts_to_3>
+                                                                         : BUILDERS<table_index::own_codes>;
     builders[drawn](r, in, table, from, to, w);
 #endif
 }

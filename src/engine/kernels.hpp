@@ -87,11 +87,17 @@ static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED],
     for (int k = 0; k < COUNTED; ++k) index ^= (reached[k] & 0xFU) * 0x11U & code.flips[k];
     return index & 0x7FU;
 }
+// Which index a table looks its hands up by.
+enum class table_index {
+    kind_set,     // the kinds a hand holds
+    counts_to_3,  // its levels of COUNTS_TO_3, in every row
+    own_codes,    // its levels of the game's own codes (the kind bits in both halves of a byte)
+};
 struct block_rules {
     // The bit of the kind of the card at each position, 0 for kind 0; for a table by
-    // levels of any code but COUNTS_TO_3, in both halves of the byte, so that the
-    // kinds a hand holds k times carry the bits both of their low and of their high
-    // bits, for the code's flips to pick from.
+    // the game's own codes, in both halves of the byte, so that the kinds a hand
+    // holds k times carry the bits both of their low and of their high bits, for the
+    // code's flips to pick from.
     std::uint8_t kind_bit[64];
     // By row (the cards kept of a hand) and the hand's index: the row of the hand that
     // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
@@ -100,7 +106,7 @@ struct block_rules {
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
                                      // under the smaller rule, the opening hand under the full one
-    bool levels;                     // hands are looked up by their levels, not their kind sets
+    table_index index;               // how hands are looked up
     level_code code[ROWS];           // by row, the levels' code, for a table by levels
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
@@ -214,21 +220,13 @@ struct kernel_set {
     reach tables;
 };
 
-// True when a table by levels has the code COUNTS_TO_3 in every row.
-static inline bool counts_to_3(const block_rules& r) {
-    for (int row = 2; row < ROWS; ++row) {
-        if (!(r.code[row] == COUNTS_TO_3)) return false;
-    }
-    return r.levels;
-}
-
 // The reach a kernel set needs to build the table of rules prepared for a game.
 static inline reach needed(const block_rules& r) {
-    if (r.levels && !counts_to_3(r)) return reach::every_table;
+    if (r.index == table_index::own_codes) return reach::every_table;
     for (int row = 2; row < ROWS; ++row) {
         if (r.drawn[row] != row) return reach::counts_to_3;
     }
-    return r.levels ? reach::counts_to_3 : reach::smaller_rule_kind_sets;
+    return r.index == table_index::counts_to_3 ? reach::counts_to_3 : reach::smaller_rule_kind_sets;
 }
 
 // True when the kernels build the table of rules prepared for a game.

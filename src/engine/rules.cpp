@@ -48,7 +48,7 @@ unsigned kind_set(const hand& h) {
 // The index of a hand in a row of the rules' table, as the kernels work it out: its
 // kind set, or its levels by the row's code (kernels.hpp).
 unsigned index_of(const hand& h, const block_rules& r, int row) {
-    if (!r.levels) return kind_set(h);
+    if (r.index == table_index::kind_set) return kind_set(h);
     unsigned reached[COUNTED] = {};
     for (int t = 1; t < TABLE_KINDS; ++t) {
         for (int k = 0; k < COUNTED; ++k) reached[k] |= (count_of(h.counts, t) > k ? 1U : 0U) << (t - 1);
@@ -134,9 +134,9 @@ int row_after(const game& g, const hand& h, int keep) {
 // can deal for each row a trial reaches is judged by after, and the table holds its
 // answer at the hand's index. False when two hands with the same index get different answers: the
 // index cannot decide them.
-bool fill_table(const game& g, const deck& d, bool levels, const level_code (&codes)[ROWS], block_rules& r) {
+bool fill_table(const game& g, const deck& d, table_index by, const level_code (&codes)[ROWS], block_rules& r) {
     static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
-    r.levels = levels;
+    r.index = by;
     std::copy(std::begin(codes), std::end(codes), std::begin(r.code));
     for (int row = 2; row <= MAX_CARDS; ++row) {
         const int n = drawn_size(g, row);
@@ -159,7 +159,7 @@ bool fill_table(const game& g, const deck& d, bool levels, const level_code (&co
             const int next = row_of_index[index] != NO_ROW ? row_of_index[index] : row;
             r.next_row_times_tile[row][index] = static_cast<std::uint8_t>(next * TILE);
         }
-        if (!levels) r.next_row_times_tile[row][TOO_LONG] = static_cast<std::uint8_t>(row * TILE);
+        if (by == table_index::kind_set) r.next_row_times_tile[row][TOO_LONG] = static_cast<std::uint8_t>(row * TILE);
     }
     return true;
 }
@@ -193,8 +193,8 @@ bool prepare(const game& g, block_rules& r) {
     const level_code no_code[ROWS] = {};
     level_code codes[ROWS];
     std::fill(std::begin(codes), std::end(codes), COUNTS_TO_3);
-    if (!fill_table(g, d, false, no_code, r) && !fill_table(g, d, true, codes, r)) {
-        if (!own_codes(g, codes) || !fill_table(g, d, true, codes, r)) return false;
+    if (!fill_table(g, d, table_index::kind_set, no_code, r) && !fill_table(g, d, table_index::counts_to_3, codes, r)) {
+        if (!own_codes(g, codes) || !fill_table(g, d, table_index::own_codes, codes, r)) return false;
         for (std::uint8_t& bit : r.kind_bit) bit = static_cast<std::uint8_t>(bit * 0x11U);
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
