@@ -293,8 +293,13 @@ TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
             for (int start = 0; start < engine::BLOCK; ++start) {
                 for (int row : rows) {
                     const int keep = row <= engine::AFTER_COUNTED ? game.g.opening : row;
+                    // Past the values a table hand may span, the hand is too long whatever
+                    // comes: every position in turn, so that draw ends.
                     int taken = 0;
-                    const auto next_position = [&] { return static_cast<int>(block[start + taken++]); };
+                    const auto next_position = [&] {
+                        const int at = taken++;
+                        return at < engine::HAND_VALUES ? static_cast<int>(block[start + at]) : (at - engine::HAND_VALUES) % game.g.size;
+                    };
                     const after_hand a = after(game.g, draw(master, drawn_size(game.g, keep), next_position), keep);
                     const int next_row = a.next_size != TRIAL_ENDS ? a.next_size
                                          : a.counted               ? engine::AFTER_COUNTED
