@@ -94,9 +94,7 @@ game_problem problem_with(const game& g) {
 
 bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& found) {
     int available[KINDS] = {};
-    available[0] = g.size - named_cards(g);
-    for (int i = 0; i < g.group_count; ++i) available[i + 1] = g.groups[i].cards;
-    available[redraw_kind(g)] = g.redraw_cards;
+    for (int t = 0; t < KINDS; ++t) available[t] = cards_of_kind(g, t);
     return any_hand(available, 0, n, 0, found);
 }
 

@@ -100,6 +100,13 @@ constexpr int named_cards(const game& g) {
     return n;
 }
 
+// Cards of a kind in a game's deck: its group's, the redraw cards, or the others (kind 0).
+constexpr int cards_of_kind(const game& g, int kind) {
+    if (kind == 0) return g.size - named_cards(g);
+    if (kind == redraw_kind(g)) return g.redraw_cards;
+    return kind <= g.group_count ? g.groups[kind - 1].cards : 0;
+}
+
 // Cards drawn for a hand of which `keep` are kept: all of them under the smaller
 // rule, an opening hand under the full rule.
 constexpr int drawn_size(const game& g, int keep) { return g.rule == redraw_rule::full ? g.opening : keep; }

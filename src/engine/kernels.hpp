@@ -74,12 +74,6 @@ struct level_code {
     std::uint8_t flips[COUNTED];
 };
 inline constexpr level_code COUNTS_TO_3{{0x0F, 0x77, 0x07, 0x00, 0x00, 0x00, 0x00}};
-constexpr bool operator==(const level_code& a, const level_code& b) {
-    for (int k = 0; k < COUNTED; ++k) {
-        if (a.flips[k] != b.flips[k]) return false;
-    }
-    return true;
-}
 // The index of a hand that holds the kinds of reached[k] (bit t - 1 for kind t) k + 1
 // times or more.
 static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED], const level_code& code) {

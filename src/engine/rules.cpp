@@ -56,12 +56,6 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
     return level_index(reached, r.code[row]);
 }
 
-// The cards of kind t in a game's deck.
-int cards_of_kind(const game& g, int t) {
-    if (t == redraw_kind(g)) return g.redraw_cards;
-    return t <= g.group_count ? g.groups[t - 1].cards : 0;
-}
-
 // Row by row, the level codes of the counts at which a game's conditions change
 // whether a hand is good: for each group (kinds 1 to 3), each condition's least and
 // the count past its most; under the full rule, where a hand of the opening size
