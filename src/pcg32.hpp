@@ -74,3 +74,9 @@ static inline constexpr lcg_jump pcg32_jump(std::uint64_t k) {
     }
     return total;
 }
+
+// Advances a generator k steps at once: it skips k values.
+static inline void skip(pcg32& g, std::uint64_t k) {
+    const lcg_jump j = pcg32_jump(k);
+    g.state = g.state * j.multiplier + j.increment;
+}

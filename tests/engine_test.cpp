@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/halves.hpp"
 #include "path_names.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
+#include "exact.hpp"
 #include "games.hpp"
+#include "pcg32.hpp"
 #include "plain_model.hpp"
 
 namespace {
@@ -120,6 +123,153 @@ TEST_P(EnginePath, AgreesWithThePlainModelOnAStreamFullOfRepeats) {
             rough_stream values(seed);
             EXPECT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, values, trials).good, plain_model::count_good(ORIGINAL_GAME, reference, trials))
                 << "seed " << seed << ", " << trials << " trials";
+        }
+    }
+}
+
+// The plain model's trials one at a time, on a generator that counts the values it
+// gives: where each trial starts, and how many of the trials before it were good.
+struct model_trial {
+    std::uint64_t at;
+    int good_before;
+};
+std::vector<model_trial> model_trials(const game& g, std::uint32_t seed, int trials) {
+    struct counted {
+        pcg32 g;
+        std::uint64_t read = 0;
+        int operator()() {
+            ++read;
+            return g();
+        }
+    } gen{pcg32(seed)};
+    std::vector<model_trial> out;
+    int good = 0;
+    for (int t = 0; t <= trials; ++t) {
+        out.push_back({gen.read, good});
+        if (t < trials) good += plain_model::count_good(g, gen, 1);
+    }
+    return out;
+}
+
+std::vector<named_game> some_games() {
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(8, 77U)) games.push_back(g);
+    return games;
+}
+
+TEST_P(EnginePath, StretchesRunTheTrialsThatStartInThem) {
+    constexpr int RUN = 3000;
+    for (const named_game& tested : some_games()) {
+        const std::vector<model_trial> trials = model_trials(tested.g, 5U, RUN);
+        const auto run = [&](int t) { return trials[static_cast<std::size_t>(t)]; };
+        // {first trial, end (a value), most trials, watch from (a value)}: stopped by the
+        // end at a trial's start and between two, by the trial count, watching the
+        // middle, the start, a watch past the end, nothing; one starting at the end.
+        struct stretch_case {
+            int first;
+            std::uint64_t to;
+            int trials;
+            std::uint64_t watch;
+        };
+        const std::vector<stretch_case> cases = {
+            {0, run(2000).at, RUN, run(900).at - 3},
+            {37, run(2500).at - 1, RUN, run(37).at},
+            {450, engine::NEVER, 1234, run(1000).at + 1},
+            {1, engine::NEVER, RUN - 1, run(RUN).at + 1},
+            {2999, engine::NEVER, 1, engine::NEVER},
+            {12, run(12).at, 10, run(12).at},
+        };
+        for (const stretch_case& c : cases) {
+            const engine::stretch s{run(c.first).at, c.to, c.trials, c.watch};
+            const engine::stretch_count got = engine::count_stretch(GetParam(), tested.g, 5U, s);
+            // A trial runs when it starts before the end, up to the count.
+            int ended = 0;
+            std::vector<engine::trial_start> noted;
+            for (int t = c.first; t <= RUN; ++t) {
+                if (c.watch != engine::NEVER && run(t).at >= c.watch && run(t).at < c.watch + engine::WATCH) {
+                    noted.push_back({run(t).at, t - c.first, run(t).good_before - run(c.first).good_before});
+                }
+                if (t == RUN || run(t).at >= c.to || ended == c.trials) break;
+                ++ended;
+            }
+            const int last = c.first + ended;
+            const std::string where = tested.name + ", from trial " + std::to_string(c.first);
+            ASSERT_LE(last, RUN) << where;
+            EXPECT_EQ(got.ended, ended) << where;
+            EXPECT_EQ(got.good, run(last).good_before - run(c.first).good_before) << where;
+            EXPECT_EQ(got.next, run(last).at) << where;
+            ASSERT_EQ(got.starts.size(), noted.size()) << where;
+            for (std::size_t i = 0; i < noted.size(); ++i) {
+                EXPECT_EQ(got.starts[i].at, noted[i].at) << where << ", start " << i;
+                EXPECT_EQ(got.starts[i].ended, noted[i].ended) << where << ", start " << i;
+                EXPECT_EQ(got.starts[i].good, noted[i].good) << where << ", start " << i;
+            }
+        }
+    }
+}
+
+// The two halves of a run, one after the other, joined.
+engine::outcome in_halves(engine::path p, const game& g, std::uint32_t seed, int trials, const engine::halves& h) {
+    const engine::stretch_count first = engine::count_stretch(p, g, seed, h.first);
+    const engine::stretch_count second = engine::count_stretch(p, g, seed, h.second);
+    return engine::finish_halves(p, g, seed, trials, first, second);
+}
+
+double values_per_trial(const game& g) { return static_cast<double>(breakdown(g, draw_law::program).values); }
+
+TEST_P(EnginePath, HalvesJoinToTheRunsCount) {
+    for (const named_game& tested : some_games()) {
+        for (std::uint32_t seed : {9U, 3000000000U}) {
+            for (int trials : {1, 700, 12000}) {
+                const engine::halves h = engine::halves_of(trials, values_per_trial(tested.g));
+                const engine::outcome got = in_halves(GetParam(), tested.g, seed, trials, h);
+                EXPECT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
+                    << tested.name << ", seed " << seed << ", " << trials << " trials";
+                EXPECT_EQ(got.ran, engine::count_good(GetParam(), tested.g, seed, 0).ran) << tested.name;
+            }
+        }
+    }
+}
+
+TEST_P(EnginePath, HalvesJoinToTheRunsCountWhereverTheyMeet) {
+    // Halves cut well, and cut badly: the second half running past the run's end, a
+    // middle past the run's end, halves that watch no common start, and a game
+    // whose trials often keep the halves apart (every trial draws two full hands of a
+    // 100-card deck, nearly always 14 values).
+    constexpr int TRIALS = 20000;
+    const game apart = game_of({"--deck", "100", "--group", "all=100", "--good", "all<=6", "--keep", "0", "--redraw",
+                                "full", "--down-to", "4"});
+    const double original = values_per_trial(ORIGINAL_GAME);
+    enum class meeting { in_the_watch, never, either };
+    struct cut {
+        const char* name;
+        game g;
+        engine::halves h;
+        meeting met;
+    };
+    engine::halves past_the_end = engine::halves_of(TRIALS, original);
+    past_the_end.second.trials = TRIALS;
+    engine::halves unwatched = engine::halves_of(TRIALS, original);
+    unwatched.second.watch = unwatched.second.from + engine::WATCH;
+    const std::vector<cut> cuts = {
+        {"well", ORIGINAL_GAME, engine::halves_of(TRIALS, original), meeting::in_the_watch},
+        {"the second half past the end", ORIGINAL_GAME, past_the_end, meeting::never},
+        {"the middle past the end", ORIGINAL_GAME, engine::halves_of(TRIALS, 3 * original), meeting::never},
+        {"no common start watched", ORIGINAL_GAME, unwatched, meeting::never},
+        {"trials that keep apart", apart, engine::halves_of(TRIALS, values_per_trial(apart)), meeting::either},
+    };
+    for (const cut& c : cuts) {
+        for (std::uint32_t seed : {1U, 2U, 3U}) {
+            const engine::stretch_count first = engine::count_stretch(GetParam(), c.g, seed, c.h.first);
+            const engine::stretch_count second = engine::count_stretch(GetParam(), c.g, seed, c.h.second);
+            const engine::joined j = engine::join(first, second, TRIALS);
+            if (c.met != meeting::either) {
+                EXPECT_EQ(j.next == second.next && j.ended > first.ended, c.met == meeting::in_the_watch)
+                    << c.name << ", seed " << seed;
+            }
+            EXPECT_EQ(engine::finish_halves(GetParam(), c.g, seed, TRIALS, first, second).good,
+                      plain_model::count_good(c.g, seed, TRIALS))
+                << c.name << ", seed " << seed;
         }
     }
 }

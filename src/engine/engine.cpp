@@ -9,6 +9,7 @@
 #include "engine/kernels.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
+#include "pcg32.hpp"
 #include "simulation.hpp"
 
 namespace engine {
@@ -23,7 +24,7 @@ static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks ar
 // generate, which also steps the engine's walk.
 class pcg_lanes {
 public:
-    pcg_lanes(std::uint32_t seed, const kernel_set& k) : g_(lanes_of(seed)), k_(k) {}
+    pcg_lanes(std::uint32_t seed, std::uint64_t first, const kernel_set& k) : g_(lanes_of(seed, first)), k_(k) {}
     void fill(const block_rules& r, std::uint8_t* pos, int count, walk* w) { k_.generate(g_, r, pos, count, w); }
 
 private:
@@ -72,6 +73,142 @@ int plain_loop(const game& g, value_stream& values, int trials) {
     return count_good_trials(g, next_value, trials);
 }
 
+// The trials of a stretch as they end: when it stops, where the next would start, and
+// the starts seen in its watch.
+class stretch_log {
+public:
+    explicit stretch_log(const stretch& s) : s_(s), next_(s.from) { note(s.from, 0, 0); }
+
+    // True when the stretch has no trial to run.
+    bool empty() const { return s_.trials <= 0 || s_.from >= s_.to; }
+
+    // A trial ended, the stretch's ended-th, good of them good, and the next would start
+    // at value `at`: true when the stretch stops there.
+    bool trial_ended(int ended, int good, std::uint64_t at) {
+        next_ = at;
+        note(at, ended, good);
+        return ended == s_.trials || at >= s_.to;
+    }
+
+    // True when a trial that ends within the values from `first` to `last` (not
+    // included) must be seen as it ends: its next start may lie in the watch or at
+    // the stretch's end.
+    bool needs_each_trial(std::uint64_t first, std::uint64_t last) const {
+        const bool in_watch = s_.watch != NEVER && last > s_.watch && first < s_.watch + WATCH;
+        return in_watch || last > s_.to;
+    }
+
+    stretch_count result(int ended, int good, path ran) { return {ended, good, next_, std::move(starts_), ran}; }
+
+private:
+    void note(std::uint64_t at, int ended, int good) {
+        if (s_.watch != NEVER && at >= s_.watch && at < s_.watch + WATCH) starts_.push_back({at, ended, good});
+    }
+
+    stretch s_;
+    std::uint64_t next_;
+    std::vector<trial_start> starts_;
+};
+
+// A walk through the tables and the trials of a stretch it is to end.
+class trial_walk {
+public:
+    trial_walk(const block_rules& r, const stretch& s)
+        : w_{nullptr, r.row_counts, state_of(r.opening, 0), 0}, trials_(s.trials), log_(s) {}
+
+    int ended() const { return static_cast<int>(w_.counts & 0xFFFFFFFFU); }
+    int good() const { return static_cast<int>(w_.counts >> 32U); }
+    bool done() const { return done_; }
+    unsigned state() const { return w_.state; }
+    void move_to(unsigned state) { w_.state = state; }
+    stretch_count result(path ran) { return log_.result(ended(), good(), ran); }
+
+    // The walk for the kernels to step through the table of the block that starts at
+    // value `base`, when it cannot reach the end of the stretch there nor a trial
+    // start the stretch watches for: each step that moves takes a value or more, so
+    // it ends at most BLOCK + HAND_VALUES trials in the block, and the next starts
+    // before base + BLOCK + TILE.
+    walk* for_kernels(std::uint64_t base) {
+        if (trials_ - ended() <= BLOCK + HAND_VALUES || log_.needs_each_trial(base, base + BLOCK + TILE)) return nullptr;
+        return &w_;
+    }
+
+    // Walks through the table of the block that starts at value `base` one step at a
+    // time, each checking the trial that ended, until the stretch ends or the walk
+    // stays where it is: past the block or at a hand too long for the table. True
+    // when the stretch ended.
+    bool finish(const std::uint16_t* table, std::uint64_t base) {
+        assert(ended() < trials_ && "the kernels' steps stop before the last trial");
+        w_.table = table;
+        while (table[w_.state] != w_.state) {
+            step(w_);
+            if (row_of(w_.state) <= AFTER_COUNTED && trial_ended(base + static_cast<std::uint64_t>(start_of(w_.state)))) return true;
+        }
+        return false;
+    }
+
+    // A trial that ended off the table, counted as the walk counts one that ends on it:
+    // by the row entered next, which says how it ended. The next starts at value `at`.
+    // True when the stretch ended.
+    bool count_trial(bool good, std::uint64_t at) {
+        count_entered(w_, good ? AFTER_COUNTED : AFTER_UNCOUNTED, 1);
+        return trial_ended(at);
+    }
+
+private:
+    bool trial_ended(std::uint64_t at) {
+        done_ = log_.trial_ended(ended(), good(), at);
+        return done_;
+    }
+
+    walk w_;
+    int trials_;
+    stretch_log log_;
+    bool done_ = false;
+};
+
+// Reads the generator's sequence one value at a time, from a given value on, and
+// counts the values read.
+class counted_values {
+public:
+    counted_values(std::uint32_t seed, std::uint64_t first) : g_(seed), read_(first) { skip(g_, first); }
+    int operator()() {
+        ++read_;
+        return g_();
+    }
+    std::uint64_t read() const { return read_; }
+
+private:
+    pcg32 g_;
+    std::uint64_t read_;
+};
+
+// A stretch on the plain trial loop: run_trial's, one trial after another.
+stretch_count plain_stretch(const game& g, std::uint32_t seed, const stretch& s, progress* told) {
+    stretch_log log(s);
+    int ended = 0;
+    int good = 0;
+    if (!log.empty()) {
+        const deck master = make_deck(g);
+        const good_test test = test_of(g);
+        counted_values next_value(seed, s.from);
+        // The marks chosen once, as count_good_trials chooses them.
+        const auto run = [&](auto marks) {
+            do {
+                if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
+                good += run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0 ? 1 : 0;
+                ++ended;
+            } while (!log.trial_ended(ended, good, next_value.read()));
+        };
+        if (master.size <= 64) {
+            run(narrow_marks{});
+        } else {
+            run(wide_marks{});
+        }
+    }
+    return log.result(ended, good, path::portable);
+}
+
 // The positions of two blocks and a look-ahead, made by a source, and the tables of
 // the two blocks, built by the kernels. A walk given to the window's operations goes
 // through the first block's table, once that is built, while the kernels work.
@@ -80,7 +217,8 @@ class block_window {
 public:
     static constexpr int SIZE = 2 * BLOCK + LOOKAHEAD;
 
-    block_window(const kernel_set& k, const block_rules& r, Source& values) : k_(k), rules_(r), values_(values) {
+    block_window(const kernel_set& k, const block_rules& r, Source& values, std::uint64_t first)
+        : k_(k), rules_(r), values_(values), base_(first) {
         std::memset(buffer_, 0xFF, BEHIND);  // no position: equal to none
         // Past a block's starts every state leads to itself, so that extra walk steps
         // do nothing; but a new trial's opening hand there moves to the opening row
@@ -100,15 +238,18 @@ public:
     // The table of the first block; build() builds it.
     const std::uint16_t* first_table() const { return first_; }
 
+    // The value of the sequence at the first block's first position.
+    std::uint64_t base() const { return base_; }
+
     // Builds the tables of the two blocks that are not built yet.
-    void build(walk* w) {
+    void build(trial_walk* t) {
         if (!first_built_) {
             k_.scan(rules_, pos_, scanned_, nullptr);
             k_.build_rows(rules_, scanned_, first_, 0, BLOCK, nullptr);
             first_built_ = true;
         }
         if (!second_built_) {
-            walk* alongside = through_first(w);
+            walk* alongside = through_first(t);
             k_.scan(rules_, pos_ + BLOCK, scanned_, alongside);
             k_.build_rows(rules_, scanned_, second_, 0, BLOCK, alongside);
             second_built_ = true;
@@ -117,18 +258,20 @@ public:
 
     // Moves the window one block on: its second block becomes its first, and the
     // source makes the positions after it.
-    void slide(walk* w) {
+    void slide(trial_walk* t) {
         std::memmove(pos_ - BEHIND, pos_ + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
         std::swap(first_, second_);
         first_built_ = second_built_;
         second_built_ = false;
-        values_.fill(rules_, pos_ + BLOCK + LOOKAHEAD, BLOCK, through_first(w));
+        base_ += BLOCK;
+        values_.fill(rules_, pos_ + BLOCK + LOOKAHEAD, BLOCK, through_first(t));
     }
 
 private:
-    walk* through_first(walk* w) const {
-        if (w == nullptr || !first_built_) return nullptr;
-        w->table = first_;
+    // The walk of t for the kernels to step through the first block's table, if any.
+    walk* through_first(trial_walk* t) const {
+        walk* w = t != nullptr && first_built_ ? t->for_kernels(base_) : nullptr;
+        if (w != nullptr) w->table = first_;
         return w;
     }
 
@@ -141,51 +284,14 @@ private:
     alignas(64) block_scan scanned_;
     std::uint16_t* first_ = memory_[0];
     std::uint16_t* second_ = memory_[1];
+    std::uint64_t base_;
     bool first_built_ = false;
     bool second_built_ = false;
 };
 
-// A walk through the tables and the trials it is to end.
-class trial_walk {
-public:
-    trial_walk(const block_rules& r, int trials) : w_{nullptr, r.row_counts, state_of(r.opening, 0), 0}, trials_(trials) {}
-
-    int ended() const { return static_cast<int>(w_.counts & 0xFFFFFFFFU); }
-    int good() const { return static_cast<int>(w_.counts >> 32U); }
-    bool done() const { return ended() == trials_; }
-    unsigned state() const { return w_.state; }
-    void move_to(unsigned state) { w_.state = state; }
-
-    // The walk for the kernels to step, when it cannot reach the last trial in the
-    // block they step it through: each step that moves takes a value or more, so it
-    // ends at most BLOCK + HAND_VALUES trials there.
-    walk* for_kernels() { return trials_ - ended() > BLOCK + HAND_VALUES ? &w_ : nullptr; }
-
-    // Walks through the table one step at a time, each checking the trial count, until
-    // the last trial ends or the walk stays where it is: past the block or at a hand
-    // too long for the table. True when the last trial ended.
-    bool finish(const std::uint16_t* table) {
-        assert(ended() < trials_ && "the kernels' steps stop before the last trial");
-        w_.table = table;
-        while (table[w_.state] != w_.state) {
-            step(w_);
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    // A trial that ended off the table, counted as the walk counts one that ends on it:
-    // by the row entered next, which says how it ended.
-    void count_trial(bool good) { count_entered(w_, good ? AFTER_COUNTED : AFTER_UNCOUNTED, 1); }
-
-private:
-    walk w_;
-    int trials_;
-};
-
 // Draws the hand at the walk's state, one too long for the table, value by value with
 // draw itself, and moves the walk to the hand that follows, unless the hand ended the
-// last trial. The window slides on as far as the hand and the next one's start reach.
+// stretch. The window slides on as far as the hand and the next one's start reach.
 template <class Source>
 void draw_long_hand(const game& g, const deck& master, block_window<Source>& window, trial_walk& t) {
     int start = start_of(t.state());
@@ -200,8 +306,7 @@ void draw_long_hand(const game& g, const deck& master, block_window<Source>& win
     const after_hand a = after(g, draw(master, drawn_size(g, keep), next_position), keep);
     int n = a.next_size;
     if (n == TRIAL_ENDS) {
-        t.count_trial(a.counted);
-        if (t.done()) return;
+        if (t.count_trial(a.counted, window.base() + static_cast<std::uint64_t>(start))) return;
         n = g.opening;
     }
     while (start >= BLOCK) {
@@ -215,29 +320,29 @@ void draw_long_hand(const game& g, const deck& master, block_window<Source>& win
 // tables. The walk goes through the table of the window's first block while the
 // kernels make the values of the next and build its table.
 template <class Source>
-int block_engine(const game& g, const kernel_set& k, const block_rules& rules, Source& values, int trials,
-                 progress* told) {
-    if (trials <= 0) return 0;
+stretch_count block_engine(const game& g, path ran, const kernel_set& k, const block_rules& rules, Source& values,
+                           const stretch& s, progress* told) {
+    trial_walk t(rules, s);
+    if (stretch_log(s).empty()) return t.result(ran);
     const deck master = make_deck(g);
-    block_window<Source> window(k, rules, values);
-    trial_walk t(rules, trials);
+    block_window<Source> window(k, rules, values, s.from);
     // Progress goes by blocks, not trials, so that a game of very long trials reports too.
     constexpr int BLOCKS_PER_REPORT = (1 << 20) / BLOCK;
     int blocks = 0;
     for (;;) {
-        window.build(t.for_kernels());
+        window.build(&t);
         // The rest of the block, step by step.
-        if (t.finish(window.first_table())) return t.good();
+        if (t.finish(window.first_table(), window.base())) return t.result(ran);
         if (t.state() < PAST_BLOCK) {
             draw_long_hand(g, master, window, t);
-            if (t.done()) return t.good();
+            if (t.done()) return t.result(ran);
             continue;
         }
         // The walk left the block: the window moves on, and the walk goes on through
         // the next table while the kernels make the values after it.
         t.move_to(t.state() - PAST_BLOCK);
         if (told != nullptr && ++blocks % BLOCKS_PER_REPORT == 0) told->report(t.ended());
-        window.slide(t.for_kernels());
+        window.slide(&t);
     }
 }
 
@@ -284,8 +389,8 @@ outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progre
     const path runner = runner_of(p, g, rules);
     if (runner == path::portable) return {run_trials(g, seed, trials, told), path::portable};
     const kernel_set& k = *info_of(runner).kernels;
-    pcg_lanes values(seed, k);
-    return {block_engine(g, k, rules, values, trials, told), runner};
+    pcg_lanes values(seed, 0, k);
+    return {block_engine(g, runner, k, rules, values, {0, NEVER, trials, NEVER}, told).good, runner};
 }
 
 outcome count_good(path p, const game& g, value_stream& values, int trials) {
@@ -295,7 +400,17 @@ outcome count_good(path p, const game& g, value_stream& values, int trials) {
     if (runner == path::portable) return {plain_loop(g, values, trials), path::portable};
     const kernel_set& k = *info_of(runner).kernels;
     any_stream source(values, k);
-    return {block_engine(g, k, rules, source, trials, nullptr), runner};
+    return {block_engine(g, runner, k, rules, source, {0, NEVER, trials, NEVER}, nullptr).good, runner};
+}
+
+stretch_count count_stretch(path p, const game& g, std::uint32_t seed, const stretch& s, progress* told) {
+    assert(can_run(p) && "count_stretch is given a path this processor runs");
+    block_rules rules;
+    const path runner = runner_of(p, g, rules);
+    if (runner == path::portable) return plain_stretch(g, seed, s, told);
+    const kernel_set& k = *info_of(runner).kernels;
+    pcg_lanes values(seed, s.from, k);
+    return block_engine(g, runner, k, rules, values, s, told);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game.hpp"
 #include "simulation.hpp"
@@ -71,5 +72,38 @@ outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progre
 
 // The same on any stream of values, for the tests.
 outcome count_good(path p, const game& g, value_stream& values, int trials);
+
+// A stretch of a run, so that two threads can share one (halves.hpp): trials on the
+// sequence of the generator seeded with seed, the first starting at value `from`
+// (counting from 0), the others each where the one before ended, until `trials` have
+// ended or the next would start at `to` or later. The trials that start in the watch
+// from `watch`, WATCH values long, are noted.
+inline constexpr std::uint64_t NEVER = ~std::uint64_t{0};
+inline constexpr int WATCH = 1 << 15;
+struct stretch {
+    std::uint64_t from;
+    std::uint64_t to;
+    int trials;
+    std::uint64_t watch;
+};
+
+// A trial that started in the watch: its first value, and the trials that the
+// stretch had ended before it, and the good ones among them.
+struct trial_start {
+    std::uint64_t at;
+    int ended;
+    int good;
+};
+
+struct stretch_count {
+    int ended;
+    int good;
+    std::uint64_t next;               // the first value of the trial after the last that ended
+    std::vector<trial_start> starts;  // the trials that started in the watch, in order
+    path ran;
+};
+
+// Runs a stretch of trials of a valid game on the given path, as count_good does.
+stretch_count count_stretch(path p, const game& g, std::uint32_t seed, const stretch& s, progress* told = nullptr);
 
 }  // namespace engine

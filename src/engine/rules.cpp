@@ -196,9 +196,10 @@ bool prepare(const game& g, block_rules& r) {
     return true;
 }
 
-lanes lanes_of(std::uint32_t seed) {
+lanes lanes_of(std::uint32_t seed, std::uint64_t first) {
     lanes g{};
     pcg32 serial(seed);
+    skip(serial, first);
     for (int j = 0; j < LANES; ++j) {
         g.state[j] = serial.state;
         serial.step();

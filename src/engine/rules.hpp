@@ -19,7 +19,8 @@ namespace engine {
 // of one row, a kind-0 card that makes a difference).
 bool prepare(const game& g, block_rules& r);
 
-// The lanes of the PCG32 generator seeded with seed: together they yield its sequence.
-lanes lanes_of(std::uint32_t seed);
+// The lanes of the PCG32 generator seeded with seed: together they yield its sequence
+// from value `first` on (counting from 0).
+lanes lanes_of(std::uint32_t seed, std::uint64_t first = 0);
 
 }  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/halves.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+halves halves_of(int trials, double values_per_trial) {
+    const double half = trials / 2.0;
+    const auto middle = static_cast<std::uint64_t>(half * values_per_trial);
+    // The first half's count of trials before the middle spreads by about the square
+    // root of that count times the spread of a trial's values over their mean (about 1
+    // or less): the margin is some 6 times that at HALVED_FROM trials, 28 times at ten
+    // million.
+    const int margin = trials / 200 + 1000;
+    const int second = std::max(0, trials - static_cast<int>(std::ceil(half)) - margin);
+    return {{0, middle + WATCH, trials, middle}, {middle, NEVER, second, middle}};
+}
+
+joined join(const stretch_count& first, const stretch_count& second, int trials) {
+    const joined alone{first.ended, first.good, first.next};
+    if (first.ended == trials) return alone;
+    // The first start the halves share: both lists are in order of value.
+    auto a = first.starts.begin();
+    auto b = second.starts.begin();
+    while (a != first.starts.end() && b != second.starts.end() && a->at != b->at) {
+        if (a->at < b->at) {
+            ++a;
+        } else {
+            ++b;
+        }
+    }
+    if (a == first.starts.end() || b == second.starts.end()) return alone;
+    const int ended = a->ended + (second.ended - b->ended);
+    if (ended > trials) return alone;  // the second half ran past the run's end
+    return {ended, a->good + (second.good - b->good), second.next};
+}
+
+outcome finish_halves(path p, const game& g, std::uint32_t seed, int trials, const stretch_count& first,
+                      const stretch_count& second) {
+    const joined j = join(first, second, trials);
+    const stretch_count rest = count_stretch(p, g, seed, {j.next, NEVER, trials - j.ended, NEVER});
+    return {j.good + rest.good, first.ran};
+}
+
+}  // namespace engine
