@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/halves.hpp"
 #include "engine/paths.hpp"
 #include "exact.hpp"
 #include "game.hpp"
@@ -99,22 +100,12 @@ private:
     val report_;
 };
 
-// Runs the trials of a valid game on the fastest path, telling on_progress (a function
-// or undefined) how many have ended now and then: {good, trials, seed, share, away,
-// line, path}, where away is the distance from the exact chance in standard
+// What a run of a valid game counted, as the page shows it: {good, trials, seed, share,
+// away, line, path}, where away is the distance from the exact chance in standard
 // deviations and line is handsim-exact's simulated line.
-val simulate(const val& options, std::uint32_t seed, int trials, const val& on_progress) {
-    const options_read asked = read(options);
-    val out = val::object();
-    if (!asked.problem.message.empty() || trials < 1) {
-        out.set("good", -1);
-        return out;
-    }
-    const game& g = asked.asked.g;
-    progress_to_js told(on_progress);
-    const engine::outcome o =
-        engine::count_good(engine::fastest_path(), g, seed, trials, on_progress.isUndefined() ? nullptr : &told);
+val run_result(const game& g, std::uint32_t seed, int trials, const engine::outcome& o) {
     const simulated s = simulated_figures(g, o.good, trials);
+    val out = val::object();
     out.set("good", o.good);
     out.set("trials", trials);
     out.set("seed", seed);
@@ -123,6 +114,118 @@ val simulate(const val& options, std::uint32_t seed, int trials, const val& on_p
     out.set("line", simulated_line(g, o.good, trials, seed));
     out.set("path", std::string(engine::name_of(o.ran)));
     return out;
+}
+
+// {field: -1}: what a call answers for options with a problem.
+val refused(const char* field) {
+    val out = val::object();
+    out.set(field, -1);
+    return out;
+}
+
+// The game of options read without a problem, or none.
+const game* valid_game(const options_read& asked) { return asked.problem.message.empty() ? &asked.asked.g : nullptr; }
+
+// Runs the trials of a valid game on the fastest path, telling on_progress (a function
+// or undefined) how many have ended now and then: run_result's object, or {good: -1}
+// when the game is not valid.
+val simulate(const val& options, std::uint32_t seed, int trials, const val& on_progress) {
+    const options_read asked = read(options);
+    const game* g = valid_game(asked);
+    if (g == nullptr || trials < 1) return refused("good");
+    progress_to_js told(on_progress);
+    const engine::outcome o =
+        engine::count_good(engine::fastest_path(), *g, seed, trials, on_progress.isUndefined() ? nullptr : &told);
+    return run_result(*g, seed, trials, o);
+}
+
+// A run in two halves, for two workers (engine/halves.hpp). Values of the sequence
+// are JavaScript numbers, exact up to 2^53, far past any run's; the end of a stretch
+// that has none is -1.
+double number_of(std::uint64_t value) { return value == engine::NEVER ? -1.0 : static_cast<double>(value); }
+std::uint64_t value_of(const val& number) {
+    const double d = number.as<double>();
+    return d < 0 ? engine::NEVER : static_cast<std::uint64_t>(d);
+}
+
+val stretch_to_js(const engine::stretch& s) {
+    val out = val::object();
+    out.set("from", number_of(s.from));
+    out.set("to", number_of(s.to));
+    out.set("trials", s.trials);
+    out.set("watch", number_of(s.watch));
+    return out;
+}
+
+engine::stretch stretch_from_js(const val& s) {
+    return {value_of(s["from"]), value_of(s["to"]), s["trials"].as<int>(), value_of(s["watch"])};
+}
+
+// {first, second}, the stretches of the halves of a run of a valid game, or null when
+// the run is too short to be worth two workers.
+val halves_of(const val& options, int trials) {
+    const options_read asked = read(options);
+    const game* g = valid_game(asked);
+    if (g == nullptr || trials < engine::HALVED_FROM) return val::null();
+    const engine::halves h =
+        engine::halves_of(trials, static_cast<double>(breakdown(*g, draw_law::program).values));
+    val out = val::object();
+    out.set("first", stretch_to_js(h.first));
+    out.set("second", stretch_to_js(h.second));
+    return out;
+}
+
+// A stretch's count as the page passes it from one worker to another: {ended, good,
+// next, starts: [at, ended, good, at, ...], path}.
+val count_to_js(const engine::stretch_count& c) {
+    val starts = val::array();
+    for (const engine::trial_start& t : c.starts) {
+        starts.call<void>("push", number_of(t.at));
+        starts.call<void>("push", t.ended);
+        starts.call<void>("push", t.good);
+    }
+    val out = val::object();
+    out.set("ended", c.ended);
+    out.set("good", c.good);
+    out.set("next", number_of(c.next));
+    out.set("starts", starts);
+    out.set("path", std::string(engine::name_of(c.ran)));
+    return out;
+}
+
+engine::stretch_count count_from_js(const val& c) {
+    engine::stretch_count out{c["ended"].as<int>(), c["good"].as<int>(), value_of(c["next"]), {}, engine::path::portable};
+    const val starts = c["starts"];
+    const int values = starts["length"].as<int>();
+    for (int i = 0; i + 2 < values; i += 3) {
+        out.starts.push_back({value_of(starts[i]), starts[i + 1].as<int>(), starts[i + 2].as<int>()});
+    }
+    for (const engine::path_info& p : engine::PATHS) {
+        if (c["path"].as<std::string>() == p.name) out.ran = p.id;
+    }
+    return out;
+}
+
+// Runs a stretch of a valid game's trials on the fastest path, telling on_progress (a
+// function or undefined) how many have ended now and then.
+val count_stretch(const val& options, std::uint32_t seed, const val& stretch, const val& on_progress) {
+    const options_read asked = read(options);
+    const game* g = valid_game(asked);
+    if (g == nullptr) return refused("ended");
+    progress_to_js told(on_progress);
+    return count_to_js(engine::count_stretch(engine::fastest_path(), *g, seed, stretch_from_js(stretch),
+                                             on_progress.isUndefined() ? nullptr : &told));
+}
+
+// Joins the halves of a run of a valid game, counted by count_stretch, and runs the
+// rest: simulate's object for the whole run.
+val finish_halves(const val& options, std::uint32_t seed, int trials, const val& first, const val& second) {
+    const options_read asked = read(options);
+    const game* g = valid_game(asked);
+    if (g == nullptr) return refused("good");
+    const engine::outcome o =
+        engine::finish_halves(engine::fastest_path(), *g, seed, trials, count_from_js(first), count_from_js(second));
+    return run_result(*g, seed, trials, o);
 }
 
 // The options that ask for a valid game as handsim-exact's options_of writes them,
@@ -193,6 +296,9 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("exactReport", &exact_figures);
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);
+    emscripten::function("halvesOf", &halves_of);
+    emscripten::function("countStretch", &count_stretch);
+    emscripten::function("finishHalves", &finish_halves);
     emscripten::function("optionsOf", &canonical_options);
     emscripten::function("fieldsOf", &form_fields);
 }

@@ -1,7 +1,7 @@
 // The page: reads the game from the form, checks it as the player types, shows the
 // exact figures and where trials end (worked out by the library, compiled to
 // WebAssembly, in a worker of their own so that typing never waits on them), and runs
-// simulations in another worker.
+// simulations in another worker and its helper.
 import createHandsim from './handsim.js';
 import { fillForm, formFields, formOptions, setUpForm, showGameProblem } from './form.js';
 import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
@@ -290,21 +290,42 @@ function randomSeed() {
 
 const grouped = (n) => n.toLocaleString('en-US');
 
-// Simulations run in a worker of their own; stopping one ends its worker.
+// Simulations run in a worker of their own, which, on a processor of two cores or
+// more, runs the second half of a long run in a helper worker at the same time (the
+// two talk over a channel of their own); stopping a run ends both.
 class Simulator {
   constructor() {
     this.worker = null;
+    this.helper = null;
     this.running = false;
     this.startWorker();
   }
 
   startWorker() {
-    this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
-    this.worker.onmessage = (e) => this.onMessage(e.data);
-    this.worker.onerror = (e) => {
+    const url = new URL('./worker.js', import.meta.url);
+    const failed = (e) => {
+      this.stopWorkers();
       this.finish();
       $('progress-text').textContent = `the simulation failed: ${e.message}`;
     };
+    this.worker = new Worker(url, { type: 'module' });
+    this.worker.onmessage = (e) => this.onMessage(e.data);
+    this.worker.onerror = failed;
+    if (navigator.hardwareConcurrency >= 2) {
+      this.helper = new Worker(url, { type: 'module', name: 'helper' });
+      this.helper.onerror = failed;
+      const channel = new MessageChannel();
+      this.worker.postMessage({ helper: channel.port1 }, [channel.port1]);
+      this.helper.postMessage({ helper: channel.port2 }, [channel.port2]);
+    }
+  }
+
+  // Ends the workers, whatever they are doing, and starts new ones for the next run.
+  stopWorkers() {
+    this.worker.terminate();
+    this.helper?.terminate();
+    this.helper = null;
+    this.startWorker();
   }
 
   start(game, seed, trials, exact) {
@@ -320,8 +341,7 @@ class Simulator {
 
   stop() {
     if (!this.running) return;
-    this.worker.terminate();
-    this.startWorker();
+    this.stopWorkers();
     this.finish();
     $('progress-text').textContent = 'stopped';
   }
@@ -356,7 +376,8 @@ function showResult(m, trials, seed, exact) {
   $('simulated-exact').textContent = exact;
   const seconds = m.ms / 1000;
   $('simulated-time').textContent =
-    `${seconds.toFixed(2)} s, ${grouped(Math.round(trials / seconds))} trials a second (${m.path} path)`;
+    `${seconds.toFixed(2)} s, ${grouped(Math.round(trials / seconds))} trials a second (${m.path} path${
+      m.threads > 1 ? `, ${m.threads} threads` : ''})`;
   $('simulated-time').dataset.ms = String(m.ms);
   $('simulated-line').textContent = m.line;
   $('result').hidden = false;

@@ -9,10 +9,10 @@ halves halves_of(int trials, double values_per_trial) {
     const double half = trials / 2.0;
     const auto middle = static_cast<std::uint64_t>(half * values_per_trial);
     // The first half's count of trials before the middle spreads by about the square
-    // root of that count times the spread of a trial's values over their mean (about 1
-    // or less): the margin is some 6 times that at HALVED_FROM trials, 28 times at ten
-    // million.
-    const int margin = trials / 200 + 1000;
+    // root of that count times the spread of a trial's values over their mean, which
+    // is about 1 or less: 8 times the square root of the whole run's count is more
+    // than 11 times that, and costs a quarter of a percent of ten million trials.
+    const int margin = static_cast<int>(8.0 * std::sqrt(static_cast<double>(trials))) + 1000;
     const int second = std::max(0, trials - static_cast<int>(std::ceil(half)) - margin);
     return {{0, middle + WATCH, trials, middle}, {middle, NEVER, second, middle}};
 }

@@ -731,6 +731,32 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
   await enterGame(ORIGINAL);
 });
 
+test('a run of 300,000 trials or more goes in two halves and counts what handsim-exact counts', async (t) => {
+  // Two workers at once where the processor has two cores or more: the first half of
+  // the trials in one, the second, from the middle of the generator's values, in the
+  // other, joined where the two first start a trial on the same value.
+  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
+  t.diagnostic(`navigator.hardwareConcurrency: ${threads}`);
+  const runs = [
+    ['the original game', ORIGINAL, 3],
+    ['the original game, another seed', ORIGINAL, 4000000000],
+    ['a count above one, on the plain loop', NAMED, 17],
+    ['the full rule down to 5', GAMES[8][1], 1234],
+    ['six groups, the slowest game to work out', SLOWEST, 5],
+  ];
+  for (const [name, g, seed] of runs) {
+    await t.test(`${name}: ${options(g).join(' ')} --seed ${seed}`, async () => {
+      await enterGame(g);
+      const shown = await simulate(300000, seed);
+      assert.equal(shown.line, await nativeLine(g, 300000, seed));
+      assert.deepEqual(shown.progress, [300000, 300000]);
+      assert.match(shown.time, threads >= 2 ? /, 2 threads\)$/ : / path\)$/);
+      t.diagnostic(`${name}: ${shown.time}`);
+    });
+  }
+  await enterGame(ORIGINAL);
+});
+
 test('every path this module runs counts what handsim-exact counts, for every game of the table', async (t) => {
   const paths = await page.evaluate(async () => (await (await import('./handsim.js')).default()).paths());
   assert.ok(paths.includes('wasm128') && paths.includes('portable'), `paths: ${paths}`);
@@ -762,11 +788,22 @@ test('ten million trials of the original game: trials a second in the browser', 
   for (let run = 0; run < 3; ++run) {
     const shown = await simulate(10000000, seed);
     assert.equal(shown.line, line);
-    assert.match(shown.time, /\(wasm128 path\)$/);  // the page runs the engine
+    // The page runs the engine, in two halves on a processor of two cores or more.
+    const threads = await page.evaluate(() => navigator.hardwareConcurrency);
+    assert.match(shown.time, threads >= 2 ? /\(wasm128 path, 2 threads\)$/ : /\(wasm128 path\)$/);
     rates.push(Math.round(10000000 / (shown.ms / 1000)));
     t.diagnostic(`run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s, ${rates.at(-1)} trials a second (${shown.time})`);
   }
   t.diagnostic(`fastest: ${Math.max(...rates)} trials a second`);
+  // The most common question, which the page runs on the plain loop.
+  await enterGame(NAMED);
+  const namedLine = await nativeLine(NAMED, 10000000, seed);
+  for (let run = 0; run < 3; ++run) {
+    const shown = await simulate(10000000, seed);
+    assert.equal(shown.line, namedLine);
+    t.diagnostic(`the most common question, run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s (${shown.time})`);
+  }
+  await enterGame(ORIGINAL);
   // The engine against the plain loop in one run: the same trials on each path in
   // turn, in a worker of its own that reports nothing on the way.
   const times = await page.evaluate(async (count) => {
