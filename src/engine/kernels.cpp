@@ -120,7 +120,9 @@ ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
     // index (8 to 15 from the table's zeros, 16 and past, negative ones among them,
     // by itself).
     const v128_t s = wasm_v128_and(wasm_i32x4_sub(wasm_i32x4_splat(32), r.raw), wasm_i32x4_splat(31));
-    const v128_t each_byte = wasm_i8x16_shuffle(s, s, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    // s in every byte of its word: a product, where V8 makes a byte shuffle of five
+    // instructions (its mask built anew each time).
+    const v128_t each_byte = wasm_i32x4_mul(s, wasm_i32x4_splat(0x01010101));
     const v128_t in_byte = wasm_i8x16_sub(each_byte, wasm_i8x16_make(0, 8, 16, 24, 0, 8, 16, 24, 0, 8, 16, 24, 0, 8, 16, 24));
     const v128_t power = wasm_i8x16_swizzle(wasm_i8x16_make(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0), in_byte);
     const v128_t first = wasm_u64x2_extmul_low_u32x4(x.raw, power);
@@ -140,11 +142,54 @@ struct halves {
     HWY_ALIGN std::uint32_t high[LANES];
 };
 
+// A value the compiler takes for new where it is used, so that it neither moves it
+// out of a loop nor folds what it knows of it into the ops that use it. WebAssembly's
+// compiler does both to its cost: a 32-bit product extended to 64 bits whose factor
+// is a splat known in advance becomes a whole 64-bit product (i64x2.mul, which V8
+// makes of eight instructions, against three), and a shift of every lane by a count
+// worked out before the loop becomes four scalar shifts.
+template <class T>
+ENGINE_INLINE T fresh(T value) {
+#if HWY_TARGET == HWY_WASM
+    __asm__ volatile("" : "+r"(value));
+#endif
+    return value;
+}
+
+// What generate needs of the lanes and the rules in every round, held in registers:
+// read through their references, each would be loaded again after every store of
+// positions, which may be their memory for all the compiler knows.
+struct lane_step {
+    std::uint64_t multiplier;
+    std::uint64_t increment;
+    word_vector multiplier_low;  // the multiplier's 32-bit halves, in every lane
+    word_vector multiplier_high;
+    hn::Vec<hn::Repartition<std::uint64_t, words>> increments;
+};
+
+ENGINE_INLINE lane_step step_of(const lanes& g) {
+    const words d;
+    const hn::Repartition<std::uint64_t, words> d64;
+    return {g.multiplier, g.increment, hn::Set(d, static_cast<std::uint32_t>(g.multiplier)),
+            hn::Set(d, static_cast<std::uint32_t>(g.multiplier >> 32U)), hn::Set(d64, g.increment)};
+}
+
+struct remainder {
+    word_vector magic;
+    word_vector size;
+    int shift;
+};
+
+ENGINE_INLINE remainder remainder_of(const block_rules& r) {
+    const words d;
+    return {hn::Set(d, r.magic), hn::Set(d, r.size), 16 + r.shift};
+}
+
 // One step of the lanes low[j], high[j]: state * multiplier + increment.
-ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
+ENGINE_INLINE void step_states(const lane_step& c, halves& s, int j) {
 #if HWY_TARGET == HWY_SCALAR
     const std::uint64_t state = std::uint64_t{s.high[j]} << 32U | s.low[j];
-    const std::uint64_t next = state * g.multiplier + g.increment;
+    const std::uint64_t next = state * c.multiplier + c.increment;
     s.low[j] = static_cast<std::uint32_t>(next);
     s.high[j] = static_cast<std::uint32_t>(next >> 32U);
 #elif HWY_TARGET == HWY_WASM
@@ -152,12 +197,10 @@ ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
     // by even and odd lanes, which Highway 1.0.3 makes of whole 64-bit products.
     const v128_t low = wasm_v128_load(s.low + j);
     const v128_t high = wasm_v128_load(s.high + j);
-    const v128_t multiplier_low = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier));
-    const v128_t multiplier_high = wasm_i32x4_splat(static_cast<std::int32_t>(g.multiplier >> 32U));
-    const v128_t increment = wasm_i64x2_splat(static_cast<std::int64_t>(g.increment));
-    const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), increment);
-    const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), increment);
-    const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, multiplier_high), wasm_i32x4_mul(high, multiplier_low));
+    const v128_t multiplier_low = fresh(c.multiplier_low.raw);
+    const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), c.increments.raw);
+    const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), c.increments.raw);
+    const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, c.multiplier_high.raw), wasm_i32x4_mul(high, multiplier_low));
     wasm_v128_store(s.low + j, wasm_i32x4_shuffle(first, second, 0, 2, 4, 6));
     wasm_v128_store(s.high + j, wasm_i32x4_add(wasm_i32x4_shuffle(first, second, 1, 3, 5, 7), cross));
 #else
@@ -165,15 +208,12 @@ ENGINE_INLINE void step_states(const lanes& g, halves& s, int j) {
     const hn::Repartition<std::uint64_t, words> d64;
     const auto low = hn::Load(d, s.low + j);
     const auto high = hn::Load(d, s.high + j);
-    const auto multiplier_low = hn::Set(d, static_cast<std::uint32_t>(g.multiplier));
-    const auto multiplier_high = hn::Set(d, static_cast<std::uint32_t>(g.multiplier >> 32U));
-    const auto increment = hn::Set(d64, g.increment);
     // The 64-bit products of the low halves, even and odd lanes apart, plus the
     // increment; the cross products add to the high half.
     const auto odd_low = hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(d64, low)));
-    const auto even = hn::Add(hn::MulEven(low, multiplier_low), increment);
-    const auto odd = hn::Add(hn::MulEven(odd_low, multiplier_low), increment);
-    const auto cross = hn::Add(hn::Mul(low, multiplier_high), hn::Mul(high, multiplier_low));
+    const auto even = hn::Add(hn::MulEven(low, c.multiplier_low), c.increments);
+    const auto odd = hn::Add(hn::MulEven(odd_low, c.multiplier_low), c.increments);
+    const auto cross = hn::Add(hn::Mul(low, c.multiplier_high), hn::Mul(high, c.multiplier_low));
     hn::Store(hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(odd)), hn::BitCast(d, even)), d, s.low + j);
     const auto carried = hn::OddEven(hn::BitCast(d, odd), hn::BitCast(d, hn::ShiftRight<32>(even)));
     hn::Store(hn::Add(carried, cross), d, s.high + j);
@@ -192,10 +232,9 @@ ENGINE_INLINE word_vector values_of(const halves& s, int j) {
 }
 
 // value % size, as draw reduces it, by the multiplier prepare checked.
-ENGINE_INLINE word_vector positions_of(const block_rules& r, word_vector value) {
-    const words d;
-    const auto quotient = hn::ShiftRightSame(hn::Mul(value, hn::Set(d, r.magic)), 16 + r.shift);
-    return hn::Sub(value, hn::Mul(quotient, hn::Set(d, r.size)));
+ENGINE_INLINE word_vector positions_of(const remainder& by, word_vector value) {
+    const auto quotient = hn::ShiftRightSame(hn::Mul(value, by.magic), fresh(by.shift));
+    return hn::Sub(value, hn::Mul(quotient, by.size));
 }
 
 ENGINE_INLINE void store_positions(word_vector positions, std::uint8_t* pos) {
@@ -242,6 +281,8 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     stepper walking(w);
     const words d;
     const int n = static_cast<int>(hn::Lanes(d));
+    const lane_step step = step_of(g);
+    const remainder by_size = remainder_of(r);
     halves s;
     for (int j = 0; j < LANES; ++j) {
         s.low[j] = static_cast<std::uint32_t>(g.state[j]);
@@ -251,8 +292,8 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         walking.owe(GENERATE_STEPS);
         walking.take_all();
         for (int j = 0; j < LANES; j += n) {
-            store_positions(positions_of(r, values_of(s, j)), pos + round + j);
-            step_states(g, s, j);
+            store_positions(positions_of(by_size, values_of(s, j)), pos + round + j);
+            step_states(step, s, j);
         }
     }
     for (int j = 0; j < LANES; ++j) g.state[j] = std::uint64_t{s.high[j]} << 32U | s.low[j];
@@ -263,7 +304,8 @@ void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* 
     const hn::Rebind<std::uint16_t, words> d16;
     const int n = static_cast<int>(hn::Lanes(d));
     int j = 0;
-    for (; j + n <= count; j += n) store_positions(positions_of(r, hn::PromoteTo(d, hn::LoadU(d16, values + j))), pos + j);
+    const remainder by_size = remainder_of(r);
+    for (; j + n <= count; j += n) store_positions(positions_of(by_size, hn::PromoteTo(d, hn::LoadU(d16, values + j))), pos + j);
     for (; j < count; ++j) {
         const std::uint32_t quotient = (std::uint32_t{values[j]} * r.magic) >> (16U + r.shift);
         pos[j] = static_cast<std::uint8_t>(values[j] - quotient * r.size);
