@@ -44,7 +44,14 @@ async function run(e) {
   const library = await ready;
   const { game, seed, trials } = e.data;
   const started = performance.now();
-  const report = (ended) => postMessage({ type: 'progress', ended });
+  // Progress at most ten times a second: each report redraws the page's progress bar.
+  let reported = started;
+  const report = (ended) => {
+    const now = performance.now();
+    if (now - reported < 100) return;
+    reported = now;
+    postMessage({ type: 'progress', ended });
+  };
   const halves = channel === null ? null : library.halvesOf(game, trials);
   let result;
   let threads = 1;
