@@ -780,67 +780,77 @@ test('every path this module runs counts what handsim-exact counts, for every ga
   assert.equal(ran.get('the full rule down to 5'), 'portable');
 });
 
-test('ten million trials of the original game: trials a second in the browser', async (t) => {
-  // Not a time limit: the figure is reported, and the count checked against the native one.
-  const seed = 42;
-  const line = await nativeLine(ORIGINAL, 10000000, seed);
-  const rates = [];
-  for (let run = 0; run < 3; ++run) {
-    const shown = await simulate(10000000, seed);
-    assert.equal(shown.line, line);
-    // The page runs the engine, in two halves on a processor of two cores or more.
-    const threads = await page.evaluate(() => navigator.hardwareConcurrency);
-    assert.match(shown.time, threads >= 2 ? /\(wasm128 path, 2 threads\)$/ : /\(wasm128 path\)$/);
-    rates.push(Math.round(10000000 / (shown.ms / 1000)));
-    t.diagnostic(`run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s, ${rates.at(-1)} trials a second (${shown.time})`);
-  }
-  t.diagnostic(`fastest: ${Math.max(...rates)} trials a second`);
-  // The most common question, which the page runs on the plain loop.
-  await enterGame(NAMED);
-  const namedLine = await nativeLine(NAMED, 10000000, seed);
-  for (let run = 0; run < 3; ++run) {
-    const shown = await simulate(10000000, seed);
-    assert.equal(shown.line, namedLine);
-    t.diagnostic(`the most common question, run ${run + 1}: ${(shown.ms / 1000).toFixed(3)} s (${shown.time})`);
-  }
-  await enterGame(ORIGINAL);
-  // The engine against the plain loop in one run: the same trials on each path in
-  // turn, in a worker of its own that reports nothing on the way.
-  const times = await page.evaluate(async (count) => {
+// A worker of the tests' own that counts ten million trials of a game on one path,
+// on one thread, reporting nothing on the way: {ms, good, path}.
+async function startTimingWorker() {
+  await page.evaluate(async () => {
     const source = `import createHandsim from '${new URL('./handsim.js', location.href)}';
       const library = await createHandsim();
-      library.countOn([], 1, 200000, 'wasm128');
-      library.countOn([], 1, 200000, 'portable');
+      for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2']]) {
+        library.countOn(game, 1, 200000, 'wasm128');
+        library.countOn(game, 1, 200000, 'portable');
+      }
       postMessage('ready');
       onmessage = (e) => {
         const started = performance.now();
-        const c = library.countOn([], 42, ${count}, e.data);
+        const c = library.countOn(e.data.game, 42, 10000000, e.data.path);
         postMessage({ ms: performance.now() - started, good: c.good, path: c.path });
       };`;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
-    const next = () => new Promise((resolve, reject) => {
-      worker.onmessage = (e) => resolve(e.data);
-      worker.onerror = (e) => reject(new Error(`the timing worker failed: ${e.message}`));
+    window.timing = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+    await new Promise((resolve, reject) => {
+      window.timing.onmessage = resolve;
+      window.timing.onerror = (e) => reject(new Error(`the timing worker failed: ${e.message}`));
     });
-    await next();
-    const out = [];
-    for (let round = 0; round < 3; ++round) {
-      for (const path of ['wasm128', 'portable']) {
-        worker.postMessage(path);
-        out.push({ asked: path, ...(await next()) });
-      }
-    }
-    worker.terminate();
-    return out;
-  }, 10000000);
+  });
+}
+
+async function timeOnOneThread(g, path) {
+  return page.evaluate((game, path) => new Promise((resolve, reject) => {
+    window.timing.onmessage = (e) => resolve(e.data);
+    window.timing.onerror = (e) => reject(new Error(`the timing worker failed: ${e.message}`));
+    window.timing.postMessage({ game, path });
+  }), options(g), path);
+}
+
+// Ten million trials of a game from the page, in turn with the same trials on one
+// thread on each path, three times: the page's count checked against the native
+// one, the times reported (not a time limit: the machine is shared).
+async function tenMillion(t, name, g, pagePath) {
+  const seed = 42;
+  const line = await nativeLine(g, 10000000, seed);
   const native = /^simulated: (\d+) good/.exec(line)[1];
-  for (const r of times) {
-    assert.equal(String(r.good), native);
-    assert.equal(r.path, r.asked);  // the original game runs on the engine when asked for
+  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
+  await enterGame(g);
+  const ms = { page: [], wasm128: [], portable: [] };
+  for (let run = 0; run < 3; ++run) {
+    const shown = await simulate(10000000, seed);
+    assert.equal(shown.line, line);
+    // The page runs its path, in two halves on a processor of two cores or more.
+    assert.ok(shown.time.endsWith(threads >= 2 ? `(${pagePath} path, 2 threads)` : `(${pagePath} path)`), shown.time);
+    ms.page.push(shown.ms);
+    t.diagnostic(`${name}, run ${run + 1}: ${shown.time}`);
+    for (const path of ['wasm128', 'portable']) {
+      const r = await timeOnOneThread(g, path);
+      assert.equal(String(r.good), native);
+      ms[path].push(r.ms);
+    }
   }
-  const fastest = (path) => Math.min(...times.filter((r) => r.path === path).map((r) => r.ms));
-  t.diagnostic(`alternating, fastest of 3: wasm128 ${(fastest('wasm128') / 1000).toFixed(3)} s, portable ${
-    (fastest('portable') / 1000).toFixed(3)} s, ratio ${(fastest('wasm128') / fastest('portable')).toFixed(2)}`);
+  const fastest = (key) => Math.min(...ms[key]) / 1000;
+  t.diagnostic(`${name}, fastest of 3: the page ${fastest('page').toFixed(3)} s; one thread, asking for wasm128 ${
+    fastest('wasm128').toFixed(3)} s, for portable ${fastest('portable').toFixed(3)} s; the page against one thread on its path ${
+    (fastest('page') / fastest(pagePath)).toFixed(2)}`);
+  await enterGame(ORIGINAL);
+}
+
+test('ten million trials of the original game and of the most common question: trials a second in the browser', async (t) => {
+  await startTimingWorker();
+  // The original game runs on the engine; the most common question on the plain loop,
+  // which runs it faster here.
+  await tenMillion(t, 'the original game', ORIGINAL, 'wasm128');
+  await tenMillion(t, 'the most common question', NAMED, 'portable');
+  assert.equal((await timeOnOneThread(ORIGINAL, 'wasm128')).path, 'wasm128');
+  assert.equal((await timeOnOneThread(NAMED, 'wasm128')).path, 'portable');
+  await page.evaluate(() => window.timing.terminate());
 });
 
 test('a long simulation shows its progress and stops at once', async () => {
