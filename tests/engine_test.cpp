@@ -38,12 +38,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()), t
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
 TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
-    // A block of 512 values holds about 20 trials: counts 0 to 300 end inside the
-    // first block, on its edges and across many.
-    for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
-        for (int trials = 0; trials <= 300; ++trials) {
-            ASSERT_EQ(engine::count_good(GetParam(), ORIGINAL_GAME, seed, trials).good, plain_model::count_good(ORIGINAL_GAME, seed, trials))
-                << "seed " << seed << ", " << trials << " trials";
+    // A block of 512 values holds about 20 trials of the original game: counts 0 to
+    // 300 end inside the first block, on its edges and across many. A game whose
+    // every 3-card hand is good holds about 170, more than the kernels' steps in a
+    // block end (113): there the driver must take over before the kernels' steps can
+    // reach the last trial.
+    const game every_hand_good = game_of({"--group", "A=8", "--good", "A>=0", "--hand", "3", "--deck", "61"});
+    for (const game& g : {ORIGINAL_GAME, every_hand_good}) {
+        for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
+            for (int trials = 0; trials <= 300; ++trials) {
+                ASSERT_EQ(engine::count_good(GetParam(), g, seed, trials).good, plain_model::count_good(g, seed, trials))
+                    << "seed " << seed << ", " << trials << " trials";
+            }
         }
     }
 }
@@ -220,7 +226,7 @@ double values_per_trial(const game& g) { return static_cast<double>(breakdown(g,
 TEST_P(EnginePath, HalvesJoinToTheRunsCount) {
     for (const named_game& tested : some_games()) {
         for (std::uint32_t seed : {9U, 3000000000U}) {
-            for (int trials : {1, 700, 12000}) {
+            for (int trials : {1, 700, 30000}) {
                 const engine::halves h = engine::halves_of(trials, values_per_trial(tested.g));
                 const engine::outcome got = in_halves(GetParam(), tested.g, seed, trials, h);
                 EXPECT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))

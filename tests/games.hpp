@@ -56,6 +56,8 @@ inline std::vector<named_game> games_to_test() {
         {"the original game down to 7: the opening hand alone", game_of({"--down-to", "7"})},
         {"a condition no hand meets", game_of({"--group", "A=2", "--good", "A>=3"})},
         {"any hand is good", game_of({"--group", "A=8", "--good", "A>=0", "--deck", "61"})},
+        {"any 3-card hand is good: the most trials a block can hold",
+         game_of({"--group", "A=8", "--good", "A>=0", "--hand", "3", "--deck", "61"})},
         {"a group of a whole 100-card deck, at most 6 of it", game_of({"--deck", "100", "--group", "all=100", "--good", "all<=6", "--keep", "0", "--redraw", "full", "--down-to", "4"})},
         {"exactly 3 of 20 resources, one of each of two 8-card groups",
          game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res=3"})},

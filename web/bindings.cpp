@@ -145,7 +145,8 @@ val simulate(const val& options, std::uint32_t seed, int trials, const val& on_p
 double number_of(std::uint64_t value) { return value == engine::NEVER ? -1.0 : static_cast<double>(value); }
 std::uint64_t value_of(const val& number) {
     const double d = number.as<double>();
-    return d < 0 ? engine::NEVER : static_cast<std::uint64_t>(d);
+    // Not a number, negative or past every value: none.
+    return d >= 0 && d < 0x1p63 ? static_cast<std::uint64_t>(d) : engine::NEVER;
 }
 
 val stretch_to_js(const engine::stretch& s) {
@@ -218,13 +219,16 @@ val count_stretch(const val& options, std::uint32_t seed, const val& stretch, co
 }
 
 // Joins the halves of a run of a valid game, counted by count_stretch, and runs the
-// rest: simulate's object for the whole run.
-val finish_halves(const val& options, std::uint32_t seed, int trials, const val& first, const val& second) {
+// rest, telling on_progress (a function or undefined) how many of the run's trials
+// have ended now and then: simulate's object for the whole run.
+val finish_halves(const val& options, std::uint32_t seed, int trials, const val& first, const val& second,
+                  const val& on_progress) {
     const options_read asked = read(options);
     const game* g = valid_game(asked);
     if (g == nullptr) return refused("good");
-    const engine::outcome o =
-        engine::finish_halves(engine::fastest_path(), *g, seed, trials, count_from_js(first), count_from_js(second));
+    progress_to_js told(on_progress);
+    const engine::outcome o = engine::finish_halves(engine::fastest_path(), *g, seed, trials, count_from_js(first),
+                                                    count_from_js(second), on_progress.isUndefined() ? nullptr : &told);
     return run_result(*g, seed, trials, o);
 }
 

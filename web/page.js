@@ -292,45 +292,52 @@ const grouped = (n) => n.toLocaleString('en-US');
 
 // Simulations run in a worker of their own, which, on a processor of two cores or
 // more, runs the second half of a long run in a helper worker at the same time (the
-// two talk over a channel of their own); stopping a run ends both.
+// two talk over a channel of their own); stopping a run ends both. Workers that
+// failed are started again at the next run, not at once, so that a page whose
+// workers cannot load does not start them over and over.
 class Simulator {
   constructor() {
     this.worker = null;
     this.helper = null;
     this.running = false;
-    this.startWorker();
+    this.startWorkers();
   }
 
-  startWorker() {
+  startWorkers() {
     const url = new URL('./worker.js', import.meta.url);
-    const failed = (e) => {
-      this.stopWorkers();
-      this.finish();
-      $('progress-text').textContent = `the simulation failed: ${e.message}`;
-    };
     this.worker = new Worker(url, { type: 'module' });
     this.worker.onmessage = (e) => this.onMessage(e.data);
-    this.worker.onerror = failed;
+    this.worker.onerror = (e) => this.failed(e.message);
     if (navigator.hardwareConcurrency >= 2) {
       this.helper = new Worker(url, { type: 'module', name: 'helper' });
-      this.helper.onerror = failed;
+      this.helper.onmessage = (e) => this.onMessage(e.data);
+      this.helper.onerror = (e) => this.failed(e.message);
       const channel = new MessageChannel();
       this.worker.postMessage({ helper: channel.port1 }, [channel.port1]);
       this.helper.postMessage({ helper: channel.port2 }, [channel.port2]);
     }
   }
 
-  // Ends the workers, whatever they are doing, and starts new ones for the next run.
-  stopWorkers() {
-    this.worker.terminate();
+  // Ends the workers, whatever they are doing.
+  endWorkers() {
+    this.worker?.terminate();
     this.helper?.terminate();
+    this.worker = null;
     this.helper = null;
-    this.startWorker();
+  }
+
+  failed(message) {
+    this.endWorkers();
+    if (!this.running) return;
+    this.finish();
+    $('progress-text').textContent = `the simulation failed: ${message}`;
   }
 
   start(game, seed, trials, exact) {
+    if (this.worker === null) this.startWorkers();
     this.running = true;
     this.run = { game, seed, trials, exact };
+    this.halves = { first: 0, second: 0 };
     $('simulate').disabled = true;
     $('stop').disabled = false;
     $('progress').max = trials;
@@ -341,7 +348,8 @@ class Simulator {
 
   stop() {
     if (!this.running) return;
-    this.stopWorkers();
+    this.endWorkers();
+    this.startWorkers();
     this.finish();
     $('progress-text').textContent = 'stopped';
   }
@@ -352,10 +360,24 @@ class Simulator {
     refreshRunButton();
   }
 
+  // Progress comes as trials ended ({ended}), or, while a run goes in two halves, as
+  // the trials each half has counted so far ({first} from the worker, {second} from
+  // the helper), about the trials of the run counted so far.
+  showProgress(m) {
+    if (m.first !== undefined) this.halves.first = m.first;
+    if (m.second !== undefined) this.halves.second = m.second;
+    const { trials } = this.run;
+    const ended = m.ended ?? Math.min(this.halves.first + this.halves.second, trials);
+    $('progress').value = ended;
+    $('progress-text').textContent = `${grouped(ended)} of ${grouped(trials)} trials`;
+  }
+
   onMessage(m) {
+    if (!this.running) return;
     if (m.type === 'progress') {
-      $('progress').value = m.ended;
-      $('progress-text').textContent = `${grouped(m.ended)} of ${grouped(this.run.trials)} trials`;
+      this.showProgress(m);
+    } else if (m.type === 'failed') {
+      this.failed(m.message);
     } else if (m.type === 'done') {
       const { trials, seed, exact } = this.run;
       this.finish();

@@ -25,17 +25,34 @@ const ready = createHandsim().then((library) => {
 // The channel to the other worker, once the page has handed it over.
 let channel = null;
 
-// The helper's side: {game, seed, stretch} in over the channel, the stretch's count out.
+// Progress at most ten times a second: each report redraws the page's progress bar.
+function throttled(report) {
+  let last = performance.now();
+  return (ended) => {
+    const now = performance.now();
+    if (now - last < 100) return;
+    last = now;
+    report(ended);
+  };
+}
+
+// The helper's side: {game, seed, stretch} in over the channel, {count} or {failed}
+// out; the trials it has counted so far go to the page as {second}.
 async function countForTheOther(e) {
-  const library = await ready;
-  const { game, seed, stretch } = e.data;
-  channel.postMessage(library.countStretch(game, seed, stretch, undefined));
+  try {
+    const library = await ready;
+    const { game, seed, stretch } = e.data;
+    const report = throttled((ended) => postMessage({ type: 'progress', second: ended }));
+    channel.postMessage({ count: library.countStretch(game, seed, stretch, report) });
+  } catch (error) {
+    channel.postMessage({ failed: String(error) });
+  }
 }
 
 // The second half's count, from the helper.
 function secondHalf(game, seed, stretch) {
-  return new Promise((resolve) => {
-    channel.onmessage = (e) => resolve(e.data);
+  return new Promise((resolve, reject) => {
+    channel.onmessage = (e) => (e.data.failed === undefined ? resolve(e.data.count) : reject(new Error(e.data.failed)));
     channel.postMessage({ game, seed, stretch });
   });
 }
@@ -44,14 +61,7 @@ async function run(e) {
   const library = await ready;
   const { game, seed, trials } = e.data;
   const started = performance.now();
-  // Progress at most ten times a second: each report redraws the page's progress bar.
-  let reported = started;
-  const report = (ended) => {
-    const now = performance.now();
-    if (now - reported < 100) return;
-    reported = now;
-    postMessage({ type: 'progress', ended });
-  };
+  const report = throttled((ended) => postMessage({ type: 'progress', ended }));
   const halves = channel === null ? null : library.halvesOf(game, trials);
   let result;
   let threads = 1;
@@ -60,9 +70,9 @@ async function run(e) {
   } else {
     threads = 2;
     const second = secondHalf(game, seed, halves.second);
-    // The halves run about as many trials each, at the same time.
-    const first = library.countStretch(game, seed, halves.first, (ended) => report(Math.min(2 * ended, trials)));
-    result = library.finishHalves(game, seed, trials, first, await second);
+    const first = library.countStretch(game, seed, halves.first,
+      throttled((ended) => postMessage({ type: 'progress', first: ended })));
+    result = library.finishHalves(game, seed, trials, first, await second, report);
   }
   const ms = performance.now() - started;
   postMessage({ type: 'done', ...result, ms, threads });
@@ -73,6 +83,8 @@ onmessage = (e) => {
     channel = e.data.helper;
     if (self.name === 'helper') channel.onmessage = countForTheOther;
   } else {
-    run(e);
+    // A run that throws (the library failing to load, say) tells the page, which
+    // would otherwise wait for it.
+    run(e).catch((error) => postMessage({ type: 'failed', message: String(error) }));
   }
 };

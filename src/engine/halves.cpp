@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -31,15 +32,33 @@ joined join(const stretch_count& first, const stretch_count& second, int trials)
         }
     }
     if (a == first.starts.end() || b == second.starts.end()) return alone;
-    const int ended = a->ended + (second.ended - b->ended);
+    const std::int64_t ended = std::int64_t{a->ended} + (second.ended - b->ended);
     if (ended > trials) return alone;  // the second half ran past the run's end
-    return {ended, a->good + (second.good - b->good), second.next};
+    return {static_cast<int>(ended), a->good + (second.good - b->good), second.next};
 }
 
+namespace {
+
+// Tells a progress the trials ended after `before` more.
+class progress_after : public progress {
+public:
+    progress_after(progress& told, int before) : told_(told), before_(before) {}
+    void report(int ended) override { told_.report(before_ + ended); }
+
+private:
+    progress& told_;
+    int before_;
+};
+
+}  // namespace
+
 outcome finish_halves(path p, const game& g, std::uint32_t seed, int trials, const stretch_count& first,
-                      const stretch_count& second) {
+                      const stretch_count& second, progress* told) {
     const joined j = join(first, second, trials);
-    const stretch_count rest = count_stretch(p, g, seed, {j.next, NEVER, trials - j.ended, NEVER});
+    std::optional<progress_after> rest_told;
+    if (told != nullptr) rest_told.emplace(*told, j.ended);
+    const stretch_count rest = count_stretch(p, g, seed, {j.next, NEVER, trials - j.ended, NEVER},
+                                             rest_told ? &*rest_told : nullptr);
     return {j.good + rest.good, first.ran};
 }
 

@@ -42,8 +42,9 @@ struct joined {
 joined join(const stretch_count& first, const stretch_count& second, int trials);
 
 // Joins the halves of a run of `trials` trials and runs the rest on the given path:
-// count_good's outcome. `ran` is the path of the halves.
+// count_good's outcome, with the path that ran the halves. A progress, when given, is
+// told now and then how many of the run's trials have ended while the rest runs.
 outcome finish_halves(path p, const game& g, std::uint32_t seed, int trials, const stretch_count& first,
-                      const stretch_count& second);
+                      const stretch_count& second, progress* told = nullptr);
 
 }  // namespace engine
