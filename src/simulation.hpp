@@ -51,11 +51,18 @@ trial_end run_trial_marking(const game& g, const good_test& test, const deck& ma
         keep = a.next_size;
     }
 }
+// Calls f with the marks for the deck: chosen once a run, since chosen hand by hand the
+// choice costs a third of the loop's time in WebAssembly.
+template <class F>
+decltype(auto) with_marks(const deck& master, F&& f) {
+    return master.size <= 64 ? f(narrow_marks{}) : f(wide_marks{});
+}
 template <class Source>
 trial_end run_trial(const game& g, const deck& master, Source& next_value) {
     const good_test test = test_of(g);
-    return master.size <= 64 ? run_trial_marking<narrow_marks>(g, test, master, next_value)
-                             : run_trial_marking<wide_marks>(g, test, master, next_value);
+    return with_marks(master, [&](auto marks) {
+        return run_trial_marking<decltype(marks)>(g, test, master, next_value);
+    });
 }
 
 // Told now and then, during a long run, how many trials have ended.
@@ -72,17 +79,14 @@ template <class Source>
 int count_good_trials(const game& g, Source& next_value, int trials, progress* told = nullptr) {
     const deck master = make_deck(g);
     const good_test test = test_of(g);
-    // The marks chosen once a run: chosen hand by hand, the choice costs a third of the
-    // loop's time in WebAssembly.
-    const auto count = [&](auto marks) {
+    return with_marks(master, [&](auto marks) {
         int good = 0;
         for (int ended = 0; ended < trials; ++ended) {
             if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
             if (run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0) ++good;
         }
         return good;
-    };
-    return master.size <= 64 ? count(narrow_marks{}) : count(wide_marks{});
+    });
 }
 
 // The same on the sequence of the random source seeded with seed.

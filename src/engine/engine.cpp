@@ -81,6 +81,8 @@ public:
 
     // True when the stretch has no trial to run.
     bool empty() const { return s_.trials <= 0 || s_.from >= s_.to; }
+    // The trials left to run when `ended` have ended.
+    int trials_left(int ended) const { return s_.trials - ended; }
 
     // A trial ended, the stretch's ended-th, good of them good, and the next would start
     // at value `at`: true when the stretch stops there.
@@ -114,11 +116,12 @@ private:
 class trial_walk {
 public:
     trial_walk(const block_rules& r, const stretch& s)
-        : w_{nullptr, r.row_counts, state_of(r.opening, 0), 0}, trials_(s.trials), log_(s) {}
+        : w_{nullptr, r.row_counts, state_of(r.opening, 0), 0}, log_(s) {}
 
     int ended() const { return static_cast<int>(w_.counts & 0xFFFFFFFFU); }
     int good() const { return static_cast<int>(w_.counts >> 32U); }
     bool done() const { return done_; }
+    bool empty() const { return log_.empty(); }
     unsigned state() const { return w_.state; }
     void move_to(unsigned state) { w_.state = state; }
     stretch_count result(path ran) { return log_.result(ended(), good(), ran); }
@@ -129,7 +132,7 @@ public:
     // it ends at most BLOCK + HAND_VALUES trials in the block, and the next starts
     // before base + BLOCK + TILE.
     walk* for_kernels(std::uint64_t base) {
-        if (trials_ - ended() <= BLOCK + HAND_VALUES || log_.needs_each_trial(base, base + BLOCK + TILE)) return nullptr;
+        if (log_.trials_left(ended()) <= BLOCK + HAND_VALUES || log_.needs_each_trial(base, base + BLOCK + TILE)) return nullptr;
         return &w_;
     }
 
@@ -138,7 +141,7 @@ public:
     // stays where it is: past the block or at a hand too long for the table. True
     // when the stretch ended.
     bool finish(const std::uint16_t* table, std::uint64_t base) {
-        assert(ended() < trials_ && "the kernels' steps stop before the last trial");
+        assert(log_.trials_left(ended()) > 0 && "the kernels' steps stop before the last trial");
         w_.table = table;
         while (table[w_.state] != w_.state) {
             step(w_);
@@ -162,7 +165,6 @@ private:
     }
 
     walk w_;
-    int trials_;
     stretch_log log_;
     bool done_ = false;
 };
@@ -192,19 +194,13 @@ stretch_count plain_stretch(const game& g, std::uint32_t seed, const stretch& s,
         const deck master = make_deck(g);
         const good_test test = test_of(g);
         counted_values next_value(seed, s.from);
-        // The marks chosen once, as count_good_trials chooses them.
-        const auto run = [&](auto marks) {
+        with_marks(master, [&](auto marks) {
             do {
                 if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
                 good += run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0 ? 1 : 0;
                 ++ended;
             } while (!log.trial_ended(ended, good, next_value.read()));
-        };
-        if (master.size <= 64) {
-            run(narrow_marks{});
-        } else {
-            run(wide_marks{});
-        }
+        });
     }
     return log.result(ended, good, path::portable);
 }
@@ -323,7 +319,7 @@ template <class Source>
 stretch_count block_engine(const game& g, path ran, const kernel_set& k, const block_rules& rules, Source& values,
                            const stretch& s, progress* told) {
     trial_walk t(rules, s);
-    if (stretch_log(s).empty()) return t.result(ran);
+    if (t.empty()) return t.result(ran);
     const deck master = make_deck(g);
     block_window<Source> window(k, rules, values, s.from);
     // Progress goes by blocks, not trials, so that a game of very long trials reports too.
