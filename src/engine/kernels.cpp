@@ -12,6 +12,7 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/kernels.hpp"
 
@@ -360,12 +361,10 @@ struct values_from {
 // The counts the kernels follow for an index: the kinds held once or more, twice or
 // more, and so on to this many times. A game's own codes: under the smaller rule one
 // code for every row, applied as each value is read; under the full rule each row's
-// own, applied to the counts of the one hand drawn for every row.
+// own, applied to the counts of the one hand drawn for every row. (COUNTS_TO_3 has a
+// counter of its own, levels_so_far.)
 template <table_index BY, int DRAWN>
-constexpr int COUNTS_HELD = BY == table_index::kind_set      ? 1
-                            : BY == table_index::counts_to_3 ? 3
-                            : DRAWN == 0                     ? MAX_CARDS
-                                                             : DRAWN;
+constexpr int COUNTS_HELD = BY == table_index::kind_set ? 1 : DRAWN == 0 ? MAX_CARDS : DRAWN;
 
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
@@ -394,6 +393,26 @@ struct held_so_far {
     }
 };
 
+// The levels of COUNTS_TO_3 as a hand's values are read, in the bits level_index
+// (kernels.hpp) gives them: each kind's low bit in low, its high bit in high. Each
+// new card of a kind counts its level on, 0 (neither bit) to 1 (low), 2 (high) and 3
+// (both), where it stays. Kind 4's high bit is set from the start, so that its level
+// stays at 1 once reached; the index leaves that bit out.
+struct levels_so_far {
+    byte_vector low = hn::Zero(bytes());
+    byte_vector high = hn::Set(bytes(), 0x08);
+
+    // Adds the kind bit of a value, 0 for a repeat.
+    ENGINE_INLINE void add(byte_vector bit) {
+        const auto counted_on = hn::AndNot(hn::And(low, high), bit);  // bit, but not at level 3
+        high = hn::Or(high, hn::And(low, bit));                       // from 1 or 3 to 2 or 3
+        low = hn::Xor(low, counted_on);
+    }
+    ENGINE_INLINE byte_vector index() const {
+        return hn::Or(low, hn::And(hn::ShiftLeft<4>(high), hn::Set(bytes(), 0x70)));  // kinds 1 to 3's high bits
+    }
+};
+
 // A level code's flips, a vector each.
 struct code_vectors {
     explicit code_vectors(const level_code& code) {
@@ -413,19 +432,19 @@ ENGINE_INLINE byte_vector levels_of(const byte_vector* reached, const code_vecto
     return index;
 }
 
+// The counter of a hand's kinds for an index.
+template <table_index BY, int DRAWN>
+using counter_of = std::conditional_t<BY == table_index::counts_to_3, levels_so_far, held_so_far<COUNTS_HELD<BY, DRAWN>>>;
+
 // The index of the hands through value t, where one index serves every row.
-template <table_index BY, int COUNTS>
-ENGINE_INLINE byte_vector index_of(const held_so_far<COUNTS>& held, const code_vectors& code) {
-    const bytes d;
+template <table_index BY, int DRAWN>
+ENGINE_INLINE byte_vector index_of(const counter_of<BY, DRAWN>& held, const code_vectors& code) {
     if constexpr (BY == table_index::kind_set) {
         return held.reached[0];
     } else if constexpr (BY == table_index::counts_to_3) {
-        // level_index of COUNTS_TO_3, in fewer operations than its flips take.
-        const auto [once, twice, thrice] = held.reached;
-        const auto low_bits = hn::And(hn::Xor(hn::Xor(once, twice), thrice), hn::Set(d, 0x7));
-        return hn::Or(hn::Or(low_bits, hn::And(once, hn::Set(d, 0x8))), hn::ShiftLeft<4>(hn::And(twice, hn::Set(d, 0x7))));
+        return held.index();
     } else {
-        return levels_of<COUNTS>(held.reached, code);
+        return levels_of<COUNTS_HELD<BY, DRAWN>>(held.reached, code);
     }
 }
 
@@ -442,7 +461,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
     // is never negative compares it unsigned, three instructions more in WebAssembly).
     auto minus_fresh = hn::Zero(d);
-    held_so_far<COUNTS_HELD<BY, DRAWN>> held;
+    counter_of<BY, DRAWN> held;
     const values_from repeats(in.repeat + c);
     const values_from kind_bits(in.kind_bit + c);
     ENGINE_UNROLL
@@ -452,7 +471,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
         const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
         const auto kind_bit = kind_bits[t];
         held.add(BY == table_index::kind_set ? kind_bit : hn::IfThenElseZero(is_new, kind_bit));
-        const auto upto = ROW_CODES ? hn::Zero(d) : index_of<BY>(held, code);
+        const auto upto = ROW_CODES ? hn::Zero(d) : index_of<BY, DRAWN>(held, code);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {

@@ -194,19 +194,18 @@ table_constants table_constants_of() {
             _mm512_set1_epi8(TILE - 1)};
 }
 
-// The levels of the hands through a value of kind bit kind_t, new where is_new:
-// twice and thrice take the kinds held before and again now; once is the kinds held
-// through this value, the caller's OR (a repeat's kind is held already). Returns
-// level_index (kernels.hpp) of once, twice and thrice, bit 7 aside.
-ENGINE_INLINE __m512i next_levels(__m512i once_before, __m512i once, __m512i& twice, __m512i& thrice, __m512i kind_t,
-                                  __mmask64 is_new) {
+// The levels of the hands through a value of kind bit kind_t, new where is_new, as
+// level_index (kernels.hpp) has them for COUNTS_TO_3: low holds each kind's low bit,
+// high its high bit, and each new card of a kind counts its level on, 0 (neither) to
+// 1 (low), 2 (high) and 3 (both), where it stays. Kind 4's high bit is set from the
+// start, so that its level stays at 1 once reached, and it lands in bit 7 of the
+// index, which the 128-entry lookup does not read. Returns the index.
+ENGINE_INLINE __m512i next_levels(__m512i& low, __m512i& high, __m512i kind_t, __mmask64 is_new) {
     const __m512i bit = _mm512_maskz_mov_epi8(is_new, kind_t);
-    thrice = _mm512_ternarylogic_epi32(thrice, twice, bit, 0xF8);       // thrice | (twice & bit)
-    twice = _mm512_ternarylogic_epi32(twice, once_before, bit, 0xF8);  // twice | (once & bit)
-    const __m512i low_bits = _mm512_ternarylogic_epi32(once, twice, thrice, 0x96);  // once ^ twice ^ thrice
-    const __m512i low = _mm512_ternarylogic_epi32(low_bits, once, _mm512_set1_epi8(0x7), 0xE4);  // 7 ? low_bits : once
-    // twice's bit 3, kind 4's, lands in bit 7, which the 128-entry lookup does not read.
-    return _mm512_or_si512(low, _mm512_slli_epi16(twice, 4));
+    const __m512i old_low = low;
+    low = _mm512_ternarylogic_epi32(low, high, bit, 0xDA);        // low ^ (bit & ~(low & high))
+    high = _mm512_ternarylogic_epi32(high, old_low, bit, 0xF8);  // high | (low & bit)
+    return _mm512_or_si512(low, _mm512_slli_epi16(high, 4));
 }
 
 // Where the hands of each size n from 64 starts end.
@@ -225,8 +224,8 @@ ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_const
                                   const StepOn& step_on) {
     __m512i fresh = _mm512_setzero_si512();  // new cards among the values before t
     __m512i all = _mm512_setzero_si512();    // kinds of the values before t (held once or more)
-    __m512i twice = _mm512_setzero_si512();
-    __m512i thrice = _mm512_setzero_si512();
+    __m512i low = _mm512_setzero_si512();       // levels' low bits
+    __m512i high = _mm512_set1_epi8(0x08);      // levels' high bits, kind 4's set
     static_assert(LOOKAHEAD >= 64, "the scan covers the 64 values after the block's last 64 starts");
     const __m512i kind_bits[2] = {_mm512_load_si512(in.kind_bit + c), _mm512_load_si512(in.kind_bit + c + 64)};
     const __m512i repeats[2] = {_mm512_load_si512(in.repeat + c), _mm512_load_si512(in.repeat + c + 64)};
@@ -242,7 +241,7 @@ ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_const
         const __m512i repeat_t = t == 0 ? repeats[0] : _mm512_permutex2var_epi8(repeats[0], window, repeats[1]);
         const __mmask64 is_new = _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
         const __m512i upto_t = _mm512_or_si512(all, kind_t);
-        const __m512i index_t = LEVELS ? next_levels(all, upto_t, twice, thrice, kind_t, is_new) : upto_t;
+        const __m512i index_t = LEVELS ? next_levels(low, high, kind_t, is_new) : upto_t;
         const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
