@@ -75,6 +75,12 @@ inline std::vector<named_game> games_to_test() {
          game_of({"--group", "A=12", "--group", "B=12", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "5"})},
         {"exactly 3 under the full rule, with many redraw cards",
          game_of({"--group", "A=12", "--good", "A=3", "--keep", "20", "--deck", "40", "--hand", "6", "--redraw", "full"})},
+        {"at most one of each of two groups under the full rule, down to 4",
+         game_of({"--group", "A=12", "--group", "B=12", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"})},
+        {"exactly 1 or exactly 3 of a group",
+         game_of({"--group", "A=20", "--group", "B=8", "--good", "A=1 B>=1", "--good", "A=3"})},
+        {"exactly 1, exactly 3 or at least 5 of a group, down to 4",
+         game_of({"--group", "A=30", "--good", "A=1", "--good", "A=3", "--good", "A>=5", "--keep", "3", "--down-to", "4"})},
     };
 }
 

@@ -100,12 +100,23 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5"}, true},
         {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "6"}, true},
         // Two groups past their mosts together: with 3 cards put back, A 0 to 3 past
-        // its most and B as many, 4 counts each.
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, false},
+        // its most and B as many, 4 counts each, 3 bits each; with the redraw cards' 1, 7.
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, true},
+        // With a third group that needs a bit, 8.
+        {{"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
+          "--down-to", "4"},
+         false},
         {{"--group", "A=20", "--good", "A>=5"}, true},
         {{"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1"}, true},
-        // Four counts of one group.
-        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, false},
+        // Four counts of one group: 3 bits.
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, true},
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--good", "A>=6"}, true},  // counts 1, 2, 3, 4 and 6
+        // Four counts of each of two groups and the redraw cards' one count: 3 + 3 + 1 bits.
+        {{"--group", "A=20", "--group", "B=20", "--good", "A=1 B=1", "--good", "A=3 B=3"}, true},
+        // Of each of three groups: 9 bits.
+        {{"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1", "--good", "A=3 B>=1 C>=1",
+          "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"},
+         false},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
         {{"--redraw", "full", "--down-to", "2"}, false},
         {{"--down-to", "1"}, false},
@@ -150,6 +161,16 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
         {{"--group", "A=20", "--good", "A=3", "--keep", "3", "--redraw", "full"}, 6, {{3, 5}, {1}, {}, {}}},
         // Two groups limited at once: the cards past both mosts add up.
         {{"--group", "A=20", "--group", "B=20", "--good", "A<=2 B<=2", "--redraw", "full", "--down-to", "6"}, 6, {{3, 4}, {3, 4}, {1}, {}}},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, 4,
+         {{2, 3, 4, 5}, {2, 3, 4, 5}, {1}, {}}},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, 6,
+         {{2, 3}, {2, 3}, {1}, {}}},
+        // Four counts of one group, and more: a level of 3 bits.
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, 5, {{1, 2, 3, 4}, {1}, {}, {}}},
+        {{"--group", "A=30", "--group", "B=8", "--good", "A=1 B>=1", "--good", "A=3", "--good", "A>=5 B=0"}, 7,
+         {{1, 2, 3, 4, 5}, {1}, {1}, {}}},
+        {{"--group", "A=20", "--group", "B=10", "--good", "A=0 B<=1", "--good", "A=2", "--good", "A>=4 B=2", "--keep", "0"},
+         6, {{1, 2, 3, 4}, {2, 3}, {}, {}}},
     };
     for (const row& r : rows) {
         engine::block_rules rules{};
@@ -166,7 +187,7 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
                 const auto passed = std::count_if(r.counts[t].begin(), r.counts[t].end(), [&](int c) { return held[t] >= c; });
                 levels |= static_cast<int>(passed) << (3 * t);
             }
-            const unsigned index = engine::level_index(reached, rules.code[r.keep]);
+            const unsigned index = engine::level_index(reached, rules.code[r.keep], rules.bits);
             ASSERT_LT(index, engine::LEVEL_SETS);
             int& index_seen = index_of_levels[static_cast<std::size_t>(levels)];
             int& levels_seen = levels_of_index[index];

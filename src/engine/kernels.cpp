@@ -422,8 +422,8 @@ struct code_vectors {
 };
 
 // level_index (kernels.hpp) of the kinds reached[k] held k + 1 times or more, k
-// below COUNTS, a vector at a time: the kind bits lie in both halves of the byte
-// already (kernels.hpp).
+// below COUNTS, a vector at a time: each kind bit is its kind's level bits already
+// (block_rules::kind_bit).
 template <int COUNTS>
 ENGINE_INLINE byte_vector levels_of(const byte_vector* reached, const code_vectors& code) {
     auto index = hn::Zero(bytes());

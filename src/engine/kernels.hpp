@@ -52,46 +52,55 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // to 4 are bits 0 to 3 of a position's kind bit. A table looks a hand up by one of
 // two indices, whichever decides the game (prepare tries them in turn):
 //   its kind set    the kinds it holds, 4 bits: KIND_SETS entries;
-//   its levels      for each of kinds 1 to 3, which of up to three counts of it it
-//                   reaches, a level of 2 bits, and for kind 4 whether it reaches
-//                   one count, 1 bit: LEVEL_SETS entries, bits 0 to 3 each kind's
-//                   low bit, bits 4 to 6 the high bit of kinds 1 to 3.
+//   its levels      for each kind, how many of the counts of it that the game asks
+//                   about it reaches, in bits of the kind's own: LEVEL_SETS entries.
 // A hand's levels come from the kinds it holds once or more, twice or more, and so
-// on, each of which flips the low or high bits of the kinds its level_code says: a
-// kind of counts a < b < c is at level 0 below a, 1 from a (a flips its low bit), 2
-// from b (b flips both) and 3 from c (c flips the low bit again). Most games need
-// the counts 1, 2 and 3 (COUNTS_TO_3), whose levels the kernels work out in fewer
-// operations than any other code's. Under the smaller rule every row has the same
-// code; under the full rule, where every row reads the same hand, each row may have
-// a code of its own.
+// on, each of which flips some of the bits of the kinds that reach it, as the
+// level_code says, so that a kind's bits spell its level. Most games need the counts
+// 1, 2 and 3 (COUNTS_TO_3): for kinds 1 to 3 a level of 2 bits, the low one bit t - 1
+// for kind t and the high one bit t + 3, and for kind 4 whether it reaches one, bit
+// 3. A kind of counts a < b < c is at level 0 below a, 1 from a (a flips its low
+// bit), 2 from b (b flips both) and 3 from c (c flips the low bit again). The
+// kernels work these levels out in fewer operations than any other code's. A game's
+// own codes give each kind as many bits as its levels need, up to 3 (levels 0 to 7),
+// and 7 in all. Under the smaller rule every row has the same code; under the full
+// rule, where every row reads the same hand, each row may have a code of its own.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
 inline constexpr int COUNTED = MAX_CARDS;  // counts a level code reaches: 1 to 7
+inline constexpr int LEVEL_KINDS = 4;      // kinds 1 to 4
 struct level_code {
-    // For count k + 1: the kinds whose low bit it flips in bits 0 to 3 (bit t - 1 for
-    // kind t), and those whose high bit it flips in bits 4 to 6 (kinds 1 to 3 only).
+    // For count k + 1: the bits of the index it flips for each kind that reaches it.
     std::uint8_t flips[COUNTED];
 };
+struct level_bits {
+    std::uint8_t of[LEVEL_KINDS];  // for kinds 1 to 4, the bits of the index that hold its level
+};
 inline constexpr level_code COUNTS_TO_3{{0x0F, 0x77, 0x07, 0x00, 0x00, 0x00, 0x00}};
+inline constexpr level_bits COUNTS_TO_3_BITS{{0x11, 0x22, 0x44, 0x88}};  // no count flips kind 4's bit 7
 // The index of a hand that holds the kinds of reached[k] (bit t - 1 for kind t) k + 1
 // times or more.
-static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED], const level_code& code) {
+static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED], const level_code& code,
+                                             const level_bits& bits) {
     unsigned index = 0;
-    for (int k = 0; k < COUNTED; ++k) index ^= (reached[k] & 0xFU) * 0x11U & code.flips[k];
+    for (int k = 0; k < COUNTED; ++k) {
+        unsigned of_kinds = 0;
+        for (int t = 0; t < LEVEL_KINDS; ++t) of_kinds |= (reached[k] >> t & 1U) != 0 ? bits.of[t] : 0U;
+        index ^= of_kinds & code.flips[k];
+    }
     return index & 0x7FU;
 }
 // Which index a table looks its hands up by.
 enum class table_index {
     kind_set,     // the kinds a hand holds
     counts_to_3,  // its levels of COUNTS_TO_3, in every row
-    own_codes,    // its levels of the game's own codes (the kind bits in both halves of a byte)
+    own_codes,    // its levels of the game's own codes (each position's kind bits its kind's level bits)
 };
 struct block_rules {
     // The bit of the kind of the card at each position, 0 for kind 0; for a table by
-    // the game's own codes, in both halves of the byte, so that the kinds a hand
-    // holds k times carry the bits both of their low and of their high bits, for the
-    // code's flips to pick from.
+    // the game's own codes, the kind's level bits, so that the kinds a hand holds k
+    // times carry the bits of their levels, for the code's flips to pick from.
     std::uint8_t kind_bit[64];
     // By row (the cards kept of a hand) and the hand's index: the row of the hand that
     // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
@@ -102,6 +111,7 @@ struct block_rules {
                                      // under the smaller rule, the opening hand under the full one
     table_index index;               // how hands are looked up
     level_code code[ROWS];           // by row, the levels' code, for a table by levels
+    level_bits bits;                 // the bits of each kind's level, for a table by levels
     std::uint16_t size;              // the deck size, the modulus of every value
     std::uint16_t magic;             // value / size = (value * magic) >> (16 + shift), checked for every value
     std::uint16_t shift;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "fastmod.hpp"
 #include "pcg32.hpp"
@@ -53,7 +54,7 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
     for (int t = 1; t < TABLE_KINDS; ++t) {
         for (int k = 0; k < COUNTED; ++k) reached[k] |= (count_of(h.counts, t) > k ? 1U : 0U) << (t - 1);
     }
-    return level_index(reached, r.code[row]);
+    return level_index(reached, r.code[row], r.bits);
 }
 
 // Row by row, the level codes of the counts at which a game's conditions change
@@ -64,9 +65,10 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
 // limits other groups too); for the redraw cards, holding one. Counts a group cannot
 // reach are left out: fill_table checks every hand regardless. The rows a trial
 // judges, from the opening hand's down to the down-to; the hands of the row below,
-// drawn last, all end their trial unjudged, and any code serves there. False when
-// a group has more than three such counts in a row, or kind 4 more than one.
-bool own_codes(const game& g, level_code (&codes)[ROWS]) {
+// drawn last, all end their trial unjudged, and any code serves there. Each kind's
+// level, the number of its counts a hand reaches, is spelled in binary in as many
+// bits as the kind's most counts in a row need. False when those are more than 7.
+bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
     const bool full = g.rule == redraw_rule::full;
     // The groups whose most a hand can go past, in a condition.
     const auto limited = [&](const condition& asked) {
@@ -74,37 +76,46 @@ bool own_codes(const game& g, level_code (&codes)[ROWS]) {
         for (int i = 0; i < g.group_count; ++i) groups += asked.at_most[i] < std::min(cards_of_kind(g, i + 1), g.opening) ? 1 : 0;
         return groups;
     };
-    std::fill(std::begin(codes), std::end(codes), level_code{});
-    for (int row = g.down_to; row <= g.opening; ++row) {
+    // The counts of kind t at which a hand kept at `row` cards changes.
+    const auto changes_of = [&](int t, int row) {
+        std::vector<int> counts;
         const int put_back = full ? g.opening - row : 0;
-        level_code& code = codes[row];
-        for (int t = 1; t < TABLE_KINDS; ++t) {
-            bool changes[COUNTED + 1] = {};  // at counts 1 to 7
-            const int held_at_most = std::min(cards_of_kind(g, t), g.opening);
-            const auto changes_at = [&](int count) {
-                if (count >= 1 && count <= held_at_most) changes[count] = true;
-            };
-            if (t == redraw_kind(g)) changes_at(1);
-            for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
-                const condition& asked = g.conditions[c];
-                changes_at(asked.at_least[t - 1]);
-                const int most = asked.at_most[t - 1];
-                if (most >= held_at_most) continue;  // no hand holds more
-                const int last = most + put_back + 1;
-                for (int count = limited(asked) == 1 ? last : most + 1; count <= last; ++count) changes_at(count);
-            }
-            const int levels = t < TABLE_KINDS - 1 ? 3 : 1;  // kind 4 has no high bit
-            int counts[COUNTED];
-            int found = 0;
-            for (int count = 1; count <= COUNTED; ++count) {
-                if (changes[count] && found == levels) return false;
-                if (changes[count]) counts[found++] = count;
-            }
-            // Levels 1 to 3 from counts[0], counts[1] and counts[2] (kernels.hpp).
-            const unsigned low = 1U << (t - 1);
-            for (int i = 0; i < found; ++i) code.flips[counts[i] - 1] ^= static_cast<std::uint8_t>(low);
-            if (found >= 2) code.flips[counts[1] - 1] ^= static_cast<std::uint8_t>(low << 4U);
+        bool changes[COUNTED + 1] = {};  // at counts 1 to 7
+        const int held_at_most = std::min(cards_of_kind(g, t), g.opening);
+        const auto changes_at = [&](int count) {
+            if (count >= 1 && count <= held_at_most) changes[count] = true;
+        };
+        if (t == redraw_kind(g)) changes_at(1);
+        for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
+            const condition& asked = g.conditions[c];
+            changes_at(asked.at_least[t - 1]);
+            const int most = asked.at_most[t - 1];
+            if (most >= held_at_most) continue;  // no hand holds more
+            const int last = most + put_back + 1;
+            for (int count = limited(asked) == 1 ? last : most + 1; count <= last; ++count) changes_at(count);
         }
+        for (int count = 1; count <= COUNTED; ++count) {
+            if (changes[count]) counts.push_back(count);
+        }
+        return counts;
+    };
+    std::fill(std::begin(codes), std::end(codes), level_code{});
+    int used = 0;  // index bits given to kinds so far
+    for (int t = 1; t <= LEVEL_KINDS; ++t) {
+        std::size_t most_counts = 0;
+        for (int row = g.down_to; row <= g.opening; ++row) most_counts = std::max(most_counts, changes_of(t, row).size());
+        int width = 0;  // bits for levels 0 to most_counts
+        while ((std::size_t{1} << width) <= most_counts) ++width;
+        if (used + width > 7) return false;
+        bits.of[t - 1] = static_cast<std::uint8_t>(((1U << width) - 1) << used);
+        for (int row = g.down_to; row <= g.opening; ++row) {
+            const std::vector<int> counts = changes_of(t, row);
+            // Reaching the level-th count takes the kind's bits from level - 1 to level.
+            for (std::size_t level = 1; level <= counts.size(); ++level) {
+                codes[row].flips[counts[level - 1] - 1] ^= static_cast<std::uint8_t>((level ^ (level - 1)) << used);
+            }
+        }
+        used += width;
     }
     if (!full) {
         // Under the smaller rule every row has the same code (kernels.hpp), rows no trial reaches too.
@@ -182,14 +193,15 @@ bool prepare(const game& g, block_rules& r) {
 
     // What follows each hand, looked up by its kind set where that decides the game,
     // else by its levels: those of counts 1, 2 and 3, or those of the counts at which
-    // the game's conditions change, row by row, whose kernels read each kind bit in
-    // both halves of a byte (kernels.hpp).
+    // the game's conditions change, row by row, whose kernels read each position's
+    // kind as the bits of its level (kernels.hpp).
     const level_code no_code[ROWS] = {};
     level_code codes[ROWS];
     std::fill(std::begin(codes), std::end(codes), COUNTS_TO_3);
+    r.bits = COUNTS_TO_3_BITS;
     if (!fill_table(g, d, table_index::kind_set, no_code, r) && !fill_table(g, d, table_index::counts_to_3, codes, r)) {
-        if (!own_codes(g, codes) || !fill_table(g, d, table_index::own_codes, codes, r)) return false;
-        for (std::uint8_t& bit : r.kind_bit) bit = static_cast<std::uint8_t>(bit * 0x11U);
+        if (!own_codes(g, codes, r.bits) || !fill_table(g, d, table_index::own_codes, codes, r)) return false;
+        for (int p = 0; p < d.size; ++p) r.kind_bit[p] = d.kind[p] == 0 ? 0 : r.bits.of[d.kind[p] - 1];
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
     r.row_counts[AFTER_COUNTED] = ENDED + GOOD;
