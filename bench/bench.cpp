@@ -147,17 +147,21 @@ int main(int argc, char** argv) {
         const std::string name = std::string("engine/") + p.name;
         benchmark::RegisterBenchmark(name.c_str(), engine_bench, p.id, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
-    // Other games on the fastest path and on the plain loop: compare their cost per
-    // value with the original's.
-    values_of[std::string("engine/") + engine::name_of(engine::fastest_path())] = static_cast<double>(values_consumed());
-    values_of["engine/portable"] = static_cast<double>(values_consumed());
+    // Other games on the fastest path, on AVX2 (the fastest path of processors without
+    // AVX-512) and on the plain loop: compare their cost per value with the original's.
+    std::vector<engine::path> game_paths = {engine::fastest_path()};
+    for (const engine::path_info& p : engine::PATHS) {
+        if (p.id == engine::path::avx2 && p.kernels != nullptr && engine::can_run(p.id)) game_paths.push_back(p.id);
+    }
+    game_paths.push_back(engine::path::portable);
+    for (engine::path p : game_paths) values_of[std::string("engine/") + engine::name_of(p)] = static_cast<double>(values_consumed());
     const struct {
         const char* name;
         game g;
     } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)},
                    {"exactly_three", game_of(EXACTLY_THREE)}};
     for (const auto& [name, g] : games) {
-        for (engine::path p : {engine::fastest_path(), engine::path::portable}) {
+        for (engine::path p : game_paths) {
             const std::string bench = std::string(name) + "/" + engine::name_of(p);
             if (values_of.count(bench) != 0) continue;
             values_of[bench] = static_cast<double>(values_consumed(g));

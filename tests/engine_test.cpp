@@ -71,12 +71,14 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 const engine::outcome got = engine::count_good(GetParam(), tested.g, seed, trials);
                 ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
                     << tested.name << ", seed " << seed << ", " << trials << " trials";
-                // The path asked for, or, for a game its kernels build no table for, the
-                // single source's of the same instruction set.
+                // The path asked for, or, for a game its kernels build no table for (as
+                // prepared for them), the single source's of the same instruction set.
                 engine::block_rules rules{};
                 const engine::path_info& asked = engine::info_of(GetParam());
+                const engine::table_index first =
+                    asked.kernels != nullptr ? asked.kernels->levels_first : engine::table_index::counts_to_3;
                 const engine::path runner =
-                    !engine::prepare(tested.g, rules) ? engine::path::portable
+                    !engine::prepare(tested.g, rules, first) ? engine::path::portable
                     : asked.kernels == nullptr || engine::builds(*asked.kernels, rules) ? GetParam()
                                                                                        : asked.others;
                 EXPECT_EQ(got.ran, runner) << tested.name << ": the path that ran";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -131,6 +132,43 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     EXPECT_FALSE(engine::prepare(needing({1, 1, 1}, 0, 101, 7), rules)) << "a game that is not valid";
 }
 
+// Kernels whose lookups of 16 entries are faster than of 128 try a game's own codes
+// first where they fit in 4 bits (small codes), of counts up to 3 only; the others,
+// and these where small codes do not decide, the levels of COUNTS_TO_3 first.
+TEST(Rules, SmallCodesWhereFourBitsHoldTheLevels) {
+    using engine::table_index;
+    struct row {
+        std::vector<std::string> options;
+        table_index small_first;  // the index prepared with small codes first
+        table_index wide_first;   // with COUNTS_TO_3 first
+    };
+    const std::vector<std::string> three = {"--group", "A=8", "--group", "B=8", "--group", "C=20"};
+    const auto with = [](std::vector<std::string> options, const std::vector<std::string>& more) {
+        options.insert(options.end(), more.begin(), more.end());
+        return options;
+    };
+    const row rows[] = {
+        {{}, table_index::kind_set, table_index::kind_set},
+        {with(three, {"--good", "A>=1 B>=1 C>=2"}), table_index::small_codes, table_index::counts_to_3},  // 1 + 1 + 1 + 1 bits
+        {with(three, {"--good", "A>=1 B>=1 C>=2", "--redraw", "full"}), table_index::small_codes, table_index::counts_to_3},
+        {with(three, {"--good", "A>=1 B>=1 C>=2", "--keep", "0"}), table_index::small_codes, table_index::counts_to_3},
+        {with(three, {"--good", "A>=1 B>=1 C>=2 C<=2"}), table_index::counts_to_3, table_index::counts_to_3},  // C: 2 bits, 5 in all
+        {with(three, {"--good", "A=1 B>=1 C>=1"}), table_index::counts_to_3, table_index::counts_to_3},        // A: 2 bits
+        {with(three, {"--good", "A=1 B>=1", "--keep", "0"}), table_index::small_codes, table_index::counts_to_3},  // 2 + 1 + 0
+        {with(three, {"--good", "C=3"}), table_index::own_codes, table_index::own_codes},  // a count of 4
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, table_index::own_codes,
+         table_index::own_codes},  // 4 when 5 are kept
+    };
+    for (const row& r : rows) {
+        for (const auto& [first, expected] : {std::pair{table_index::small_codes, r.small_first}, std::pair{table_index::counts_to_3, r.wide_first}}) {
+            engine::block_rules rules{};
+            ASSERT_TRUE(engine::prepare(game_of(r.options), rules, first)) << ::testing::PrintToString(r.options);
+            EXPECT_EQ(rules.index, expected) << ::testing::PrintToString(r.options) << ", small codes first: "
+                                             << (first == table_index::small_codes);
+        }
+    }
+}
+
 // A table by levels tells two hands apart exactly when, for some kind, a count the
 // game asks about lies between theirs: the counts each row gives are worked out by
 // hand from its good hands (and, under the full rule, from the cards put back past
@@ -141,7 +179,9 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
         std::vector<std::string> options;
         int keep;                    // the row of the table: cards kept
         std::vector<int> counts[4];  // for kinds 1 to 4, the counts at which the game changes there
+        engine::table_index levels_first = engine::table_index::counts_to_3;
     };
+    constexpr auto SMALL = engine::table_index::small_codes;
     const std::vector<std::string> groups = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--keep", "2"};
     const auto with = [](std::vector<std::string> options, const std::vector<std::string>& more) {
         options.insert(options.end(), more.begin(), more.end());
@@ -171,11 +211,20 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
          {{1, 2, 3, 4, 5}, {1}, {1}, {}}},
         {{"--group", "A=20", "--group", "B=10", "--good", "A=0 B<=1", "--good", "A=2", "--good", "A>=4 B=2", "--keep", "0"},
          6, {{1, 2, 3, 4}, {2, 3}, {}, {}}},
+        // Small codes, where kernels look 16 entries up faster than 128: 4 bits.
+        {with(groups, {"--good", "A>=1 B>=1 res>=2"}), 7, {{1}, {1}, {2}, {1}}, SMALL},
+        {with(groups, {"--good", "A>=1 B>=1 res>=2", "--redraw", "full", "--down-to", "5"}), 5, {{1}, {1}, {2}, {1}}, SMALL},
+        {with(groups, {"--good", "A>=2 B<=1 res>=3"}), 6, {{2}, {2}, {3}, {1}}, SMALL},
+        {{"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 res>=2 res<=2", "--good", "B>=3", "--keep", "0"},
+         5, {{1}, {3}, {2, 3}, {}}, SMALL},
     };
     for (const row& r : rows) {
         engine::block_rules rules{};
-        ASSERT_TRUE(engine::prepare(game_of(r.options), rules)) << ::testing::PrintToString(r.options);
+        ASSERT_TRUE(engine::prepare(game_of(r.options), rules, r.levels_first)) << ::testing::PrintToString(r.options);
         ASSERT_NE(rules.index, engine::table_index::kind_set) << ::testing::PrintToString(r.options);
+        if (r.levels_first == SMALL) {
+            ASSERT_EQ(rules.index, SMALL) << ::testing::PrintToString(r.options);
+        }
         std::vector<int> index_of_levels(1 << 12, -1);  // by the four kinds' levels, 3 bits each
         std::vector<int> levels_of_index(engine::LEVEL_SETS, -1);
         for (int hand = 0; hand < 8 * 8 * 8 * 3; ++hand) {
@@ -293,14 +342,25 @@ TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()
 // gives the entry: the next row (or how the trial ended) at the start after the
 // hand, or, for a hand of more repeats than the table holds, its own state in the
 // row of its cards kept.
+// Each game twice, its rules prepared with either levels first (kernel_set::levels_first).
+std::vector<std::pair<named_game, engine::table_index>> with_each_levels_first(const std::vector<named_game>& games) {
+    std::vector<std::pair<named_game, engine::table_index>> both;
+    for (const named_game& g : games) {
+        for (engine::table_index first : {engine::table_index::counts_to_3, engine::table_index::small_codes}) both.emplace_back(g, first);
+    }
+    return both;
+}
+
 TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2028U)) games.push_back(g);
     int held = 0;
-    for (const named_game& game : games) {
+    int by_small_codes = 0;
+    for (const auto& [game, levels_first] : with_each_levels_first(games)) {
         engine::block_rules r{};
-        if (!engine::prepare(game.g, r)) continue;
+        if (!engine::prepare(game.g, r, levels_first)) continue;
         ++held;
+        by_small_codes += r.index == engine::table_index::small_codes ? 1 : 0;
         const deck master = make_deck(game.g);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             const std::vector<std::uint8_t> pos = block_positions(spread, spread, static_cast<std::uint32_t>(game.g.size));
@@ -337,6 +397,7 @@ TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
         }
     }
     EXPECT_GE(held, 30) << "the games of the table and random ones that the engine holds";
+    EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
 }
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
@@ -347,15 +408,18 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     int held = 0;
     int by_levels = 0;
     int by_own_code = 0;
+    int by_small_codes = 0;
     int full_rule = 0;
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
-    for (const named_game& game : games) {
+    // With either levels first, so that every set is checked on every table it builds.
+    for (const auto& [game, levels_first] : with_each_levels_first(games)) {
         engine::block_rules r{};
-        if (!engine::prepare(game.g, r) || !engine::builds(k, r)) continue;
+        if (!engine::prepare(game.g, r, levels_first) || !engine::builds(k, r)) continue;
         ++held;
         by_levels += r.index != engine::table_index::kind_set ? 1 : 0;
         by_own_code += r.index == engine::table_index::own_codes ? 1 : 0;
+        by_small_codes += r.index == engine::table_index::small_codes ? 1 : 0;
         full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
@@ -403,6 +467,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     }
     if (k.tables == engine::reach::every_table) {
         EXPECT_GE(by_own_code, 3) << "games of the table looked up by levels of their own code";
+        EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
     }
 }
 

@@ -370,11 +370,15 @@ namespace {
 
 // The path that runs a game on the given one: itself, or the path of the same
 // instruction set whose kernels build every table (for a game its own kernels do not
-// build), or the portable path when the engine cannot hold the game.
+// build), or the portable path when the engine cannot hold the game. The rules are
+// prepared as the path's kernels look hands up fastest.
 path runner_of(path p, const game& g, block_rules& rules) {
-    if (info_of(p).kernels == nullptr || !prepare(g, rules)) return path::portable;
-    if (!builds(*info_of(p).kernels, rules)) p = info_of(p).others;
-    return info_of(p).kernels != nullptr ? p : path::portable;
+    for (const path q : {p, info_of(p).others}) {
+        const kernel_set* k = info_of(q).kernels;
+        if (k == nullptr || !prepare(g, rules, k->levels_first)) return path::portable;
+        if (builds(*k, rules)) return q;
+    }
+    return path::portable;
 }
 
 }  // namespace

@@ -364,7 +364,10 @@ struct values_from {
 // own, applied to the counts of the one hand drawn for every row. (COUNTS_TO_3 has a
 // counter of its own, levels_so_far.)
 template <table_index BY, int DRAWN>
-constexpr int COUNTS_HELD = BY == table_index::kind_set ? 1 : DRAWN == 0 ? MAX_CARDS : DRAWN;
+constexpr int COUNTS_HELD = BY == table_index::kind_set      ? 1
+                            : BY == table_index::small_codes ? 3
+                            : DRAWN == 0                     ? MAX_CARDS
+                                                             : DRAWN;
 
 // The hands of every size from one vector of starts, as the values from the
 // starts are read one by one.
@@ -456,7 +459,8 @@ template <table_index BY, int DRAWN>
 ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& code, hands_from& h, stepper& walking) {
     const bytes d;
     // Each row's own code, under the full rule: the drawn hand's counts, for store_hands.
-    constexpr bool ROW_CODES = BY == table_index::own_codes && DRAWN != 0;
+    constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::small_codes) && DRAWN != 0;
+    constexpr int COUNTS = COUNTS_HELD<BY, DRAWN>;
     // Minus the new cards among the values before t: a mask, -1, added for each.
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
     // is never negative compares it unsigned, three instructions more in WebAssembly).
@@ -479,7 +483,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                 h.index[n] = upto;
                 if constexpr (ROW_CODES) {
                     if (n == DRAWN) {
-                        for (int k = 0; k < DRAWN; ++k) h.reached[k] = held.reached[k];
+                        for (int k = 0; k < COUNTS; ++k) h.reached[k] = held.reached[k];
                     }
                 }
             } else if (t >= n && t < n + REPEATS) {
@@ -497,7 +501,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                 }
                 if constexpr (ROW_CODES) {
                     if (n == DRAWN) {
-                        for (int k = 0; k < DRAWN; ++k) h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
+                        for (int k = 0; k < COUNTS; ++k) h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
                     }
                 }
             }
@@ -544,9 +548,10 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
         byte_vector index = h.index[n];
-        if constexpr (BY == table_index::own_codes && DRAWN != 0) index = levels_of<DRAWN>(h.reached, code_vectors(r.code[row]));
-        const auto next_row = BY != table_index::kind_set ? lookup128(r.next_row_times_tile[row], index)
-                                                       : lookup16(r.next_row_times_tile[row], index);
+        constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::small_codes) && DRAWN != 0;
+        if constexpr (ROW_CODES) index = levels_of<COUNTS_HELD<BY, DRAWN>>(h.reached, code_vectors(r.code[row]));
+        constexpr bool SIXTEEN = BY == table_index::kind_set || BY == table_index::small_codes;
+        const auto next_row = SIXTEEN ? lookup16(r.next_row_times_tile[row], index) : lookup128(r.next_row_times_tile[row], index);
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
         const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
         const auto high = hn::Add(first_tile, hn::ShiftRight<5>(end));
@@ -591,6 +596,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
     // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
     const rows_builder* builders = r.index == table_index::kind_set      ? BUILDERS<table_index::kind_set>
+                                   : r.index == table_index::small_codes ? BUILDERS<table_index::small_codes>
                                    : r.index == table_index::counts_to_3 ? BUILDERS<table_index::counts_to_3>
                                                                          : BUILDERS<table_index::own_codes>;
     builders[drawn](r, in, table, from, to, w);

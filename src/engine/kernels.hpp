@@ -94,6 +94,7 @@ static inline constexpr unsigned level_index(const unsigned (&reached)[COUNTED],
 // Which index a table looks its hands up by.
 enum class table_index {
     kind_set,     // the kinds a hand holds
+    small_codes,  // its levels of the game's own codes, in 4 bits, of counts 1 to 3: KIND_SETS entries
     counts_to_3,  // its levels of COUNTS_TO_3, in every row
     own_codes,    // its levels of the game's own codes (each position's kind bits its kind's level bits)
 };
@@ -212,7 +213,7 @@ ENGINE_KERNELS(wasm128)
 enum class reach {
     smaller_rule_kind_sets,  // tables by kind sets under the smaller rule
     counts_to_3,             // and every table by kind sets or by the levels of COUNTS_TO_3 in every row
-    every_table,             // and tables by the levels of any code
+    every_table,             // and tables by the levels of any code, small codes among them
 };
 
 // The kernels of one instruction set, as the engine calls them.
@@ -222,11 +223,16 @@ struct kernel_set {
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
     reach tables;
+    // The levels tried first where kind sets do not decide a game: COUNTS_TO_3 where
+    // a lookup of 128 entries costs one instruction (AVX-512's byte permutes, NEON's
+    // four-register table), else a game's small codes, looked up among 16 when they
+    // decide it (docs/engine.md).
+    table_index levels_first;
 };
 
 // The reach a kernel set needs to build the table of rules prepared for a game.
 static inline reach needed(const block_rules& r) {
-    if (r.index == table_index::own_codes) return reach::every_table;
+    if (r.index == table_index::own_codes || r.index == table_index::small_codes) return reach::every_table;
     for (int row = 2; row < ROWS; ++row) {
         if (r.drawn[row] != row) return reach::counts_to_3;
     }

@@ -15,40 +15,44 @@ namespace engine {
 
 // The plain loops, which no path runs: the reference every other kernel set is tested against.
 inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::positions, reference::scan,
-                                              reference::build_rows, reach::every_table};
+                                              reference::build_rows, reach::every_table,
+                                              table_index::small_codes};
 
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
 inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows,
-                                          reach::counts_to_3};
+                                          reach::counts_to_3, table_index::counts_to_3};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
-                                        reach::smaller_rule_kind_sets};
+                                        reach::smaller_rule_kind_sets, table_index::small_codes};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX512_HWY
 inline constexpr kernel_set AVX512_HWY_KERNELS{avx512_hwy::generate, avx512_hwy::positions, avx512_hwy::scan,
-                                               avx512_hwy::build_rows, reach::every_table};
+                                               avx512_hwy::build_rows, reach::every_table,
+                                               table_index::counts_to_3};
 inline constexpr const kernel_set* AVX512_HWY_BUILT = &AVX512_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2_HWY
 inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
-                                             avx2_hwy::build_rows, reach::every_table};
+                                             avx2_hwy::build_rows, reach::every_table,
+                                             table_index::small_codes};
 inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
-inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, reach::every_table};
+inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, reach::every_table,
+                                         table_index::counts_to_3};
 inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 #else
 inline constexpr const kernel_set* NEON_BUILT = nullptr;
@@ -57,7 +61,8 @@ inline constexpr const kernel_set* NEON_BUILT = nullptr;
 // Kind sets under the smaller rule only: the plain loop runs the other games faster
 // in WebAssembly (docs/engine.md), so the module does not carry their tables.
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
-                                            wasm128::build_rows, reach::smaller_rule_kind_sets};
+                                            wasm128::build_rows, reach::smaller_rule_kind_sets,
+                                            table_index::small_codes};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
 inline constexpr const kernel_set* WASM128_BUILT = nullptr;

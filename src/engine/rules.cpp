@@ -171,7 +171,7 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
 
 }  // namespace
 
-bool prepare(const game& g, block_rules& r) {
+bool prepare(const game& g, block_rules& r, table_index levels_first) {
     r = block_rules{};
     // The table's rows are the cards kept of a hand, each hand drawn whole. Its
     // positions are bytes whose kinds a 64-byte table holds.
@@ -197,11 +197,29 @@ bool prepare(const game& g, block_rules& r) {
     // kind as the bits of its level (kernels.hpp).
     const level_code no_code[ROWS] = {};
     level_code codes[ROWS];
-    std::fill(std::begin(codes), std::end(codes), COUNTS_TO_3);
-    r.bits = COUNTS_TO_3_BITS;
-    if (!fill_table(g, d, table_index::kind_set, no_code, r) && !fill_table(g, d, table_index::counts_to_3, codes, r)) {
-        if (!own_codes(g, codes, r.bits) || !fill_table(g, d, table_index::own_codes, codes, r)) return false;
+    level_bits bits{};
+    const bool coded = own_codes(g, codes, bits);
+    // A game's own codes in 4 bits, of counts 1 to 3 only.
+    const bool small = coded && (bits.of[0] | bits.of[1] | bits.of[2] | bits.of[3]) < KIND_SETS &&
+                       std::all_of(std::begin(codes), std::end(codes), [](const level_code& c) {
+                           return std::all_of(c.flips + 3, c.flips + COUNTED, [](std::uint8_t f) { return f == 0; });
+                       });
+    const auto by_own = [&](table_index by) {
+        r.bits = bits;
+        if (!fill_table(g, d, by, codes, r)) return false;
         for (int p = 0; p < d.size; ++p) r.kind_bit[p] = d.kind[p] == 0 ? 0 : r.bits.of[d.kind[p] - 1];
+        return true;
+    };
+    const auto by_counts_to_3 = [&] {
+        level_code every_row[ROWS];
+        std::fill(std::begin(every_row), std::end(every_row), COUNTS_TO_3);
+        r.bits = COUNTS_TO_3_BITS;
+        return fill_table(g, d, table_index::counts_to_3, every_row, r);
+    };
+    const bool small_first = levels_first == table_index::small_codes;
+    if (!fill_table(g, d, table_index::kind_set, no_code, r) && !(small_first && small && by_own(table_index::small_codes)) &&
+        !by_counts_to_3() && !(coded && by_own(table_index::own_codes))) {
+        return false;
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
     r.row_counts[AFTER_COUNTED] = ENDED + GOOD;

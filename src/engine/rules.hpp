@@ -15,9 +15,10 @@ namespace engine {
 // when the engine cannot hold this game: kinds beyond 0 to 4 or a deck of more than
 // 64 cards, a size without an exact 16-bit remainder, rules whose next hand is kept
 // at fewer than 2 cards, or rules that decide two hands with the same index
-// differently (more than three counts of a group that make a difference to a hand
-// of one row, a kind-0 card that makes a difference).
-bool prepare(const game& g, block_rules& r);
+// differently (more levels than 7 bits hold, a kind-0 card that makes a difference).
+// Where kind sets do not decide the game, the levels of levels_first are tried first:
+// COUNTS_TO_3 or the game's small codes (kernel_set::levels_first).
+bool prepare(const game& g, block_rules& r, table_index levels_first = table_index::counts_to_3);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence
 // from value `first` on (counting from 0).
