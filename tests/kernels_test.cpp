@@ -461,12 +461,14 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         }
     }
     EXPECT_GE(held, 13) << "the games of the table that the engine holds";
-    if (k.tables >= engine::reach::counts_to_3) {
+    if ((k.tables & engine::reach::counts_to_3) != 0) {
         EXPECT_GE(by_levels, 3) << "games of the table looked up by their levels";
         EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
     }
-    if (k.tables == engine::reach::every_table) {
+    if ((k.tables & engine::reach::own_codes) != 0) {
         EXPECT_GE(by_own_code, 3) << "games of the table looked up by levels of their own code";
+    }
+    if ((k.tables & engine::reach::small_codes) != 0) {
         EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
     }
 }

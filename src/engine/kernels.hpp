@@ -209,12 +209,15 @@ ENGINE_KERNELS(wasm128)
 
 #undef ENGINE_KERNELS
 
-// The tables a kernel set builds, each reach taking in those before it.
-enum class reach {
-    smaller_rule_kind_sets,  // tables by kind sets under the smaller rule
-    counts_to_3,             // and every table by kind sets or by the levels of COUNTS_TO_3 in every row
-    every_table,             // and tables by the levels of any code, small codes among them
-};
+// The tables a kernel set builds, as a set of these bits.
+namespace reach {
+inline constexpr unsigned kind_sets = 1U << 0U;    // tables by kind sets
+inline constexpr unsigned small_codes = 1U << 1U;  // by the levels of a game's small codes
+inline constexpr unsigned counts_to_3 = 1U << 2U;  // by the levels of COUNTS_TO_3 in every row
+inline constexpr unsigned own_codes = 1U << 3U;    // by the levels of a game's own codes
+inline constexpr unsigned full_rule = 1U << 4U;    // each of these under the full rule too, not the smaller one only
+inline constexpr unsigned every_table = kind_sets | small_codes | counts_to_3 | own_codes | full_rule;
+}  // namespace reach
 
 // The kernels of one instruction set, as the engine calls them.
 struct kernel_set {
@@ -222,7 +225,7 @@ struct kernel_set {
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-    reach tables;
+    unsigned tables;  // the tables it builds, reach bits
     // The levels tried first where kind sets do not decide a game: COUNTS_TO_3 where
     // a lookup of 128 entries costs one instruction (AVX-512's byte permutes, NEON's
     // four-register table), else a game's small codes, looked up among 16 when they
@@ -230,16 +233,19 @@ struct kernel_set {
     table_index levels_first;
 };
 
-// The reach a kernel set needs to build the table of rules prepared for a game.
-static inline reach needed(const block_rules& r) {
-    if (r.index == table_index::own_codes || r.index == table_index::small_codes) return reach::every_table;
+// The reach bits a kernel set needs to build the table of rules prepared for a game.
+static inline unsigned needed(const block_rules& r) {
+    unsigned bits = r.index == table_index::kind_set      ? reach::kind_sets
+                    : r.index == table_index::small_codes ? reach::small_codes
+                    : r.index == table_index::counts_to_3 ? reach::counts_to_3
+                                                          : reach::own_codes;
     for (int row = 2; row < ROWS; ++row) {
-        if (r.drawn[row] != row) return reach::counts_to_3;
+        if (r.drawn[row] != row) bits |= reach::full_rule;
     }
-    return r.index == table_index::counts_to_3 ? reach::counts_to_3 : reach::smaller_rule_kind_sets;
+    return bits;
 }
 
 // True when the kernels build the table of rules prepared for a game.
-static inline bool builds(const kernel_set& k, const block_rules& r) { return needed(r) <= k.tables; }
+static inline bool builds(const kernel_set& k, const block_rules& r) { return (needed(r) & ~k.tables) == 0; }
 
 }  // namespace engine

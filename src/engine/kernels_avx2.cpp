@@ -190,26 +190,52 @@ __m256i lanes_plus(int offset) {
 }
 
 // What the rows of a table need for 32 starts: for each value t of their hands, the
-// kinds up to it and the new cards before it.
+// index of the hand up to it and the new cards before it.
 struct chunk {
-    __m256i upto[HAND_VALUES];       // the kinds of values 0 to t
+    __m256i upto[HAND_VALUES];       // the index of values 0 to t: their kinds, or their small codes' levels
     __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
+    __m256i held[3];                 // small codes: the kinds held once or more, twice or more, three times or more
 };
 
-// Value T of the hands from 32 starts from c: the kinds up to it, and the new cards
-// up to it.
-template <int T>
-ENGINE_INLINE void add_value(const block_scan& in, int c, chunk& ch) {
+// A small code's flips for counts 1, 2 and 3 (kernels.hpp), in every byte.
+struct small_code {
+    __m256i flips[3];
+};
+
+small_code small_code_of(const block_rules& r) {
+    return {{_mm256_set1_epi8(static_cast<char>(r.code[2].flips[0])), _mm256_set1_epi8(static_cast<char>(r.code[2].flips[1])),
+             _mm256_set1_epi8(static_cast<char>(r.code[2].flips[2]))}};
+}
+
+// Value T of the hands from 32 starts from c: their index up to it, and the new cards
+// up to it. With SMALL, the index is the levels of the game's small code (kernels.hpp):
+// a new card's kind bits, its kind's level bits, count it on in the kinds held once,
+// twice and three times, and each count flips the bits its code says.
+template <int T, bool SMALL>
+ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code, chunk& ch) {
     const __m256i kind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T));
-    if constexpr (T == 0) {
-        ch.upto[T] = kind;
-    } else {
-        ch.upto[T] = _mm256_or_si256(ch.upto[T - 1], kind);
-    }
     // Value T is a new card unless the same position came at most T back.
     const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
     const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
     ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+    if constexpr (SMALL) {
+        auto& [once, twice, thrice] = ch.held;
+        if constexpr (T == 0) {
+            once = kind;  // the first card is new
+            twice = thrice = _mm256_setzero_si256();
+        } else {
+            const __m256i bit = _mm256_and_si256(kind, is_new);
+            thrice = _mm256_or_si256(thrice, _mm256_and_si256(twice, bit));
+            twice = _mm256_or_si256(twice, _mm256_and_si256(once, bit));
+            once = _mm256_or_si256(once, bit);
+        }
+        ch.upto[T] = _mm256_xor_si256(_mm256_xor_si256(_mm256_and_si256(once, code.flips[0]), _mm256_and_si256(twice, code.flips[1])),
+                                      _mm256_and_si256(thrice, code.flips[2]));
+    } else if constexpr (T == 0) {
+        ch.upto[T] = kind;
+    } else {
+        ch.upto[T] = _mm256_or_si256(ch.upto[T - 1], kind);
+    }
 }
 
 // The constants of one hand size n.
@@ -273,8 +299,9 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
 }
 
 // The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: up to two for each hand size of each 32.
-template <bool WALKING>
+// starts: up to two for each hand size of each 32. SMALL: by small codes, else by
+// kind sets.
+template <bool WALKING, bool SMALL>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
@@ -282,10 +309,11 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     hand_size_tables sizes[ROWS];
     for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = hand_size_tables_of(r, n);
     const __m256i lane = lanes_plus(0);
+    const small_code code = small_code_of(r);
     // Value T of the hands from c, and then the entries of the hand size that needs no
     // later value, with its walk steps: so few vectors are live at a time.
     const auto value_then_hand_size = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i first_tile, int c) {
-        add_value<T>(in, c, ch);
+        add_value<T, SMALL>(in, c, code, ch);
         constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
         if constexpr (N >= 2) {
             if (WALKING && N - 2 < STEPS) step(mine);
@@ -308,11 +336,10 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    if (w != nullptr) {
-        build_rows_walking<true>(r, in, table, from, to, w);
-    } else {
-        build_rows_walking<false>(r, in, table, from, to, w);
-    }
+    // Kind sets and small codes under the smaller rule (paths.hpp), whose code is the same in every row.
+    const bool small = r.index == table_index::small_codes;
+    (w != nullptr ? (small ? build_rows_walking<true, true> : build_rows_walking<true, false>)
+                  : (small ? build_rows_walking<false, true> : build_rows_walking<false, false>))(r, in, table, from, to, w);
 }
 
 }  // namespace engine::avx2

@@ -22,14 +22,15 @@ inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::po
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
 inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows,
-                                          reach::counts_to_3, table_index::counts_to_3};
+                                          reach::kind_sets | reach::counts_to_3 | reach::full_rule,
+                                          table_index::counts_to_3};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
-                                        reach::smaller_rule_kind_sets, table_index::small_codes};
+                                        reach::kind_sets | reach::small_codes, table_index::small_codes};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
@@ -61,7 +62,7 @@ inline constexpr const kernel_set* NEON_BUILT = nullptr;
 // Kind sets under the smaller rule only: the plain loop runs the other games faster
 // in WebAssembly (docs/engine.md), so the module does not carry their tables.
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
-                                            wasm128::build_rows, reach::smaller_rule_kind_sets,
+                                            wasm128::build_rows, reach::kind_sets,
                                             table_index::small_codes};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
