@@ -356,7 +356,8 @@ TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
     for (const named_game& g : random_games(40, 2028U)) games.push_back(g);
     int held = 0;
     int by_small_codes = 0;
-    for (const auto& [game, levels_first] : with_each_levels_first(games)) {
+    for (const auto& [tested, levels_first] : with_each_levels_first(games)) {
+        const named_game& game = tested;  // a name lambdas can capture
         engine::block_rules r{};
         if (!engine::prepare(game.g, r, levels_first)) continue;
         ++held;
@@ -413,7 +414,8 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
     // With either levels first, so that every set is checked on every table it builds.
-    for (const auto& [game, levels_first] : with_each_levels_first(games)) {
+    for (const auto& [tested, levels_first] : with_each_levels_first(games)) {
+        const named_game& game = tested;  // a name lambdas can capture
         engine::block_rules r{};
         if (!engine::prepare(game.g, r, levels_first) || !engine::builds(k, r)) continue;
         ++held;
