@@ -59,10 +59,10 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     }
 }
 
-// The engine holds a game when the kinds a hand holds, or its levels (for each group,
-// which of up to three counts it reaches, in each row, and whether it holds a redraw
-// card), decide it, under either rule; it declines every other game, which then runs
-// on the plain trial loop.
+// The engine holds a game when the kinds a hand holds, or its levels (for each group
+// and the redraw cards, how many of up to seven counts it reaches in each row, 7 bits
+// in all), decide it, under either rule; it declines every other game, which then
+// runs on the plain trial loop.
 TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     struct row {
         std::vector<std::string> options;

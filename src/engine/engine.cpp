@@ -373,12 +373,12 @@ namespace {
 // build), or the portable path when the engine cannot hold the game. The rules are
 // prepared as the path's kernels look hands up fastest.
 path runner_of(path p, const game& g, block_rules& rules) {
-    for (const path q : {p, info_of(p).others}) {
-        const kernel_set* k = info_of(q).kernels;
-        if (k == nullptr || !prepare(g, rules, k->levels_first)) return path::portable;
-        if (builds(*k, rules)) return q;
-    }
-    return path::portable;
+    const kernel_set* k = info_of(p).kernels;
+    if (k == nullptr || !prepare(g, rules, k->levels_first)) return path::portable;
+    if (builds(*k, rules)) return p;
+    const path others = info_of(p).others;  // which prepares the rules alike (paths.hpp)
+    const kernel_set* theirs = info_of(others).kernels;
+    return theirs != nullptr && builds(*theirs, rules) ? others : path::portable;
 }
 
 }  // namespace

@@ -50,10 +50,11 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // What the kernels need to know of the deck and the rules, prepared once a run.
 // Kind 0 plays no part in the rules (prepare checks that it does not), and kinds 1
 // to 4 are bits 0 to 3 of a position's kind bit. A table looks a hand up by one of
-// two indices, whichever decides the game (prepare tries them in turn):
+// these indices, whichever decides the game (prepare tries them in turn):
 //   its kind set    the kinds it holds, 4 bits: KIND_SETS entries;
 //   its levels      for each kind, how many of the counts of it that the game asks
-//                   about it reaches, in bits of the kind's own: LEVEL_SETS entries.
+//                   about it reaches, in bits of the kind's own: LEVEL_SETS entries
+//                   (KIND_SETS for small codes, which take 4 bits at most).
 // A hand's levels come from the kinds it holds once or more, twice or more, and so
 // on, each of which flips some of the bits of the kinds that reach it, as the
 // level_code says, so that a kind's bits spell its level. Most games need the counts
@@ -62,8 +63,8 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // 3. A kind of counts a < b < c is at level 0 below a, 1 from a (a flips its low
 // bit), 2 from b (b flips both) and 3 from c (c flips the low bit again). The
 // kernels work these levels out in fewer operations than any other code's. A game's
-// own codes give each kind as many bits as its levels need, up to 3 (levels 0 to 7),
-// and 7 in all. Under the smaller rule every row has the same code; under the full
+// own codes give each kind as many bits as its levels need: 1 for one count, 2 for
+// two or three, 3 for four to seven, and 7 in all. Under the smaller rule every row has the same code; under the full
 // rule, where every row reads the same hand, each row may have a code of its own.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
@@ -226,10 +227,12 @@ struct kernel_set {
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
     unsigned tables;  // the tables it builds, reach bits
-    // The levels tried first where kind sets do not decide a game: COUNTS_TO_3 where
-    // a lookup of 128 entries costs one instruction (AVX-512's byte permutes, NEON's
-    // four-register table), else a game's small codes, looked up among 16 when they
-    // decide it (docs/engine.md).
+    // The levels tried first where kind sets do not decide a game: COUNTS_TO_3, whose
+    // index costs the fewest operations, where a lookup of 128 entries costs a few
+    // (AVX-512's byte permute one, NEON's two tables of four registers about five:
+    // an estimate, unmeasured), else a game's small codes, looked up among 16 with one
+    // shuffle, when they decide it (docs/engine.md). The kind-set-only sets, which
+    // build neither, ask for small codes as their instruction sets' others do.
     table_index levels_first;
 };
 

@@ -265,10 +265,10 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
     const __m256i out_1 = _mm256_cmpgt_epi8(in.fresh[N + 1], enough);
     const __m256i out_2 = _mm256_cmpgt_epi8(in.fresh[N + 2], enough);
     const __m256i fits = _mm256_cmpgt_epi8(in.fresh[N + 3], enough);  // not too long
-    // The kinds it holds: those up to its last value.
-    __m256i kinds = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
-    kinds = _mm256_blendv_epi8(kinds, in.upto[N], out_1);
-    kinds = _mm256_blendv_epi8(kinds, in.upto[N - 1], out_0);
+    // Its index: that up to its last value.
+    __m256i index = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
+    index = _mm256_blendv_epi8(index, in.upto[N], out_1);
+    index = _mm256_blendv_epi8(index, in.upto[N - 1], out_0);
     // Where it ends: N + REPEATS values on, one fewer for each of values N to N + 2 that
     // does not belong to it; a hand too long for the table ends where it starts.
     static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
@@ -276,9 +276,9 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
                   "tile or the next");
     const __m256i longest_end = _mm256_add_epi8(_mm256_add_epi8(h.lane_plus_longest, out_0), _mm256_add_epi8(out_1, out_2));
     const __m256i end = _mm256_blendv_epi8(lane, longest_end, fits);
-    // next_row_times_tile[N][kinds], one shuffle: a set of kinds is 4 bits.
+    // next_row_times_tile[N][index], one shuffle: a kind set or a small code is 4 bits.
     static_assert(KIND_SETS == 16, "a 16-byte table");
-    const __m256i row = _mm256_shuffle_epi8(h.next_row, kinds);
+    const __m256i row = _mm256_shuffle_epi8(h.next_row, index);
     const __m256i low =
         _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(h.own_row, row, fits));
     const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));

@@ -217,8 +217,8 @@ struct hand_ends {
 
 // The ends of the hands of every size from the 64 starts from c, value by value, with
 // a walk step for each value.
-// With LEVELS, the index of a hand is its levels (kernels.hpp): its kinds held once,
-// twice and three times or more, counted in bit slices over new cards.
+// With LEVELS, the index of a hand is its levels of COUNTS_TO_3 (kernels.hpp),
+// counted on by each new card (next_levels).
 template <bool LEVELS, class StepOn>
 ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_constants& k, hand_ends& h,
                                   const StepOn& step_on) {

@@ -112,4 +112,15 @@ constexpr bool lists_every_path() {
 }
 static_assert(lists_every_path(), "PATHS lists every path once");
 
+// A path and the one that runs the games its kernels build no table for prepare the
+// rules alike, so that the engine may prepare them once for both.
+constexpr bool others_prepare_alike() {
+    for (const path_info& i : PATHS) {
+        const kernel_set* others = info_of(i.others).kernels;
+        if (i.kernels != nullptr && others != nullptr && i.kernels->levels_first != others->levels_first) return false;
+    }
+    return true;
+}
+static_assert(others_prepare_alike(), "each path's others try the same levels first");
+
 }  // namespace engine

@@ -102,14 +102,18 @@ bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
     std::fill(std::begin(codes), std::end(codes), level_code{});
     int used = 0;  // index bits given to kinds so far
     for (int t = 1; t <= LEVEL_KINDS; ++t) {
+        std::vector<int> changes[ROWS];
         std::size_t most_counts = 0;
-        for (int row = g.down_to; row <= g.opening; ++row) most_counts = std::max(most_counts, changes_of(t, row).size());
+        for (int row = g.down_to; row <= g.opening; ++row) {
+            changes[row] = changes_of(t, row);
+            most_counts = std::max(most_counts, changes[row].size());
+        }
         int width = 0;  // bits for levels 0 to most_counts
         while ((std::size_t{1} << width) <= most_counts) ++width;
         if (used + width > 7) return false;
         bits.of[t - 1] = static_cast<std::uint8_t>(((1U << width) - 1) << used);
         for (int row = g.down_to; row <= g.opening; ++row) {
-            const std::vector<int> counts = changes_of(t, row);
+            const std::vector<int>& counts = changes[row];
             // Reaching the level-th count takes the kind's bits from level - 1 to level.
             for (std::size_t level = 1; level <= counts.size(); ++level) {
                 codes[row].flips[counts[level - 1] - 1] ^= static_cast<std::uint8_t>((level ^ (level - 1)) << used);
