@@ -37,6 +37,17 @@ INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()), t
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
+// The engine prepares a game's rules once, for the path asked for, and hands them to
+// its others when its kernels do not build their table: the two must try the same
+// levels first.
+TEST(Engine, EachPathsOthersTryTheSameLevelsFirst) {
+    for (const engine::path_info& p : engine::PATHS) {
+        const engine::kernel_set* others = engine::info_of(p.others).kernels;
+        if (p.kernels == nullptr || others == nullptr) continue;
+        EXPECT_EQ(p.kernels->levels_first, others->levels_first) << p.name;
+    }
+}
+
 TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // A block of 512 values holds about 20 trials of the original game: counts 0 to
     // 300 end inside the first block, on its edges and across many. A game whose

@@ -376,7 +376,7 @@ path runner_of(path p, const game& g, block_rules& rules) {
     const kernel_set* k = info_of(p).kernels;
     if (k == nullptr || !prepare(g, rules, k->levels_first)) return path::portable;
     if (builds(*k, rules)) return p;
-    const path others = info_of(p).others;  // which prepares the rules alike (paths.hpp)
+    const path others = info_of(p).others;  // which prepares the rules alike (path_info::others)
     const kernel_set* theirs = info_of(others).kernels;
     return theirs != nullptr && builds(*theirs, rules) ? others : path::portable;
 }

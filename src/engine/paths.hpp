@@ -75,7 +75,8 @@ struct path_info {
     std::uint32_t needs;       // the features (cpu.hpp) the processor must have
     const kernel_set* kernels; // none for the portable path, which runs the plain trial loop,
                                // and for paths this build holds no kernels for
-    path others;               // the path that runs the games these kernels build no table for
+    path others;               // the path that runs the games these kernels build no table for,
+                               // whose kernels try the same levels first (a test checks it)
 };
 
 inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
@@ -111,16 +112,5 @@ constexpr bool lists_every_path() {
     return std::size(PATHS) == static_cast<std::size_t>(path::count);
 }
 static_assert(lists_every_path(), "PATHS lists every path once");
-
-// A path and the one that runs the games its kernels build no table for prepare the
-// rules alike, so that the engine may prepare them once for both.
-constexpr bool others_prepare_alike() {
-    for (const path_info& i : PATHS) {
-        const kernel_set* others = info_of(i.others).kernels;
-        if (i.kernels != nullptr && others != nullptr && i.kernels->levels_first != others->levels_first) return false;
-    }
-    return true;
-}
-static_assert(others_prepare_alike(), "each path's others try the same levels first");
 
 }  // namespace engine
