@@ -435,6 +435,11 @@ ENGINE_INLINE byte_vector levels_of(const byte_vector* reached, const code_vecto
     return index;
 }
 
+// Where each row looks the drawn hand up by a code of its own: a game's own or small
+// codes under the full rule.
+template <table_index BY, int DRAWN>
+constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::small_codes) && DRAWN != 0;
+
 // The counter of a hand's kinds for an index.
 template <table_index BY, int DRAWN>
 using counter_of = std::conditional_t<BY == table_index::counts_to_3, levels_so_far, held_so_far<COUNTS_HELD<BY, DRAWN>>>;
@@ -459,7 +464,6 @@ template <table_index BY, int DRAWN>
 ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& code, hands_from& h, stepper& walking) {
     const bytes d;
     // Each row's own code, under the full rule: the drawn hand's counts, for store_hands.
-    constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::small_codes) && DRAWN != 0;
     constexpr int COUNTS = COUNTS_HELD<BY, DRAWN>;
     // Minus the new cards among the values before t: a mask, -1, added for each.
     // Negative, it stays compared as signed bytes (a compiler that can tell a count
@@ -475,13 +479,13 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
         const auto is_new = greater(repeats[t], hn::Set(d, static_cast<std::uint8_t>(t)));
         const auto kind_bit = kind_bits[t];
         held.add(BY == table_index::kind_set ? kind_bit : hn::IfThenElseZero(is_new, kind_bit));
-        const auto upto = ROW_CODES ? hn::Zero(d) : index_of<BY, DRAWN>(held, code);
+        const auto upto = ROW_CODES<BY, DRAWN> ? hn::Zero(d) : index_of<BY, DRAWN>(held, code);
         ENGINE_UNROLL
         for (int n = 2; n <= MAX_CARDS; ++n) {
             if (t == n - 1) {
                 h.taken[n] = hn::Set(d, static_cast<std::uint8_t>(n));
                 h.index[n] = upto;
-                if constexpr (ROW_CODES) {
+                if constexpr (ROW_CODES<BY, DRAWN>) {
                     if (n == DRAWN) {
                         for (int k = 0; k < COUNTS; ++k) h.reached[k] = held.reached[k];
                     }
@@ -499,7 +503,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                     h.taken[n] = hn::Sub(h.taken[n], hn::VecFromMask(d, within));
                     h.index[n] = hn::Or(h.index[n], hn::IfThenElseZero(within, kind_bit));
                 }
-                if constexpr (ROW_CODES) {
+                if constexpr (ROW_CODES<BY, DRAWN>) {
                     if (n == DRAWN) {
                         for (int k = 0; k < COUNTS; ++k) h.reached[k] = hn::IfThenElse(within, held.reached[k], h.reached[k]);
                     }
@@ -548,8 +552,7 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         const int n = DRAWN != 0 ? DRAWN : row;
         const auto end = hn::Add(start, hn::IfThenElseZero(h.fits[n], h.taken[n]));
         byte_vector index = h.index[n];
-        constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::small_codes) && DRAWN != 0;
-        if constexpr (ROW_CODES) index = levels_of<COUNTS_HELD<BY, DRAWN>>(h.reached, code_vectors(r.code[row]));
+        if constexpr (ROW_CODES<BY, DRAWN>) index = levels_of<COUNTS_HELD<BY, DRAWN>>(h.reached, code_vectors(r.code[row]));
         constexpr bool SIXTEEN = BY == table_index::kind_set || BY == table_index::small_codes;
         const auto next_row = SIXTEEN ? lookup16(r.next_row_times_tile[row], index) : lookup128(r.next_row_times_tile[row], index);
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));

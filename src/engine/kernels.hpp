@@ -64,8 +64,9 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // bit), 2 from b (b flips both) and 3 from c (c flips the low bit again). The
 // kernels work these levels out in fewer operations than any other code's. A game's
 // own codes give each kind as many bits as its levels need: 1 for one count, 2 for
-// two or three, 3 for four to seven, and 7 in all. Under the smaller rule every row has the same code; under the full
-// rule, where every row reads the same hand, each row may have a code of its own.
+// two or three, 3 for four to seven, and 7 in all. Under the smaller rule every row
+// has the same code; under the full rule, where every row reads the same hand, each
+// row may have a code of its own.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
 inline constexpr int TOO_LONG = KIND_SETS;
