@@ -86,6 +86,16 @@ inline std::vector<named_game> games_to_test() {
          game_of({"--group", "A=20", "--group", "B=8", "--good", "A=1 B>=1", "--good", "A=3"})},
         {"exactly 1, exactly 3 or at least 5 of a group, down to 4",
          game_of({"--group", "A=30", "--good", "A=1", "--good", "A=3", "--good", "A>=5", "--keep", "3", "--down-to", "4"})},
+        {"exactly 1 or 3 of each of three groups: levels of 3 + 3 + 3 + 1 bits",
+         game_of({"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1", "--good",
+                  "A=3 B>=1 C>=1", "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"})},
+        {"at most one of each of two groups and one of a third under the full rule, down to 4",
+         game_of({"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
+                  "--down-to", "4"})},
+        {"up to 3 of each of three groups, in a 30-card deck of 6-card hands",
+         game_of({"--deck", "30", "--hand", "6", "--group", "A=7", "--group", "B=7", "--group", "C=7", "--keep", "5",
+                  "--good", "A>=1 A<=2 B=3", "--good", "B>=1 B<=2 C=3", "--good", "C>=1 C<=2 A=3", "--good",
+                  "A=1 B=1 C=1"})},
     };
 }
 

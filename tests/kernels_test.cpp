@@ -59,10 +59,11 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     }
 }
 
-// The engine holds a game when the kinds a hand holds, or its levels (for each group
+// The engine holds a game when the kinds a hand holds, its levels (for each group
 // and the redraw cards, how many of up to seven counts it reaches in each row, 7 bits
-// in all), decide it, under either rule; it declines every other game, which then
-// runs on the plain trial loop.
+// in all), or else its counts of kinds 1 to 4 decide it, under either rule: every
+// game of hands of 3 to 7 cards, positions below 64 and kinds that matter 1 to 4
+// only. It declines every other game, which then runs on the plain trial loop.
 TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
     struct row {
         std::vector<std::string> options;
@@ -103,10 +104,10 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         // Two groups past their mosts together: with 3 cards put back, A 0 to 3 past
         // its most and B as many, 4 counts each, 3 bits each; with the redraw cards' 1, 7.
         {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, true},
-        // With a third group that needs a bit, 8.
+        // With a third group that needs a bit, 8: by kind counts.
         {{"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
           "--down-to", "4"},
-         false},
+         true},
         {{"--group", "A=20", "--good", "A>=5"}, true},
         {{"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1"}, true},
         // Four counts of one group: 3 bits.
@@ -114,10 +115,10 @@ TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
         {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--good", "A>=6"}, true},  // counts 1, 2, 3, 4 and 6
         // Four counts of each of two groups and the redraw cards' one count: 3 + 3 + 1 bits.
         {{"--group", "A=20", "--group", "B=20", "--good", "A=1 B=1", "--good", "A=3 B=3"}, true},
-        // Of each of three groups: 9 bits.
+        // Of each of three groups: 9 bits, by kind counts.
         {{"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1", "--good", "A=3 B>=1 C>=1",
           "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"},
-         false},
+         true},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
         {{"--redraw", "full", "--down-to", "2"}, false},
         {{"--down-to", "1"}, false},
@@ -158,6 +159,14 @@ TEST(Rules, SmallCodesWhereFourBitsHoldTheLevels) {
         {with(three, {"--good", "C=3"}), table_index::own_codes, table_index::own_codes},  // a count of 4
         {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, table_index::own_codes,
          table_index::own_codes},  // 4 when 5 are kept
+        // Kind counts only where the levels take more than 7 bits.
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"},
+         table_index::own_codes, table_index::own_codes},  // 3 + 3 + 1 bits
+        {{"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
+          "--down-to", "4"},
+         table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 1 + 1
+        {with(three, {"--good", "A=1 B=1 C=1", "--good", "A=3", "--good", "B=3", "--good", "C=3"}),
+         table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 3 + 1
     };
     for (const row& r : rows) {
         for (const auto& [first, expected] : {std::pair{table_index::small_codes, r.small_first}, std::pair{table_index::counts_to_3, r.wide_first}}) {
@@ -356,12 +365,14 @@ TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
     for (const named_game& g : random_games(40, 2028U)) games.push_back(g);
     int held = 0;
     int by_small_codes = 0;
+    int by_kind_counts = 0;
     for (const auto& [tested, levels_first] : with_each_levels_first(games)) {
         const named_game& game = tested;  // a name lambdas can capture
         engine::block_rules r{};
         if (!engine::prepare(game.g, r, levels_first)) continue;
         ++held;
         by_small_codes += r.index == engine::table_index::small_codes ? 1 : 0;
+        by_kind_counts += r.index == engine::table_index::kind_counts ? 1 : 0;
         const deck master = make_deck(game.g);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             const std::vector<std::uint8_t> pos = block_positions(spread, spread, static_cast<std::uint32_t>(game.g.size));
@@ -399,6 +410,7 @@ TEST(Kernels, TablesSayWhatTheRulesSayOfEveryHand) {
     }
     EXPECT_GE(held, 30) << "the games of the table and random ones that the engine holds";
     EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
+    EXPECT_GE(by_kind_counts, 6) << "games of the table looked up by their kind counts, with either levels first";
 }
 
 TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
@@ -410,6 +422,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     int by_levels = 0;
     int by_own_code = 0;
     int by_small_codes = 0;
+    int by_kind_counts = 0;
     int full_rule = 0;
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
@@ -422,6 +435,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         by_levels += r.index != engine::table_index::kind_set ? 1 : 0;
         by_own_code += r.index == engine::table_index::own_codes ? 1 : 0;
         by_small_codes += r.index == engine::table_index::small_codes ? 1 : 0;
+        by_kind_counts += r.index == engine::table_index::kind_counts ? 1 : 0;
         full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
@@ -472,6 +486,9 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     }
     if ((k.tables & engine::reach::small_codes) != 0) {
         EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
+    }
+    if ((k.tables & engine::reach::kind_counts) != 0) {
+        EXPECT_GE(by_kind_counts, 6) << "games of the table looked up by their kind counts";
     }
 }
 

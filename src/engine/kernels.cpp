@@ -107,6 +107,35 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
 #endif
 }
 
+// The rules' next row of a hand by its kind counts, 0 to KIND_COUNTS - 1, given as
+// two bytes for each start: kinds 1 and 2's counts in low, kinds 3 and 4's in high.
+// No target looks up 4096 entries in registers: each is a load of its own (a gather
+// where the target has one).
+ENGINE_INLINE byte_vector lookup_counts(const std::uint8_t* table, byte_vector low, byte_vector high) {
+    const bytes d;
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Set(d, table[hn::GetLane(low) | hn::GetLane(high) << 6U]);
+#else
+    const words d32;
+    const hn::Rebind<std::uint8_t, words> quarter;
+    const hn::RebindToSigned<words> offsets;
+    HWY_ALIGN std::uint8_t lows[hn::MaxLanes(d)];
+    HWY_ALIGN std::uint8_t highs[hn::MaxLanes(d)];
+    HWY_ALIGN std::uint8_t found[hn::MaxLanes(d)];
+    hn::Store(low, d, lows);
+    hn::Store(high, d, highs);
+    const std::size_t n = hn::Lanes(d32);
+    for (std::size_t j = 0; j < hn::Lanes(d); j += n) {
+        const auto index = hn::Or(hn::PromoteTo(d32, hn::LoadU(quarter, lows + j)),
+                                  hn::ShiftLeft<6>(hn::PromoteTo(d32, hn::LoadU(quarter, highs + j))));
+        // The 4 bytes from each entry (block_rules keeps 3 past the last), of which the first is the entry.
+        const auto words_from = hn::GatherOffset(d32, reinterpret_cast<const std::uint32_t*>(table), hn::BitCast(offsets, index));
+        hn::StoreU(hn::U8FromU32(hn::And(words_from, hn::Set(d32, 0xFF))), quarter, found + j);
+    }
+    return hn::Load(d, found);
+#endif
+}
+
 // ---- The generator ----
 
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
@@ -364,7 +393,7 @@ struct values_from {
 // own, applied to the counts of the one hand drawn for every row. (COUNTS_TO_3 has a
 // counter of its own, levels_so_far.)
 template <table_index BY, int DRAWN>
-constexpr int COUNTS_HELD = BY == table_index::kind_set      ? 1
+constexpr int COUNTS_HELD = BY == table_index::kind_set || BY == table_index::kind_counts ? 1
                             : BY == table_index::small_codes ? 3
                             : DRAWN == 0                     ? MAX_CARDS
                                                              : DRAWN;
@@ -376,6 +405,7 @@ struct hands_from {
     byte_vector index[ROWS];     // the index of a hand of n in the rules' table: its kinds or levels
     hn::Mask<bytes> fits[ROWS];  // at most REPEATS repeats in a hand of n
     byte_vector reached[COUNTED];  // own codes under the full rule: the kinds the drawn hand holds k + 1 times or more
+    byte_vector index_high[ROWS];  // kind counts: kinds 3 and 4's, where index holds kinds 1 and 2's
 };
 
 // The kinds a hand holds once or more, twice or more, ..., COUNTS times or more, as
@@ -416,6 +446,22 @@ struct levels_so_far {
     }
 };
 
+// The cards of kinds 1 to 4 a hand holds, as its values are read, in the bits of
+// kind_counts_index (kernels.hpp): kinds 1 and 2 in low, 3 and 4 in high.
+struct counts_so_far {
+    byte_vector low = hn::Zero(bytes());
+    byte_vector high = hn::Zero(bytes());
+
+    // Adds the kind bit of a value, 0 for a repeat: 1 to the kind's count.
+    ENGINE_INLINE void add(byte_vector bit) {
+        alignas(16) static constexpr std::uint8_t TO_LOW[16] = {0, 1, 8};
+        alignas(16) static constexpr std::uint8_t TO_HIGH[16] = {0, 0, 0, 0, 1, 0, 0, 0, 8};
+        low = hn::Add(low, lookup16(TO_LOW, bit));
+        high = hn::Add(high, lookup16(TO_HIGH, bit));
+    }
+    ENGINE_INLINE byte_vector index() const { return low; }
+};
+
 // A level code's flips, a vector each.
 struct code_vectors {
     explicit code_vectors(const level_code& code) {
@@ -442,14 +488,16 @@ constexpr bool ROW_CODES = (BY == table_index::own_codes || BY == table_index::s
 
 // The counter of a hand's kinds for an index.
 template <table_index BY, int DRAWN>
-using counter_of = std::conditional_t<BY == table_index::counts_to_3, levels_so_far, held_so_far<COUNTS_HELD<BY, DRAWN>>>;
+using counter_of = std::conditional_t<BY == table_index::counts_to_3, levels_so_far,
+                                      std::conditional_t<BY == table_index::kind_counts, counts_so_far,
+                                                         held_so_far<COUNTS_HELD<BY, DRAWN>>>>;
 
 // The index of the hands through value t, where one index serves every row.
 template <table_index BY, int DRAWN>
 ENGINE_INLINE byte_vector index_of(const counter_of<BY, DRAWN>& held, const code_vectors& code) {
     if constexpr (BY == table_index::kind_set) {
         return held.reached[0];
-    } else if constexpr (BY == table_index::counts_to_3) {
+    } else if constexpr (BY == table_index::counts_to_3 || BY == table_index::kind_counts) {
         return held.index();
     } else {
         return levels_of<COUNTS_HELD<BY, DRAWN>>(held.reached, code);
@@ -485,6 +533,7 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
             if (t == n - 1) {
                 h.taken[n] = hn::Set(d, static_cast<std::uint8_t>(n));
                 h.index[n] = upto;
+                if constexpr (BY == table_index::kind_counts) h.index_high[n] = held.high;
                 if constexpr (ROW_CODES<BY, DRAWN>) {
                     if (n == DRAWN) {
                         for (int k = 0; k < COUNTS; ++k) h.reached[k] = held.reached[k];
@@ -497,6 +546,9 @@ ENGINE_INLINE void read_hands(const block_scan& in, int c, const code_vectors& c
                 if constexpr (MASK_REGISTERS || BY != table_index::kind_set) {
                     h.taken[n] = hn::IfThenElse(within, hn::Set(d, static_cast<std::uint8_t>(t + 1)), h.taken[n]);
                     h.index[n] = hn::IfThenElse(within, upto, h.index[n]);
+                    if constexpr (BY == table_index::kind_counts) {
+                        h.index_high[n] = hn::IfThenElse(within, held.high, h.index_high[n]);
+                    }
                 } else {
                     // A mask is a vector of all ones, -1; a kind set is the OR of the
                     // kinds so far.
@@ -554,7 +606,12 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         byte_vector index = h.index[n];
         if constexpr (ROW_CODES<BY, DRAWN>) index = levels_of<COUNTS_HELD<BY, DRAWN>>(h.reached, code_vectors(r.code[row]));
         constexpr bool SIXTEEN = BY == table_index::kind_set || BY == table_index::small_codes;
-        const auto next_row = SIXTEEN ? lookup16(r.next_row_times_tile[row], index) : lookup128(r.next_row_times_tile[row], index);
+        byte_vector next_row;
+        if constexpr (BY == table_index::kind_counts) {
+            next_row = lookup_counts(r.next_row_by_counts + row * KIND_COUNTS, index, h.index_high[n]);
+        } else {
+            next_row = SIXTEEN ? lookup16(r.next_row_times_tile[row], index) : lookup128(r.next_row_times_tile[row], index);
+        }
         const auto own_row = hn::Set(d, static_cast<std::uint8_t>(row * TILE));
         const auto low = hn::Or(hn::And(end, hn::Set(d, TILE - 1)), hn::IfThenElse(h.fits[n], next_row, own_row));
         const auto high = hn::Add(first_tile, hn::ShiftRight<5>(end));
@@ -601,7 +658,8 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
     const rows_builder* builders = r.index == table_index::kind_set      ? BUILDERS<table_index::kind_set>
                                    : r.index == table_index::small_codes ? BUILDERS<table_index::small_codes>
                                    : r.index == table_index::counts_to_3 ? BUILDERS<table_index::counts_to_3>
-                                                                         : BUILDERS<table_index::own_codes>;
+                                   : r.index == table_index::own_codes   ? BUILDERS<table_index::own_codes>
+                                                                         : BUILDERS<table_index::kind_counts>;
     builders[drawn](r, in, table, from, to, w);
 #endif
 }

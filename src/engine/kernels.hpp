@@ -67,8 +67,13 @@ static_assert(BLOCK % 64 == 0 && BLOCK - 1 + HAND_VALUES < BLOCK + TILE && TABLE
 // two or three, 3 for four to seven, and 7 in all. Under the smaller rule every row
 // has the same code; under the full rule, where every row reads the same hand, each
 // row may have a code of its own.
+//   its kind counts how many cards of each kind it holds, 3 bits a kind, 12 bits:
+//                   KIND_COUNTS entries, looked up lane by lane; the last resort, for
+//                   games whose levels take more than 7 bits. They decide every game
+//                   kinds 1 to 4 decide.
 inline constexpr int KIND_SETS = 16;
 inline constexpr int LEVEL_SETS = 128;
+inline constexpr int KIND_COUNTS = 1 << 12;  // kinds 1 and 2 in the low 6 bits (kind 1 the lowest 3), 3 and 4 in the high 6
 inline constexpr int TOO_LONG = KIND_SETS;
 inline constexpr int COUNTED = MAX_CARDS;  // counts a level code reaches: 1 to 7
 inline constexpr int LEVEL_KINDS = 4;      // kinds 1 to 4
@@ -99,7 +104,13 @@ enum class table_index {
     small_codes,  // its levels of the game's own codes, in 4 bits, of counts 1 to 3: KIND_SETS entries
     counts_to_3,  // its levels of COUNTS_TO_3, in every row
     own_codes,    // its levels of the game's own codes (each position's kind bits its kind's level bits)
+    kind_counts,  // how many cards of kinds 1 to 4 it holds
 };
+// The index of a hand by its kind counts: the cards of kinds 1 to 4 it holds, 0 to MAX_CARDS each.
+static inline constexpr unsigned kind_counts_index(unsigned kind_1, unsigned kind_2, unsigned kind_3, unsigned kind_4) {
+    return kind_1 | kind_2 << 3U | kind_3 << 6U | kind_4 << 9U;
+}
+static_assert(MAX_CARDS < 8 && kind_counts_index(7, 7, 7, 7) < KIND_COUNTS, "3 bits a kind count");
 struct block_rules {
     // The bit of the kind of the card at each position, 0 for kind 0; for a table by
     // the game's own codes, the kind's level bits, so that the kinds a hand holds k
@@ -109,6 +120,9 @@ struct block_rules {
     // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
     // where a hand too long for the table leads.
     std::uint8_t next_row_times_tile[ROWS][LEVEL_SETS];
+    // The same for a table by kind counts: row * KIND_COUNTS + index, and 3 bytes
+    // more, so that a kernel may read the 4 bytes from any entry.
+    std::uint8_t next_row_by_counts[ROWS * KIND_COUNTS + 3];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
                                      // under the smaller rule, the opening hand under the full one
@@ -217,8 +231,9 @@ inline constexpr unsigned kind_sets = 1U << 0U;    // tables by kind sets
 inline constexpr unsigned small_codes = 1U << 1U;  // by the levels of a game's small codes
 inline constexpr unsigned counts_to_3 = 1U << 2U;  // by the levels of COUNTS_TO_3 in every row
 inline constexpr unsigned own_codes = 1U << 3U;    // by the levels of a game's own codes
-inline constexpr unsigned full_rule = 1U << 4U;    // each of these under the full rule too, not the smaller one only
-inline constexpr unsigned every_table = kind_sets | small_codes | counts_to_3 | own_codes | full_rule;
+inline constexpr unsigned kind_counts = 1U << 4U;  // by kind counts
+inline constexpr unsigned full_rule = 1U << 5U;    // each of these under the full rule too, not the smaller one only
+inline constexpr unsigned every_table = kind_sets | small_codes | counts_to_3 | own_codes | kind_counts | full_rule;
 }  // namespace reach
 
 // The kernels of one instruction set, as the engine calls them.
@@ -242,7 +257,8 @@ static inline unsigned needed(const block_rules& r) {
     unsigned bits = r.index == table_index::kind_set      ? reach::kind_sets
                     : r.index == table_index::small_codes ? reach::small_codes
                     : r.index == table_index::counts_to_3 ? reach::counts_to_3
-                                                          : reach::own_codes;
+                    : r.index == table_index::own_codes   ? reach::own_codes
+                                                          : reach::kind_counts;
     for (int row = 2; row < ROWS; ++row) {
         if (r.drawn[row] != row) bits |= reach::full_rule;
     }

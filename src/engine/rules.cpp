@@ -50,6 +50,11 @@ unsigned kind_set(const hand& h) {
 // kind set, or its levels by the row's code (kernels.hpp).
 unsigned index_of(const hand& h, const block_rules& r, int row) {
     if (r.index == table_index::kind_set) return kind_set(h);
+    if (r.index == table_index::kind_counts) {
+        unsigned held[LEVEL_KINDS];
+        for (int t = 1; t < TABLE_KINDS; ++t) held[t - 1] = static_cast<unsigned>(count_of(h.counts, t));
+        return kind_counts_index(held[0], held[1], held[2], held[3]);
+    }
     unsigned reached[COUNTED] = {};
     for (int t = 1; t < TABLE_KINDS; ++t) {
         for (int k = 0; k < COUNTED; ++k) reached[k] |= (count_of(h.counts, t) > k ? 1U : 0U) << (t - 1);
@@ -150,8 +155,8 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
     for (int row = 2; row <= MAX_CARDS; ++row) {
         const int n = drawn_size(g, row);
         r.drawn[row] = static_cast<std::uint8_t>(n);
-        int row_of_index[LEVEL_SETS];
-        std::fill(std::begin(row_of_index), std::end(row_of_index), NO_ROW);
+        const bool by_counts = by == table_index::kind_counts;
+        std::vector<int> row_of_index(by_counts ? KIND_COUNTS : LEVEL_SETS, NO_ROW);
         // No trial reaches a row of more cards than the opening hand's, or of fewer
         // than the hand drawn last, one card short of the down-to, which ends a
         // trial unjudged. The hands of a row no trial reaches lead to the row itself.
@@ -164,9 +169,10 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
             return true;
         });
         if (!decided) return false;
-        for (int index = 0; index < LEVEL_SETS; ++index) {
+        std::uint8_t* entries = by_counts ? r.next_row_by_counts + row * KIND_COUNTS : r.next_row_times_tile[row];
+        for (std::size_t index = 0; index < row_of_index.size(); ++index) {
             const int next = row_of_index[index] != NO_ROW ? row_of_index[index] : row;
-            r.next_row_times_tile[row][index] = static_cast<std::uint8_t>(next * TILE);
+            entries[index] = static_cast<std::uint8_t>(next * TILE);
         }
         if (by == table_index::kind_set) r.next_row_times_tile[row][TOO_LONG] = static_cast<std::uint8_t>(row * TILE);
     }
@@ -221,8 +227,10 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
         return fill_table(g, d, table_index::counts_to_3, every_row, r);
     };
     const bool small_first = levels_first == table_index::small_codes;
+    // Kind counts, last: the table is 32 times as large, and each lookup a load of its own.
     if (!fill_table(g, d, table_index::kind_set, no_code, r) && !(small_first && small && by_own(table_index::small_codes)) &&
-        !by_counts_to_3() && !(coded && by_own(table_index::own_codes))) {
+        !by_counts_to_3() && !(coded && by_own(table_index::own_codes)) &&
+        !fill_table(g, d, table_index::kind_counts, no_code, r)) {
         return false;
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
