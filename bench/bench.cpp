@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         const char* name;
         game g;
     } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)},
-                   {"exactly_three", game_of(EXACTLY_THREE)}};
+                   {"exactly_three", game_of(EXACTLY_THREE)}, {"three_groups", game_of(THREE_GROUPS)}};
     for (const auto& [name, g] : games) {
         for (engine::path p : game_paths) {
             const std::string bench = std::string(name) + "/" + engine::name_of(p);

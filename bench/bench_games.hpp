@@ -23,9 +23,10 @@ constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
 
 // The game a player asks most: at least 2 of 20 resource cards and one each of two
 // 8-card groups; the same under the full rule down to 5; the same with exactly 3
-// resource cards (a count of 4 makes a difference); and the slowest game to work out
-// exactly that the options allow (6 groups, 100 cards, 3 acceptable hands, the full
-// rule down to 1, so that every number of cards kept is judged).
+// resource cards (a count of 4 makes a difference); three groups of up to 3 counts
+// (below); and the slowest game to work out exactly that the options allow (6
+// groups, 100 cards, 3 acceptable hands, the full rule down to 1, so that every
+// number of cards kept is judged).
 const std::vector<std::string> COMMON_QUESTION = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
                                                   "A>=1 B>=1 res>=2"};
 inline std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more) {
@@ -35,6 +36,11 @@ inline std::vector<std::string> with(std::vector<std::string> options, const std
 const std::vector<std::string> FULL_RULE = with(COMMON_QUESTION, {"--redraw", "full", "--down-to", "5"});
 const std::vector<std::string> EXACTLY_THREE = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
                                                 "A>=1 B>=1 res=3"};
+// Exactly 1 of each of three groups, or 3 of one and one of each other: levels of
+// 3 + 3 + 3 + 1 bits, which the engine looks up by kind counts.
+const std::vector<std::string> THREE_GROUPS = {"--group", "A=12", "--group", "B=12", "--group", "C=12",
+                                               "--good", "A=1 B=1 C=1", "--good", "A=3 B>=1 C>=1",
+                                               "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"};
 const std::vector<std::string> SLOWEST_EXACT = {
     "--deck", "100", "--group", "a=1", "--group", "b=2", "--group", "c=3", "--group", "d=5", "--group", "e=8",
     "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",
