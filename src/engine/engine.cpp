@@ -253,9 +253,15 @@ public:
     }
 
     // Moves the window one block on: its second block becomes its first, and the
-    // source makes the positions after it.
+    // source makes the positions after it. The positions kept move back to the
+    // buffer's start only when the buffer has no room left after them.
     void slide(trial_walk* t) {
-        std::memmove(pos_ - BEHIND, pos_ + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
+        if (static_cast<std::size_t>(pos_ - buffer_) + BLOCK + SIZE <= sizeof buffer_) {
+            pos_ += BLOCK;
+        } else {
+            std::memmove(buffer_, pos_ + BLOCK - BEHIND, BEHIND + BLOCK + LOOKAHEAD);
+            pos_ = buffer_ + BEHIND;
+        }
         std::swap(first_, second_);
         first_built_ = second_built_;
         second_built_ = false;
@@ -274,8 +280,11 @@ private:
     const kernel_set& k_;
     const block_rules& rules_;
     Source& values_;
-    alignas(64) std::uint8_t buffer_[BEHIND + SIZE];
-    std::uint8_t* const pos_ = buffer_ + BEHIND;
+    // The window's positions and the BEHIND before them, with room for LATER blocks
+    // more, so that the window slides that many blocks on between moves.
+    static constexpr int LATER = 8;
+    alignas(64) std::uint8_t buffer_[BEHIND + SIZE + LATER * BLOCK];
+    std::uint8_t* pos_ = buffer_ + BEHIND;
     alignas(64) std::uint16_t memory_[2][TABLE_SIZE];
     alignas(64) block_scan scanned_;
     std::uint16_t* first_ = memory_[0];
