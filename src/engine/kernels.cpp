@@ -110,8 +110,8 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
 // The rules' next row of a hand by its kind counts, 0 to KIND_COUNTS - 1, given as
 // two bytes for each start: kinds 1 and 2's counts in low, kinds 3 and 4's in high.
 // No target looks up 4096 entries in registers: each is a load of its own (a gather
-// where the target has one).
-ENGINE_INLINE byte_vector lookup_counts(const std::uint8_t* table, byte_vector low, byte_vector high) {
+// where the target has one). WebAssembly's kernels build no such table.
+[[maybe_unused]] ENGINE_INLINE byte_vector lookup_counts(const std::uint8_t* table, byte_vector low, byte_vector high) {
     const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(low) | hn::GetLane(high) << 6U]);
