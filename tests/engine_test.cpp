@@ -83,15 +83,18 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
                     << tested.name << ", seed " << seed << ", " << trials << " trials";
                 // The path asked for, or, for a game its kernels build no table for (as
-                // prepared for them), the single source's of the same instruction set.
+                // prepared for them), the single source's of the same instruction set,
+                // or else the plain loop.
                 engine::block_rules rules{};
                 const engine::path_info& asked = engine::info_of(GetParam());
+                const engine::kernel_set* others = engine::info_of(asked.others).kernels;
                 const engine::table_index first =
                     asked.kernels != nullptr ? asked.kernels->levels_first : engine::table_index::counts_to_3;
                 const engine::path runner =
                     !engine::prepare(tested.g, rules, first) ? engine::path::portable
                     : asked.kernels == nullptr || engine::builds(*asked.kernels, rules) ? GetParam()
-                                                                                       : asked.others;
+                    : others != nullptr && engine::builds(*others, rules)               ? asked.others
+                                                                                        : engine::path::portable;
                 EXPECT_EQ(got.ran, runner) << tested.name << ": the path that ran";
             }
         }

@@ -18,6 +18,10 @@ inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::po
                                               reference::build_rows, reach::every_table,
                                               table_index::small_codes};
 
+// Tables by kind counts are left to the plain loop where a gather of 8 lanes, or
+// none, makes them slower than it (docs/engine.md).
+inline constexpr unsigned BUT_KIND_COUNTS = reach::every_table & ~reach::kind_counts;
+
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
@@ -45,14 +49,14 @@ inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2_HWY
 inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
-                                             avx2_hwy::build_rows, reach::every_table,
+                                             avx2_hwy::build_rows, BUT_KIND_COUNTS,
                                              table_index::small_codes};
 inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
-inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, reach::every_table,
+inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, BUT_KIND_COUNTS,
                                          table_index::counts_to_3};
 inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 #else
