@@ -23,7 +23,7 @@ constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
 
 // The game a player asks most: at least 2 of 20 resource cards and one each of two
 // 8-card groups; the same under the full rule down to 5; the same with exactly 3
-// resource cards (a count of 4 makes a difference); three groups of up to 3 counts
+// resource cards (a count of 4 makes a difference); three groups of four counts each
 // (below); and the slowest game to work out exactly that the options allow (6
 // groups, 100 cards, 3 acceptable hands, the full rule down to 1, so that every
 // number of cards kept is judged).

@@ -48,6 +48,17 @@ TEST(Engine, EachPathsOthersTryTheSameLevelsFirst) {
     }
 }
 
+// A game that only kind counts decide runs on AVX-512's single source, the one set
+// that builds such tables, and on the plain loop wherever else it is asked for.
+TEST_P(EnginePath, RunsGamesOfKindCountsOnAvx512OrThePlainLoop) {
+    const game three_groups = game_of({"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1",
+                                       "--good", "A=3 B>=1 C>=1", "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"});
+    const bool avx512 = GetParam() == engine::path::avx512 || GetParam() == engine::path::avx512_hwy;
+    const engine::outcome got = engine::count_good(GetParam(), three_groups, 5U, 2000);
+    EXPECT_EQ(got.ran, avx512 ? engine::path::avx512_hwy : engine::path::portable);
+    EXPECT_EQ(got.good, plain_model::count_good(three_groups, 5U, 2000));
+}
+
 TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // A block of 512 values holds about 20 trials of the original game: counts 0 to
     // 300 end inside the first block, on its edges and across many. A game whose

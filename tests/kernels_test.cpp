@@ -62,9 +62,10 @@ TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
 // The engine holds a game when the kinds a hand holds, its levels (for each group
 // and the redraw cards, how many of up to seven counts it reaches in each row, 7 bits
 // in all), or else its counts of kinds 1 to 4 decide it, under either rule: every
-// game of hands of 3 to 7 cards, positions below 64 and kinds that matter 1 to 4
-// only. It declines every other game, which then runs on the plain trial loop.
-TEST(Rules, HoldTheGamesThatKindSetsOrLevelsDecide) {
+// game of hands of 3 to 7 cards, down to 3 or more, positions below 64 and kinds
+// that matter 1 to 4 only. It declines every other game, which then runs on the
+// plain trial loop.
+TEST(Rules, HoldTheGamesTheirTablesDecide) {
     struct row {
         std::vector<std::string> options;
         bool held;
@@ -167,6 +168,9 @@ TEST(Rules, SmallCodesWhereFourBitsHoldTheLevels) {
          table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 1 + 1
         {with(three, {"--good", "A=1 B=1 C=1", "--good", "A=3", "--good", "B=3", "--good", "C=3"}),
          table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 3 + 1
+        {{"--group", "A=10", "--group", "B=6", "--group", "C=14", "--keep", "3", "--good", "A=1 B>=2 C<=3", "--good",
+          "A=3 B=1", "--good", "C=2 A<=2 B=0", "--good", "B=3 C>=4"},
+         table_index::kind_counts, table_index::kind_counts},  // A 1 to 4, B 1 to 4, C 2 to 4: 3 + 3 + 2 + 1
     };
     for (const row& r : rows) {
         for (const auto& [first, expected] : {std::pair{table_index::small_codes, r.small_first}, std::pair{table_index::counts_to_3, r.wide_first}}) {
@@ -417,7 +421,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     const engine::kernel_set k = kernels();
     // Every game of the table, and of random ones, that the engine holds and these
     // kernels build tables for: decks without kind-0 or kind-4 cards, fewer needed
-    // kinds, other deck sizes and opening hands, levels, the full rule.
+    // kinds, other deck sizes and opening hands, levels, kind counts, the full rule.
     int held = 0;
     int by_levels = 0;
     int by_own_code = 0;

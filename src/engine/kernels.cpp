@@ -390,10 +390,10 @@ struct values_from {
 // The counts the kernels follow for an index: the kinds held once or more, twice or
 // more, and so on to this many times. A game's own codes: under the smaller rule one
 // code for every row, applied as each value is read; under the full rule each row's
-// own, applied to the counts of the one hand drawn for every row. (COUNTS_TO_3 has a
-// counter of its own, levels_so_far.)
+// own, applied to the counts of the one hand drawn for every row. (COUNTS_TO_3 and
+// kind counts have counters of their own, levels_so_far and counts_so_far.)
 template <table_index BY, int DRAWN>
-constexpr int COUNTS_HELD = BY == table_index::kind_set || BY == table_index::kind_counts ? 1
+constexpr int COUNTS_HELD = BY == table_index::kind_set      ? 1
                             : BY == table_index::small_codes ? 3
                             : DRAWN == 0                     ? MAX_CARDS
                                                              : DRAWN;
@@ -608,7 +608,7 @@ ENGINE_INLINE void store_hands(const block_rules& r, const hands_from& h, std::u
         constexpr bool SIXTEEN = BY == table_index::kind_set || BY == table_index::small_codes;
         byte_vector next_row;
         if constexpr (BY == table_index::kind_counts) {
-            next_row = lookup_counts(r.next_row_by_counts + row * KIND_COUNTS, index, h.index_high[n]);
+            next_row = lookup_counts(r.next_row_by_counts + counts_row_at(row), index, h.index_high[n]);
         } else {
             next_row = SIXTEEN ? lookup16(r.next_row_times_tile[row], index) : lookup128(r.next_row_times_tile[row], index);
         }

@@ -111,6 +111,8 @@ static inline constexpr unsigned kind_counts_index(unsigned kind_1, unsigned kin
     return kind_1 | kind_2 << 3U | kind_3 << 6U | kind_4 << 9U;
 }
 static_assert(MAX_CARDS < 8 && kind_counts_index(7, 7, 7, 7) < KIND_COUNTS, "3 bits a kind count");
+// Where the entries of row 2 to MAX_CARDS of a table by kind counts begin.
+static inline constexpr int counts_row_at(int row) { return (row - 2) * KIND_COUNTS; }
 struct block_rules {
     // The bit of the kind of the card at each position, 0 for kind 0; for a table by
     // the game's own codes, the kind's level bits, so that the kinds a hand holds k
@@ -120,9 +122,9 @@ struct block_rules {
     // follows, times TILE, its place in a tile. For kind sets, at TOO_LONG, the row itself,
     // where a hand too long for the table leads.
     std::uint8_t next_row_times_tile[ROWS][LEVEL_SETS];
-    // The same for a table by kind counts: row * KIND_COUNTS + index, and 3 bytes
-    // more, so that a kernel may read the 4 bytes from any entry.
-    std::uint8_t next_row_by_counts[ROWS * KIND_COUNTS + 3];
+    // The same for a table by kind counts, rows 2 to MAX_CARDS: counts_row_at(row) +
+    // index, and 3 bytes more, so that a kernel may read the 4 bytes from any entry.
+    std::uint8_t next_row_by_counts[(MAX_CARDS - 1) * KIND_COUNTS + 3];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
     std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
                                      // under the smaller rule, the opening hand under the full one

@@ -19,7 +19,8 @@ inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::po
                                               table_index::small_codes};
 
 // Tables by kind counts are left to the plain loop where a gather of 8 lanes, or
-// none, makes them slower than it (docs/engine.md).
+// none, makes them slower than it (docs/engine.md). Those sets are compiled from the
+// same source and hold the table loop for them, which the engine never calls.
 inline constexpr unsigned BUT_KIND_COUNTS = reach::every_table & ~reach::kind_counts;
 
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines

@@ -169,7 +169,7 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
             return true;
         });
         if (!decided) return false;
-        std::uint8_t* entries = by_counts ? r.next_row_by_counts + row * KIND_COUNTS : r.next_row_times_tile[row];
+        std::uint8_t* entries = by_counts ? r.next_row_by_counts + counts_row_at(row) : r.next_row_times_tile[row];
         for (std::size_t index = 0; index < row_of_index.size(); ++index) {
             const int next = row_of_index[index] != NO_ROW ? row_of_index[index] : row;
             entries[index] = static_cast<std::uint8_t>(next * TILE);
@@ -204,7 +204,7 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
     // What follows each hand, looked up by its kind set where that decides the game,
     // else by its levels: those of counts 1, 2 and 3, or those of the counts at which
     // the game's conditions change, row by row, whose kernels read each position's
-    // kind as the bits of its level (kernels.hpp).
+    // kind as the bits of its level (kernels.hpp); else by its kind counts.
     const level_code no_code[ROWS] = {};
     level_code codes[ROWS];
     level_bits bits{};
@@ -227,10 +227,14 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
         return fill_table(g, d, table_index::counts_to_3, every_row, r);
     };
     const bool small_first = levels_first == table_index::small_codes;
-    // Kind counts, last: the table is 32 times as large, and each lookup a load of its own.
+    // Kind counts, last: the table is 32 times as large, and each lookup a load of its
+    // own. Their kernels read each position's kind bit as it is for kind sets.
+    const auto by_kind_counts = [&] {
+        for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
+        return fill_table(g, d, table_index::kind_counts, no_code, r);
+    };
     if (!fill_table(g, d, table_index::kind_set, no_code, r) && !(small_first && small && by_own(table_index::small_codes)) &&
-        !by_counts_to_3() && !(coded && by_own(table_index::own_codes)) &&
-        !fill_table(g, d, table_index::kind_counts, no_code, r)) {
+        !by_counts_to_3() && !(coded && by_own(table_index::own_codes)) && !by_kind_counts()) {
         return false;
     }
     r.row_counts[AFTER_UNCOUNTED] = ENDED;

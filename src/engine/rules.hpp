@@ -11,13 +11,13 @@ namespace engine {
 
 // Prepares the kernels' view of a game's deck and rules: each position's kind, the
 // exact remainder by the deck size, and what follows a hand kept at each number of
-// cards, by its kind set or its levels (kernels.hpp), from draw and after. False
-// when the engine cannot hold this game: kinds beyond 0 to 4 or a deck of more than
-// 64 cards, a size without an exact 16-bit remainder, rules whose next hand is kept
-// at fewer than 2 cards, or rules that decide two hands with the same index
-// differently (more levels than 7 bits hold, a kind-0 card that makes a difference).
-// Where kind sets do not decide the game, the levels of levels_first are tried first:
-// COUNTS_TO_3 or the game's small codes (kernel_set::levels_first).
+// cards, by its kind set, its levels or its kind counts (kernels.hpp), from draw and
+// after. False when the engine cannot hold this game: kinds beyond 0 to 4 or a deck
+// of more than 64 cards, a size without an exact 16-bit remainder, rules whose next
+// hand is kept at fewer than 2 cards, or rules that decide two hands with the same
+// kind counts differently (a kind-0 card that makes a difference). Where kind sets
+// do not decide the game, the levels of levels_first are tried first: COUNTS_TO_3 or
+// the game's small codes (kernel_set::levels_first); kind counts last.
 bool prepare(const game& g, block_rules& r, table_index levels_first = table_index::counts_to_3);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence
