@@ -47,7 +47,7 @@ unsigned kind_set(const hand& h) {
 }
 
 // The index of a hand in a row of the rules' table, as the kernels work it out: its
-// kind set, or its levels by the row's code (kernels.hpp).
+// kind set, its levels by the row's code, or its kind counts (kernels.hpp).
 unsigned index_of(const hand& h, const block_rules& r, int row) {
     if (r.index == table_index::kind_set) return kind_set(h);
     if (r.index == table_index::kind_counts) {
@@ -191,7 +191,11 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
     }
     const deck d = make_deck(g);
     r.opening = static_cast<std::uint8_t>(g.opening);
-    for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
+    // Each position's kind bit, bit t - 1 for kind t, as kind sets, COUNTS_TO_3 and kind counts read it.
+    const auto kind_bits = [&] {
+        for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
+    };
+    kind_bits();
 
     // The quotient by the deck size with a 16-bit multiply, checked for every value.
     static_assert(SHORT_VALUE_MAX == static_cast<std::uint32_t>(RAND_MAX_VALUE), "a multiplier for every value the generator yields");
@@ -228,9 +232,9 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
     };
     const bool small_first = levels_first == table_index::small_codes;
     // Kind counts, last: the table is 32 times as large, and each lookup a load of its
-    // own. Their kernels read each position's kind bit as it is for kind sets.
+    // own.
     const auto by_kind_counts = [&] {
-        for (int p = 0; p < d.size; ++p) r.kind_bit[p] = static_cast<std::uint8_t>((1U << d.kind[p]) >> 1U);
+        kind_bits();
         return fill_table(g, d, table_index::kind_counts, no_code, r);
     };
     if (!fill_table(g, d, table_index::kind_set, no_code, r) && !(small_first && small && by_own(table_index::small_codes)) &&
