@@ -65,6 +65,14 @@ private:
     std::chrono::steady_clock::time_point shown_at_{};
 };
 
+// The path that ran a simulation asked of a given one: another where the asked path's
+// kernels build no table for the game.
+std::string ran_on(engine::path asked, engine::path ran) {
+    std::string line = std::string("engine path: ") + engine::name_of(ran);
+    if (ran != asked) line += std::string(" (") + engine::name_of(asked) + "'s kernels build no table for this game)";
+    return line;
+}
+
 void print_report(const game& g) {
     for (const std::string& line : describe(g)) std::printf("%s\n", line.c_str());
     std::printf("\n");
@@ -92,12 +100,14 @@ int main(int argc, char** argv) {
     print_report(asked.g);
     if (trials > 0) {
         std::fflush(stdout);  // the figures first, while the simulation runs
-        int good = 0;
+        const engine::path path = asked.path.value_or(engine::fastest_path());
+        engine::outcome counted{};
         {
             terminal_progress shown(trials);
-            good = engine::count_good(asked.path.value_or(engine::fastest_path()), asked.g, seed, trials, &shown).good;
+            counted = engine::count_good(path, asked.g, seed, trials, &shown);
         }
-        std::printf("\n%s\n", simulated_line(asked.g, good, trials, seed).c_str());
+        std::printf("\n%s\n", simulated_line(asked.g, counted.good, trials, seed).c_str());
+        if (asked.path) std::printf("%s\n", ran_on(path, counted.ran).c_str());
     }
 
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

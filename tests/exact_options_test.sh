@@ -59,6 +59,16 @@ fastest=$("${command[@]}" --version 2>/dev/null | tr -d '\r' | sed -n 's/.*(engi
 check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine portable
 check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine "$fastest"
 check 0 '^simulated: 124002 good of 200000 trials, seed 5: ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5 --engine=portable
+# It says which path ran: the one asked for, or the plain loop where that builds no
+# table for the game (four groups: none does).
+check 0 '^engine path: portable$' --trials 1000 --seed 5 --engine portable
+check 0 "^engine path: $fastest\$" --trials 1000 --seed 5 --engine "$fastest"
+four_groups=(--group a=4 --group b=4 --group c=4 --group d=4 --trials 1000 --seed 5)
+if [[ $fastest == portable ]]; then
+    check 0 '^engine path: portable$' "${four_groups[@]}" --engine portable
+else
+    check 0 "^engine path: portable \\($fastest's kernels build no table for this game\\)\$" "${four_groups[@]}" --engine "$fastest"
+fi
 check 0 '^  --engine NAME'                                            --help
 check 2 "^handsim-exact: --engine: 'sse2' is not an engine path; this processor runs ([a-z0-9-]+, )*([a-z0-9-]+ or )?portable$" --trials 10 --engine sse2
 check 2 "^handsim-exact: --engine: 'Portable' is not an engine path" --trials 10 --engine Portable
