@@ -683,7 +683,10 @@ async function simulate(trials, seed) {
   await type('seed', String(seed));
   await page.evaluate(() => { document.querySelector('#simulated-count').textContent = ''; });
   await page.keyboard.press('Enter');
+  // Polled on each change of the page rather than each frame, so that the waiting
+  // takes no processor time from the workers being timed.
   await page.waitForFunction(() => document.querySelector('#simulated-count').textContent !== '', {
+    polling: 'mutation',
     timeout: 120000,
   });
   return page.evaluate(() => ({
