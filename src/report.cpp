@@ -220,7 +220,10 @@ simulated simulated_figures(const game& g, int good, int trials) {
 }
 
 std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed) {
-    const simulated s = simulated_figures(g, good, trials);
+    return simulated_line(simulated_figures(g, good, trials), good, trials, seed);
+}
+
+std::string simulated_line(const simulated& s, int good, int trials, std::uint32_t seed) {
     char text[200];
     std::snprintf(text, sizeof text, "simulated: %d good of %d %s, seed %u: %.12f, %+.2f standard deviations from this program's draw",
                   good, trials, trials == 1 ? "trial" : "trials", seed, s.share, s.away);

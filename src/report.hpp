@@ -58,3 +58,5 @@ simulated simulated_figures(const game& g, int good, int trials);
 // One line on a simulated run: the count, its share and its distance from the exact
 // chance under the program's draw, in standard deviations of a run of that many trials.
 std::string simulated_line(const game& g, int good, int trials, std::uint32_t seed);
+// The same from the run's figures, already worked out (the exact chance takes a while).
+std::string simulated_line(const simulated& s, int good, int trials, std::uint32_t seed);

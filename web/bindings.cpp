@@ -111,7 +111,7 @@ val run_result(const game& g, std::uint32_t seed, int trials, const engine::outc
     out.set("seed", seed);
     out.set("share", s.share);
     out.set("away", s.away);
-    out.set("line", simulated_line(g, o.good, trials, seed));
+    out.set("line", simulated_line(s, o.good, trials, seed));
     out.set("path", std::string(engine::name_of(o.ran)));
     return out;
 }
