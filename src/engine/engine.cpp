@@ -131,18 +131,20 @@ public:
     // start the stretch watches for: each step that moves takes a value or more, so
     // it ends at most BLOCK + HAND_VALUES trials in the block, and the next starts
     // before base + BLOCK + TILE.
-    walk* for_kernels(std::uint64_t base) {
-        if (log_.trials_left(ended()) <= BLOCK + HAND_VALUES || log_.needs_each_trial(base, base + BLOCK + TILE)) return nullptr;
-        return &w_;
-    }
+    walk* for_kernels(std::uint64_t base) { return unchecked(base) ? &w_ : nullptr; }
 
     // Walks through the table of the block that starts at value `base` one step at a
     // time, each checking the trial that ended, until the stretch ends or the walk
     // stays where it is: past the block or at a hand too long for the table. True
-    // when the stretch ended.
+    // when the stretch ended. Where the kernels could have taken the steps, so does
+    // this, without checking each trial: after a long hand most of a block is left.
     bool finish(const std::uint16_t* table, std::uint64_t base) {
         assert(log_.trials_left(ended()) > 0 && "the kernels' steps stop before the last trial");
         w_.table = table;
+        if (unchecked(base)) {
+            while (table[w_.state] != w_.state) step(w_);
+            return false;
+        }
         while (table[w_.state] != w_.state) {
             step(w_);
             if (row_of(w_.state) <= AFTER_COUNTED && trial_ended(base + static_cast<std::uint64_t>(start_of(w_.state)))) return true;
@@ -159,6 +161,12 @@ public:
     }
 
 private:
+    // True when no trial the walk can end in the block that starts at value `base`
+    // needs a look: none can end the stretch or start in its watch.
+    bool unchecked(std::uint64_t base) const {
+        return log_.trials_left(ended()) > BLOCK + HAND_VALUES && !log_.needs_each_trial(base, base + BLOCK + TILE);
+    }
+
     bool trial_ended(std::uint64_t at) {
         done_ = log_.trial_ended(ended(), good(), at);
         return done_;
