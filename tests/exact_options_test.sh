@@ -69,6 +69,16 @@ if [[ $fastest == portable ]]; then
 else
     check 0 "^engine path: portable \\($fastest's kernels build no table for this game\\)\$" "${four_groups[@]}" --engine "$fastest"
 fi
+# Exactly 3 of a group: the tuned x86 sets leave it to the single source's path for
+# the same instruction set, where the build holds one, which counts what the plain
+# loop counts.
+exactly_three=(--group A=8 --group B=8 --group res=20 --good 'A>=1 B>=1 res=3' --trials 20000 --seed 5)
+runs_here=$("${command[@]}" --trials 10 --engine none 2>&1 >/dev/null | tr -d '\r')
+if [[ ($fastest == avx512 || $fastest == avx2) && $runs_here == *"$fastest-hwy"* ]]; then
+    plain=$("${command[@]}" "${exactly_three[@]}" --engine portable 2>/dev/null | tr -d '\r' | grep '^simulated: ' | cut -d, -f1)
+    check 0 "^engine path: $fastest-hwy \\($fastest's kernels build no table for this game\\)\$" "${exactly_three[@]}" --engine "$fastest"
+    check 0 "^$plain, seed 5: " "${exactly_three[@]}" --engine "$fastest"
+fi
 check 0 '^  --engine NAME'                                            --help
 check 2 "^handsim-exact: --engine: 'sse2' is not an engine path; this processor runs ([a-z0-9-]+, )*([a-z0-9-]+ or )?portable$" --trials 10 --engine sse2
 check 2 "^handsim-exact: --engine: 'Portable' is not an engine path" --trials 10 --engine Portable
