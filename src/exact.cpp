@@ -165,7 +165,11 @@ exact_real trial_chance(const game& g, draw_law law) {
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
         exact_real good = c.good;
         for (int m = last_keep(g); m < n; ++m) good += c.next[m] * reach_good[m];
-        reach_good[n] = good / chance_of_leaving(c, n);
+        // A hand that never leaves n (every one redrawn at n, none good) never reaches a
+        // good hand. No trial reaches such an n, or it would never end, but its 0 / 0
+        // must not spoil the sums of those that lead to it with chance 0.
+        const exact_real leaving = chance_of_leaving(c, n);
+        reach_good[n] = leaving > 0 ? good / leaving : 0;
     }
     return reach_good[g.opening];
 }

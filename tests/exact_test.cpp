@@ -12,6 +12,7 @@
 #include "engine/engine.hpp"
 #include "exact.hpp"
 #include "games.hpp"
+#include "options.hpp"
 #include "pcg32.hpp"
 #include "plain_model.hpp"
 #include "simulation.hpp"
@@ -190,6 +191,21 @@ TEST(Exact, NearCertainRedrawsKeepTheirDigits) {
             << std::setprecision(std::numeric_limits<long double>::max_digits10) << hands << " hands against "
             << r.hands << ", within " << tolerance;
     }
+}
+
+// Under the full rule every 7-card hand of this 9-card deck holds one of its 3 redraw
+// cards, so every failed hand is redrawn at 7 cards and a trial ends good for certain;
+// the rows of fewer cards kept, which no trial reaches, hold hands that never leave
+// them (1 card kept: never 2 B), whose 0 / 0 once made the whole chance not a number.
+TEST(Exact, RowsNoTrialReachesLeaveTheChanceAlone) {
+    const options_read read = read_options({"--group", "A=4", "--group", "B=2", "--good", "A>=9", "--good", "B=2",
+                                            "--redraw", "full", "--down-to", "1", "--deck", "9", "--keep", "3"});
+    ASSERT_TRUE(read.problem.message.empty()) << read.problem.message;
+    for (draw_law law : {draw_law::uniform, draw_law::program}) {
+        EXPECT_NEAR(static_cast<double>(trial_chance(read.asked.g, law)), 1.0, 1e-12);
+    }
+    // Both B cards among 7 of 9: C(7, 5) of C(9, 7) hands.
+    EXPECT_NEAR(static_cast<double>(opening_chance(read.asked.g, draw_law::uniform)), 21.0 / 36.0, 1e-12);
 }
 
 TEST(Exact, ValuesPerHandMatchTheCouponCollectorSumUnderTheUniformLaw) {
