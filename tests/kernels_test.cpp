@@ -428,6 +428,8 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     int by_small_codes = 0;
     int by_kind_counts = 0;
     int full_rule = 0;
+    int full_rule_by_kind_sets = 0;
+    int full_rule_by_small_codes = 0;
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
     // With either levels first, so that every set is checked on every table it builds.
@@ -440,7 +442,10 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         by_own_code += r.index == engine::table_index::own_codes ? 1 : 0;
         by_small_codes += r.index == engine::table_index::small_codes ? 1 : 0;
         by_kind_counts += r.index == engine::table_index::kind_counts ? 1 : 0;
-        full_rule += game.g.rule == redraw_rule::full ? 1 : 0;
+        const bool full = game.g.rule == redraw_rule::full;
+        full_rule += full ? 1 : 0;
+        full_rule_by_kind_sets += full && r.index == engine::table_index::kind_set ? 1 : 0;
+        full_rule_by_small_codes += full && r.index == engine::table_index::small_codes ? 1 : 0;
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
@@ -483,7 +488,13 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     EXPECT_GE(held, 13) << "the games of the table that the engine holds";
     if ((k.tables & engine::reach::counts_to_3) != 0) {
         EXPECT_GE(by_levels, 3) << "games of the table looked up by their levels";
+    }
+    if ((k.tables & engine::reach::full_rule) != 0) {
         EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
+        EXPECT_GE(full_rule_by_kind_sets, 2) << "games under the full rule looked up by their kind sets";
+        if ((k.tables & engine::reach::small_codes) != 0) {
+            EXPECT_GE(full_rule_by_small_codes, 2) << "games under the full rule looked up by their small codes";
+        }
     }
     if ((k.tables & engine::reach::own_codes) != 0) {
         EXPECT_GE(by_own_code, 3) << "games of the table looked up by levels of their own code";

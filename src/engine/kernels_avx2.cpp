@@ -195,6 +195,7 @@ struct chunk {
     __m256i upto[HAND_VALUES];       // the index of values 0 to t: their kinds, or their small codes' levels
     __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
     __m256i held[3];                 // small codes: the kinds held once or more, twice or more, three times or more
+    __m256i held_upto[HAND_VALUES][3];  // small codes under the full rule: held, through value t
 };
 
 // A small code's flips for counts 1, 2 and 3 (kernels.hpp), in every byte.
@@ -202,9 +203,16 @@ struct small_code {
     __m256i flips[3];
 };
 
-small_code small_code_of(const block_rules& r) {
-    return {{_mm256_set1_epi8(static_cast<char>(r.code[2].flips[0])), _mm256_set1_epi8(static_cast<char>(r.code[2].flips[1])),
-             _mm256_set1_epi8(static_cast<char>(r.code[2].flips[2]))}};
+small_code small_code_of(const block_rules& r, int row) {
+    return {{_mm256_set1_epi8(static_cast<char>(r.code[row].flips[0])),
+             _mm256_set1_epi8(static_cast<char>(r.code[row].flips[1])),
+             _mm256_set1_epi8(static_cast<char>(r.code[row].flips[2]))}};
+}
+
+// The levels of a small code of the kinds held once, twice and three times or more.
+ENGINE_INLINE __m256i levels_of(const __m256i (&held)[3], const small_code& code) {
+    return _mm256_xor_si256(_mm256_xor_si256(_mm256_and_si256(held[0], code.flips[0]), _mm256_and_si256(held[1], code.flips[1])),
+                            _mm256_and_si256(held[2], code.flips[2]));
 }
 
 // Value T of the hands from 32 starts from c: their index up to it, and the new cards
@@ -229,8 +237,8 @@ ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code
             twice = _mm256_or_si256(twice, _mm256_and_si256(once, bit));
             once = _mm256_or_si256(once, bit);
         }
-        ch.upto[T] = _mm256_xor_si256(_mm256_xor_si256(_mm256_and_si256(once, code.flips[0]), _mm256_and_si256(twice, code.flips[1])),
-                                      _mm256_and_si256(thrice, code.flips[2]));
+        for (int k = 0; k < 3; ++k) ch.held_upto[T][k] = ch.held[k];
+        ch.upto[T] = levels_of(ch.held, code);
     } else if constexpr (T == 0) {
         ch.upto[T] = kind;
     } else {
@@ -238,50 +246,55 @@ ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code
     }
 }
 
-// The constants of one hand size n.
+// The constants of one row and of the hands of n cards.
 struct hand_size_tables {
-    __m256i next_row;           // next_row_times_tile[n], in both halves
-    __m256i own_row;            // row n, where a hand too long for the table leads
+    __m256i next_row;           // next_row_times_tile[row], in both halves
+    __m256i own_row;            // the row itself, where a hand too long for the table leads
     __m256i lane_plus_longest;  // byte b: b + n + REPEATS, the end of a hand from b with REPEATS repeats
 };
 
-hand_size_tables hand_size_tables_of(const block_rules& r, int n) {
-    return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[n]))),
-            _mm256_set1_epi8(static_cast<char>(n * TILE)), lanes_plus(n + REPEATS)};
+hand_size_tables hand_size_tables_of(const block_rules& r, int row, int n) {
+    return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[row]))),
+            _mm256_set1_epi8(static_cast<char>(row * TILE)), lanes_plus(n + REPEATS)};
 }
 
-// The entries of hand size N for 32 starts from c, stored in row N (and for the
-// opening hand's size, rows AFTER_UNCOUNTED and AFTER_COUNTED). The first N values always
-// belong to a hand of N; value N + k belongs to it too while fewer than N new cards
-// came before it, and then so do all the values before it. A hand with more than
-// REPEATS repeats is too long for the table, and leads to itself.
+// Where the hands of N cards from 32 starts end. The first N values always belong to
+// a hand of N; value N + k belongs to it too while fewer than N new cards came before
+// it, and then so do all the values before it. A hand with more than REPEATS repeats
+// is too long for the table, and leads to itself.
+struct hand_end {
+    __m256i out[REPEATS];  // all ones where value N + k does not belong to the hand: N new cards came before it
+    __m256i fits;          // all ones where the hand is not too long
+    __m256i end;           // the start of the next hand, lane + the values the hand takes; the lane itself if too long
+};
+
 template <int N>
-ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, __m256i lane, __m256i first_tile,
-                                   int opening, std::uint16_t* table, int c) {
+ENGINE_INLINE hand_end hand_end_of(const chunk& in, __m256i lane_plus_longest, __m256i lane) {
     static_assert(N >= 2 && N + REPEATS <= HAND_VALUES && REPEATS == 3, "three repeats at most");
-    // All ones where value N + k does not belong to the hand: N new cards came before it.
     const __m256i enough = _mm256_set1_epi8(static_cast<char>(N - 1));
-    const __m256i out_0 = _mm256_cmpgt_epi8(in.fresh[N], enough);
-    const __m256i out_1 = _mm256_cmpgt_epi8(in.fresh[N + 1], enough);
-    const __m256i out_2 = _mm256_cmpgt_epi8(in.fresh[N + 2], enough);
-    const __m256i fits = _mm256_cmpgt_epi8(in.fresh[N + 3], enough);  // not too long
-    // Its index: that up to its last value.
-    __m256i index = _mm256_blendv_epi8(in.upto[N + 2], in.upto[N + 1], out_2);
-    index = _mm256_blendv_epi8(index, in.upto[N], out_1);
-    index = _mm256_blendv_epi8(index, in.upto[N - 1], out_0);
-    // Where it ends: N + REPEATS values on, one fewer for each of values N to N + 2 that
-    // does not belong to it; a hand too long for the table ends where it starts.
-    static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
-                  "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
-                  "tile or the next");
-    const __m256i longest_end = _mm256_add_epi8(_mm256_add_epi8(h.lane_plus_longest, out_0), _mm256_add_epi8(out_1, out_2));
-    const __m256i end = _mm256_blendv_epi8(lane, longest_end, fits);
-    // next_row_times_tile[N][index], one shuffle: a kind set or a small code is 4 bits.
-    static_assert(KIND_SETS == 16, "a 16-byte table");
-    const __m256i row = _mm256_shuffle_epi8(h.next_row, index);
-    const __m256i low =
-        _mm256_or_si256(_mm256_and_si256(end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(h.own_row, row, fits));
-    const __m256i high = _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(end, _mm256_set1_epi8(TILE - 1)));
+    hand_end e{};
+    for (int k = 0; k < REPEATS; ++k) e.out[k] = _mm256_cmpgt_epi8(in.fresh[N + k], enough);
+    e.fits = _mm256_cmpgt_epi8(in.fresh[N + REPEATS], enough);
+    // N + REPEATS values on, one fewer for each of values N to N + 2 that does not
+    // belong to the hand.
+    const __m256i longest_end = _mm256_add_epi8(_mm256_add_epi8(lane_plus_longest, e.out[0]), _mm256_add_epi8(e.out[1], e.out[2]));
+    e.end = _mm256_blendv_epi8(lane, longest_end, e.fits);
+    return e;
+}
+
+// Of vectors by value, v(t) for t = N - 1 to N + 2, that of each hand's last value.
+template <int N, class By_value>
+ENGINE_INLINE __m256i at_last_value(const hand_end& e, By_value v) {
+    __m256i last = _mm256_blendv_epi8(v(N + 2), v(N + 1), e.out[2]);
+    last = _mm256_blendv_epi8(last, v(N), e.out[1]);
+    return _mm256_blendv_epi8(last, v(N - 1), e.out[0]);
+}
+
+// The entries of 32 starts from c in a row, from what the rows share of where their
+// hands end and the next rows, 32 bytes each: each entry's low byte and high byte,
+// side by side. The opening hand's row is also stored in rows AFTER_UNCOUNTED and
+// AFTER_COUNTED, where a new trial begins.
+ENGINE_INLINE void store_entries(__m256i low, __m256i high, bool opening, int row, std::uint16_t* table, int c) {
     const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
     const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
     const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
@@ -290,26 +303,50 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
     };
-    store_row(N);
-    if (N == opening) {
-        // The opening hand of a new trial, in the rows that say how the last one ended.
+    store_row(row);
+    if (opening) {
         store_row(AFTER_UNCOUNTED);
         store_row(AFTER_COUNTED);
     }
 }
 
-// The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
-// starts: up to two for each hand size of each 32. SMALL: by small codes, else by
-// kind sets.
+// An entry's bytes: the low one the next row and the end's place in its tile, the high
+// one the end's tile; a hand too long for the table leads to its own row.
+static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
+              "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
+              "tile or the next");
+ENGINE_INLINE __m256i low_bytes(const hand_end& e, __m256i next_row, __m256i own_row) {
+    return _mm256_or_si256(_mm256_and_si256(e.end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(own_row, next_row, e.fits));
+}
+ENGINE_INLINE __m256i high_bytes(const hand_end& e, __m256i first_tile) {
+    return _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(e.end, _mm256_set1_epi8(TILE - 1)));
+}
+
+// The entries of hand size N for 32 starts from c, stored in row N: its index is that
+// up to its last value, and next_row_times_tile[N][index] one shuffle away, a kind set
+// or a small code being 4 bits.
+template <int N>
+ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, __m256i lane, __m256i first_tile,
+                                   int opening, std::uint16_t* table, int c) {
+    static_assert(KIND_SETS == 16, "a 16-byte table");
+    const hand_end e = hand_end_of<N>(in, h.lane_plus_longest, lane);
+    const __m256i index = at_last_value<N>(e, [&](int t) { return in.upto[t]; });
+    const __m256i next_row = _mm256_shuffle_epi8(h.next_row, index);
+    store_entries(low_bytes(e, next_row, h.own_row), high_bytes(e, first_tile), N == opening, N, table, c);
+}
+
+// The table rows under the smaller rule; with WALKING, also ROWS_STEPS steps of the
+// walk w for every 64 starts: up to two for each hand size of each 32. SMALL: by small
+// codes, else by kind sets.
 template <bool WALKING, bool SMALL>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     hand_size_tables sizes[ROWS];
-    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = hand_size_tables_of(r, n);
+    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = hand_size_tables_of(r, n, n);
     const __m256i lane = lanes_plus(0);
-    const small_code code = small_code_of(r);
+    const small_code code = small_code_of(r, 2);  // the same in every row
     // Value T of the hands from c, and then the entries of the hand size that needs no
     // later value, with its walk steps: so few vectors are live at a time.
     const auto value_then_hand_size = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i first_tile, int c) {
@@ -333,13 +370,69 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     if (WALKING) *w = mine;
 }
 
+// The table rows under the full rule, where every row reads the hand of the opening
+// size, DRAWN cards, and looks it up in its own rules: by the kinds the hand holds,
+// or (SMALL) by the levels of the row's own small code. Where the hand ends, and the
+// kinds it holds once, twice and three times, are worked out once for every row.
+// With WALKING, the walk's ROWS_STEPS steps for every 64 starts go with the rows.
+template <bool WALKING, bool SMALL, int DRAWN>
+void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
+    walk mine = WALKING ? *w : walk{};
+    hand_size_tables rows[ROWS];
+    small_code codes[ROWS];
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        rows[row] = hand_size_tables_of(r, row, DRAWN);
+        codes[row] = small_code_of(r, row);
+    }
+    const __m256i lane = lanes_plus(0);
+    const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
+        chunk ch;
+        ch.fresh[0] = _mm256_setzero_si256();
+        (add_value<T, SMALL>(in, c, codes[2], ch), ...);
+        const hand_end e = hand_end_of<DRAWN>(ch, rows[2].lane_plus_longest, lane);
+        const __m256i high = high_bytes(e, _mm256_set1_epi8(static_cast<char>(c / TILE)));
+        __m256i kinds = _mm256_setzero_si256();  // kind sets: the hand's
+        __m256i held[3] = {};                    // small codes: the kinds the hand holds once, twice and three times or more
+        if constexpr (SMALL) {
+            for (int k = 0; k < 3; ++k) held[k] = at_last_value<DRAWN>(e, [&](int t) { return ch.held_upto[t][k]; });
+        } else {
+            kinds = at_last_value<DRAWN>(e, [&](int t) { return ch.upto[t]; });
+        }
+        ENGINE_UNROLL
+        for (int row = 2; row <= MAX_CARDS; ++row) {
+            if (WALKING && row - 2 < STEPS) step(mine);
+            if (WALKING && row - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
+            const __m256i index = SMALL ? levels_of(held, codes[row]) : kinds;
+            const __m256i next_row = _mm256_shuffle_epi8(rows[row].next_row, index);
+            store_entries(low_bytes(e, next_row, rows[row].own_row), high, row == DRAWN, row, table, c);
+        }
+    };
+    for (int c = from; c < to; c += 32) starts_from(std::make_integer_sequence<int, DRAWN + REPEATS>{}, c);
+    if (WALKING) *w = mine;
+}
+
+// The table loop for each walk, index and number of cards drawn for every row: 0 for
+// the smaller rule, else the full rule's opening hand.
+using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+template <bool WALKING, bool SMALL>
+constexpr rows_builder BUILDERS[] = {build_rows_walking<WALKING, SMALL>, nullptr, nullptr,
+                                     build_rows_full<WALKING, SMALL, 3>, build_rows_full<WALKING, SMALL, 4>,
+                                     build_rows_full<WALKING, SMALL, 5>, build_rows_full<WALKING, SMALL, 6>,
+                                     build_rows_full<WALKING, SMALL, 7>};
+static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
+
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    // Kind sets and small codes under the smaller rule (paths.hpp), whose code is the same in every row.
+    // Kind sets and small codes (paths.hpp). Under the smaller rule row 2 draws 2
+    // cards; under the full rule, the opening hand.
     const bool small = r.index == table_index::small_codes;
-    (w != nullptr ? (small ? build_rows_walking<true, true> : build_rows_walking<true, false>)
-                  : (small ? build_rows_walking<false, true> : build_rows_walking<false, false>))(r, in, table, from, to, w);
+    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    const rows_builder* builders = w != nullptr ? (small ? BUILDERS<true, true> : BUILDERS<true, false>)
+                                                : (small ? BUILDERS<false, true> : BUILDERS<false, false>);
+    builders[drawn](r, in, table, from, to, w);
 }
 
 }  // namespace engine::avx2

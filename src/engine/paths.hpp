@@ -35,7 +35,8 @@ inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
-                                        reach::kind_sets | reach::small_codes, table_index::small_codes};
+                                        reach::kind_sets | reach::small_codes | reach::full_rule,
+                                        table_index::small_codes};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
