@@ -198,6 +198,17 @@ struct chunk {
     __m256i held_upto[HAND_VALUES][3];  // small codes under the full rule: held, through value t
 };
 
+// The counts a table's index follows: the kinds held once or more (kind sets), and
+// for small codes twice or more and, where a code has a count of 3, three times or more.
+inline constexpr int KIND_SET_COUNTS = 1;
+int counts_of(const block_rules& r) {
+    if (r.index != table_index::small_codes) return KIND_SET_COUNTS;
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        if (r.code[row].flips[2] != 0) return 3;
+    }
+    return 2;
+}
+
 // A small code's flips for counts 1, 2 and 3 (kernels.hpp), in every byte.
 struct small_code {
     __m256i flips[3];
@@ -209,36 +220,38 @@ small_code small_code_of(const block_rules& r, int row) {
              _mm256_set1_epi8(static_cast<char>(r.code[row].flips[2]))}};
 }
 
-// The levels of a small code of the kinds held once, twice and three times or more.
+// The levels of a small code of the kinds held once, twice and, with COUNTS 3, three
+// times or more.
+template <int COUNTS>
 ENGINE_INLINE __m256i levels_of(const __m256i (&held)[3], const small_code& code) {
-    return _mm256_xor_si256(_mm256_xor_si256(_mm256_and_si256(held[0], code.flips[0]), _mm256_and_si256(held[1], code.flips[1])),
-                            _mm256_and_si256(held[2], code.flips[2]));
+    const __m256i twice = _mm256_xor_si256(_mm256_and_si256(held[0], code.flips[0]), _mm256_and_si256(held[1], code.flips[1]));
+    return COUNTS == 3 ? _mm256_xor_si256(twice, _mm256_and_si256(held[2], code.flips[2])) : twice;
 }
 
 // Value T of the hands from 32 starts from c: their index up to it, and the new cards
-// up to it. With SMALL, the index is the levels of the game's small code (kernels.hpp):
-// a new card's kind bits, its kind's level bits, count it on in the kinds held once,
-// twice and three times, and each count flips the bits its code says.
-template <int T, bool SMALL>
+// up to it. With COUNTS above 1, the index is the levels of the game's small code
+// (kernels.hpp): a new card's kind bits, its kind's level bits, count it on in the
+// kinds held once, twice and three times, and each count flips the bits its code says.
+template <int T, int COUNTS>
 ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code, chunk& ch) {
     const __m256i kind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T));
     // Value T is a new card unless the same position came at most T back.
     const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
     const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
     ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
-    if constexpr (SMALL) {
+    if constexpr (COUNTS > KIND_SET_COUNTS) {
         auto& [once, twice, thrice] = ch.held;
         if constexpr (T == 0) {
             once = kind;  // the first card is new
             twice = thrice = _mm256_setzero_si256();
         } else {
             const __m256i bit = _mm256_and_si256(kind, is_new);
-            thrice = _mm256_or_si256(thrice, _mm256_and_si256(twice, bit));
+            if constexpr (COUNTS == 3) thrice = _mm256_or_si256(thrice, _mm256_and_si256(twice, bit));
             twice = _mm256_or_si256(twice, _mm256_and_si256(once, bit));
             once = _mm256_or_si256(once, bit);
         }
         for (int k = 0; k < 3; ++k) ch.held_upto[T][k] = ch.held[k];
-        ch.upto[T] = levels_of(ch.held, code);
+        ch.upto[T] = levels_of<COUNTS>(ch.held, code);
     } else if constexpr (T == 0) {
         ch.upto[T] = kind;
     } else {
@@ -336,9 +349,9 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
 }
 
 // The table rows under the smaller rule; with WALKING, also ROWS_STEPS steps of the
-// walk w for every 64 starts: up to two for each hand size of each 32. SMALL: by small
-// codes, else by kind sets.
-template <bool WALKING, bool SMALL>
+// walk w for every 64 starts: up to two for each hand size of each 32. By kind sets,
+// or by small codes of COUNTS counts (counts_of).
+template <bool WALKING, int COUNTS>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
@@ -350,7 +363,7 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
     // Value T of the hands from c, and then the entries of the hand size that needs no
     // later value, with its walk steps: so few vectors are live at a time.
     const auto value_then_hand_size = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i first_tile, int c) {
-        add_value<T, SMALL>(in, c, code, ch);
+        add_value<T, COUNTS>(in, c, code, ch);
         constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
         if constexpr (N >= 2) {
             if (WALKING && N - 2 < STEPS) step(mine);
@@ -372,10 +385,10 @@ void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_
 
 // The table rows under the full rule, where every row reads the hand of the opening
 // size, DRAWN cards, and looks it up in its own rules: by the kinds the hand holds,
-// or (SMALL) by the levels of the row's own small code. Where the hand ends, and the
+// or by the levels of the row's own small code (COUNTS, counts_of). Where the hand ends, and the
 // kinds it holds once, twice and three times, are worked out once for every row.
 // With WALKING, the walk's ROWS_STEPS steps for every 64 starts go with the rows.
-template <bool WALKING, bool SMALL, int DRAWN>
+template <bool WALKING, int COUNTS, int DRAWN>
 void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
@@ -390,13 +403,13 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
     const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
         chunk ch;
         ch.fresh[0] = _mm256_setzero_si256();
-        (add_value<T, SMALL>(in, c, codes[2], ch), ...);
+        (add_value<T, COUNTS>(in, c, codes[2], ch), ...);
         const hand_end e = hand_end_of<DRAWN>(ch, rows[2].lane_plus_longest, lane);
         const __m256i high = high_bytes(e, _mm256_set1_epi8(static_cast<char>(c / TILE)));
         __m256i kinds = _mm256_setzero_si256();  // kind sets: the hand's
         __m256i held[3] = {};                    // small codes: the kinds the hand holds once, twice and three times or more
-        if constexpr (SMALL) {
-            for (int k = 0; k < 3; ++k) held[k] = at_last_value<DRAWN>(e, [&](int t) { return ch.held_upto[t][k]; });
+        if constexpr (COUNTS > KIND_SET_COUNTS) {
+            for (int k = 0; k < COUNTS; ++k) held[k] = at_last_value<DRAWN>(e, [&](int t) { return ch.held_upto[t][k]; });
         } else {
             kinds = at_last_value<DRAWN>(e, [&](int t) { return ch.upto[t]; });
         }
@@ -404,7 +417,7 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
         for (int row = 2; row <= MAX_CARDS; ++row) {
             if (WALKING && row - 2 < STEPS) step(mine);
             if (WALKING && row - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
-            const __m256i index = SMALL ? levels_of(held, codes[row]) : kinds;
+            const __m256i index = COUNTS > KIND_SET_COUNTS ? levels_of<COUNTS>(held, codes[row]) : kinds;
             const __m256i next_row = _mm256_shuffle_epi8(rows[row].next_row, index);
             store_entries(low_bytes(e, next_row, rows[row].own_row), high, row == DRAWN, row, table, c);
         }
@@ -416,23 +429,24 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
 // The table loop for each walk, index and number of cards drawn for every row: 0 for
 // the smaller rule, else the full rule's opening hand.
 using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-template <bool WALKING, bool SMALL>
-constexpr rows_builder BUILDERS[] = {build_rows_walking<WALKING, SMALL>, nullptr, nullptr,
-                                     build_rows_full<WALKING, SMALL, 3>, build_rows_full<WALKING, SMALL, 4>,
-                                     build_rows_full<WALKING, SMALL, 5>, build_rows_full<WALKING, SMALL, 6>,
-                                     build_rows_full<WALKING, SMALL, 7>};
+template <bool WALKING, int COUNTS>
+constexpr rows_builder BUILDERS[] = {build_rows_walking<WALKING, COUNTS>, nullptr, nullptr,
+                                     build_rows_full<WALKING, COUNTS, 3>, build_rows_full<WALKING, COUNTS, 4>,
+                                     build_rows_full<WALKING, COUNTS, 5>, build_rows_full<WALKING, COUNTS, 6>,
+                                     build_rows_full<WALKING, COUNTS, 7>};
 static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
 
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    // Kind sets and small codes (paths.hpp). Under the smaller rule row 2 draws 2
-    // cards; under the full rule, the opening hand.
-    const bool small = r.index == table_index::small_codes;
+    // Kind sets and small codes (paths.hpp), by walk and counts. Under the smaller rule
+    // row 2 draws 2 cards; under the full rule, the opening hand.
+    static constexpr const rows_builder* BY_COUNTS[2][4] = {
+        {nullptr, BUILDERS<false, 1>, BUILDERS<false, 2>, BUILDERS<false, 3>},
+        {nullptr, BUILDERS<true, 1>, BUILDERS<true, 2>, BUILDERS<true, 3>}};
+    static_assert(KIND_SET_COUNTS == 1, "kind sets follow the kinds held once");
     const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
-    const rows_builder* builders = w != nullptr ? (small ? BUILDERS<true, true> : BUILDERS<true, false>)
-                                                : (small ? BUILDERS<false, true> : BUILDERS<false, false>);
-    builders[drawn](r, in, table, from, to, w);
+    BY_COUNTS[w != nullptr ? 1 : 0][counts_of(r)][drawn](r, in, table, from, to, w);
 }
 
 }  // namespace engine::avx2
