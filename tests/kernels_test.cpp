@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -430,6 +431,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     int full_rule = 0;
     int full_rule_by_kind_sets = 0;
     int full_rule_by_small_codes = 0;
+    std::set<int> full_rule_openings;  // a table loop for each
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(40, 2027U)) games.push_back(g);
     // With either levels first, so that every set is checked on every table it builds.
@@ -446,6 +448,7 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         full_rule += full ? 1 : 0;
         full_rule_by_kind_sets += full && r.index == engine::table_index::kind_set ? 1 : 0;
         full_rule_by_small_codes += full && r.index == engine::table_index::small_codes ? 1 : 0;
+        if (full) full_rule_openings.insert(game.g.opening);
         const auto deck_size = static_cast<std::uint32_t>(game.g.size);
         for (std::uint32_t spread : {60U, 12U, 3U}) {
             for (std::uint64_t seed : {1ULL, 2ULL, 3ULL}) {
@@ -492,8 +495,9 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
     if ((k.tables & engine::reach::full_rule) != 0) {
         EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
         EXPECT_GE(full_rule_by_kind_sets, 2) << "games under the full rule looked up by their kind sets";
+        EXPECT_GE(full_rule_openings.size(), 3U) << "opening hands of games under the full rule";
         if ((k.tables & engine::reach::small_codes) != 0) {
-            EXPECT_GE(full_rule_by_small_codes, 2) << "games under the full rule looked up by their small codes";
+            EXPECT_GE(full_rule_by_small_codes, 4) << "games under the full rule looked up by their small codes";
         }
     }
     if ((k.tables & engine::reach::own_codes) != 0) {

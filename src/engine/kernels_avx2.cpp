@@ -231,7 +231,9 @@ ENGINE_INLINE __m256i levels_of(const __m256i (&held)[3], const small_code& code
 // Value T of the hands from 32 starts from c: their index up to it, and the new cards
 // up to it. With COUNTS above 1, the index is the levels of the game's small code
 // (kernels.hpp): a new card's kind bits, its kind's level bits, count it on in the
-// kinds held once, twice and three times, and each count flips the bits its code says.
+// kinds held once, twice and, with COUNTS 3, three times, and each count flips the
+// bits its code says. The kinds held through each value are kept for the full rule,
+// whose rows have codes of their own; the smaller rule's loop leaves them unread.
 template <int T, int COUNTS>
 ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code, chunk& ch) {
     const __m256i kind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T));
@@ -259,14 +261,14 @@ ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code
     }
 }
 
-// The constants of one row and of the hands of n cards.
-struct hand_size_tables {
+// The constants of one row, and of the hands of n cards it reads.
+struct row_tables {
     __m256i next_row;           // next_row_times_tile[row], in both halves
     __m256i own_row;            // the row itself, where a hand too long for the table leads
     __m256i lane_plus_longest;  // byte b: b + n + REPEATS, the end of a hand from b with REPEATS repeats
 };
 
-hand_size_tables hand_size_tables_of(const block_rules& r, int row, int n) {
+row_tables row_tables_of(const block_rules& r, int row, int n) {
     return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[row]))),
             _mm256_set1_epi8(static_cast<char>(row * TILE)), lanes_plus(n + REPEATS)};
 }
@@ -303,9 +305,8 @@ ENGINE_INLINE __m256i at_last_value(const hand_end& e, By_value v) {
     return _mm256_blendv_epi8(last, v(N - 1), e.out[0]);
 }
 
-// The entries of 32 starts from c in a row, from what the rows share of where their
-// hands end and the next rows, 32 bytes each: each entry's low byte and high byte,
-// side by side. The opening hand's row is also stored in rows AFTER_UNCOUNTED and
+// Stores the 32 entries from c in a row, given their low and high bytes, each entry's
+// two side by side. The opening hand's row is also stored in rows AFTER_UNCOUNTED and
 // AFTER_COUNTED, where a new trial begins.
 ENGINE_INLINE void store_entries(__m256i low, __m256i high, bool opening, int row, std::uint16_t* table, int c) {
     const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
@@ -339,7 +340,7 @@ ENGINE_INLINE __m256i high_bytes(const hand_end& e, __m256i first_tile) {
 // up to its last value, and next_row_times_tile[N][index] one shuffle away, a kind set
 // or a small code being 4 bits.
 template <int N>
-ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, __m256i lane, __m256i first_tile,
+ENGINE_INLINE void store_hand_size(const chunk& in, const row_tables& h, __m256i lane, __m256i first_tile,
                                    int opening, std::uint16_t* table, int c) {
     static_assert(KIND_SETS == 16, "a 16-byte table");
     const hand_end e = hand_end_of<N>(in, h.lane_plus_longest, lane);
@@ -352,12 +353,12 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const hand_size_tables& h, _
 // walk w for every 64 starts: up to two for each hand size of each 32. By kind sets,
 // or by small codes of COUNTS counts (counts_of).
 template <bool WALKING, int COUNTS>
-void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
-    hand_size_tables sizes[ROWS];
-    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = hand_size_tables_of(r, n, n);
+    row_tables sizes[ROWS];
+    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = row_tables_of(r, n, n);
     const __m256i lane = lanes_plus(0);
     const small_code code = small_code_of(r, 2);  // the same in every row
     // Value T of the hands from c, and then the entries of the hand size that needs no
@@ -393,18 +394,20 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
     constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
     walk mine = WALKING ? *w : walk{};
-    hand_size_tables rows[ROWS];
+    row_tables rows[ROWS];
     small_code codes[ROWS];
     for (int row = 2; row <= MAX_CARDS; ++row) {
-        rows[row] = hand_size_tables_of(r, row, DRAWN);
+        rows[row] = row_tables_of(r, row, DRAWN);
         codes[row] = small_code_of(r, row);
     }
     const __m256i lane = lanes_plus(0);
+    const __m256i lane_plus_longest = lanes_plus(DRAWN + REPEATS);
     const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
         chunk ch;
         ch.fresh[0] = _mm256_setzero_si256();
+        // The index that add_value works out by one code goes unread for small codes.
         (add_value<T, COUNTS>(in, c, codes[2], ch), ...);
-        const hand_end e = hand_end_of<DRAWN>(ch, rows[2].lane_plus_longest, lane);
+        const hand_end e = hand_end_of<DRAWN>(ch, lane_plus_longest, lane);
         const __m256i high = high_bytes(e, _mm256_set1_epi8(static_cast<char>(c / TILE)));
         __m256i kinds = _mm256_setzero_si256();  // kind sets: the hand's
         __m256i held[3] = {};                    // small codes: the kinds the hand holds once, twice and three times or more
@@ -419,6 +422,7 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
             if (WALKING && row - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
             const __m256i index = COUNTS > KIND_SET_COUNTS ? levels_of<COUNTS>(held, codes[row]) : kinds;
             const __m256i next_row = _mm256_shuffle_epi8(rows[row].next_row, index);
+            // The opening hand's row: under the full rule, the row of the cards drawn.
             store_entries(low_bytes(e, next_row, rows[row].own_row), high, row == DRAWN, row, table, c);
         }
     };
@@ -430,7 +434,7 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
 // the smaller rule, else the full rule's opening hand.
 using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
 template <bool WALKING, int COUNTS>
-constexpr rows_builder BUILDERS[] = {build_rows_walking<WALKING, COUNTS>, nullptr, nullptr,
+constexpr rows_builder BUILDERS[] = {build_rows_smaller<WALKING, COUNTS>, nullptr, nullptr,
                                      build_rows_full<WALKING, COUNTS, 3>, build_rows_full<WALKING, COUNTS, 4>,
                                      build_rows_full<WALKING, COUNTS, 5>, build_rows_full<WALKING, COUNTS, 6>,
                                      build_rows_full<WALKING, COUNTS, 7>};
