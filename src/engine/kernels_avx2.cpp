@@ -261,17 +261,19 @@ ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code
     }
 }
 
-// The constants of one row, and of the hands of n cards it reads.
+// The constants of one row.
 struct row_tables {
-    __m256i next_row;           // next_row_times_tile[row], in both halves
-    __m256i own_row;            // the row itself, where a hand too long for the table leads
-    __m256i lane_plus_longest;  // byte b: b + n + REPEATS, the end of a hand from b with REPEATS repeats
+    __m256i next_row;  // next_row_times_tile[row], in both halves
+    __m256i own_row;   // the row itself, where a hand too long for the table leads
 };
 
-row_tables row_tables_of(const block_rules& r, int row, int n) {
+row_tables row_tables_of(const block_rules& r, int row) {
     return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[row]))),
-            _mm256_set1_epi8(static_cast<char>(row * TILE)), lanes_plus(n + REPEATS)};
+            _mm256_set1_epi8(static_cast<char>(row * TILE))};
 }
+
+// Byte b: b + n + REPEATS, the end of a hand of n cards from b with REPEATS repeats.
+__m256i lanes_plus_longest(int n) { return lanes_plus(n + REPEATS); }
 
 // Where the hands of N cards from 32 starts end. The first N values always belong to
 // a hand of N; value N + k belongs to it too while fewer than N new cards came before
@@ -340,10 +342,10 @@ ENGINE_INLINE __m256i high_bytes(const hand_end& e, __m256i first_tile) {
 // up to its last value, and next_row_times_tile[N][index] one shuffle away, a kind set
 // or a small code being 4 bits.
 template <int N>
-ENGINE_INLINE void store_hand_size(const chunk& in, const row_tables& h, __m256i lane, __m256i first_tile,
-                                   int opening, std::uint16_t* table, int c) {
+ENGINE_INLINE void store_hand_size(const chunk& in, const row_tables& h, __m256i lane_plus_longest, __m256i lane,
+                                   __m256i first_tile, int opening, std::uint16_t* table, int c) {
     static_assert(KIND_SETS == 16, "a 16-byte table");
-    const hand_end e = hand_end_of<N>(in, h.lane_plus_longest, lane);
+    const hand_end e = hand_end_of<N>(in, lane_plus_longest, lane);
     const __m256i index = at_last_value<N>(e, [&](int t) { return in.upto[t]; });
     const __m256i next_row = _mm256_shuffle_epi8(h.next_row, index);
     store_entries(low_bytes(e, next_row, h.own_row), high_bytes(e, first_tile), N == opening, N, table, c);
@@ -358,7 +360,11 @@ void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_
     static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     row_tables sizes[ROWS];
-    for (int n = 2; n <= MAX_CARDS; ++n) sizes[n] = row_tables_of(r, n, n);
+    __m256i longest[ROWS];
+    for (int n = 2; n <= MAX_CARDS; ++n) {
+        sizes[n] = row_tables_of(r, n);
+        longest[n] = lanes_plus_longest(n);
+    }
     const __m256i lane = lanes_plus(0);
     const small_code code = small_code_of(r, 2);  // the same in every row
     // Value T of the hands from c, and then the entries of the hand size that needs no
@@ -369,7 +375,7 @@ void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_
         if constexpr (N >= 2) {
             if (WALKING && N - 2 < STEPS) step(mine);
             if (WALKING && N - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
-            store_hand_size<N>(ch, sizes[N], lane, first_tile, r.opening, table, c);
+            store_hand_size<N>(ch, sizes[N], longest[N], lane, first_tile, r.opening, table, c);
         }
     };
     // The entries of every row for the 32 starts from c, value by value.
@@ -397,11 +403,11 @@ void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* 
     row_tables rows[ROWS];
     small_code codes[ROWS];
     for (int row = 2; row <= MAX_CARDS; ++row) {
-        rows[row] = row_tables_of(r, row, DRAWN);
+        rows[row] = row_tables_of(r, row);
         codes[row] = small_code_of(r, row);
     }
     const __m256i lane = lanes_plus(0);
-    const __m256i lane_plus_longest = lanes_plus(DRAWN + REPEATS);
+    const __m256i lane_plus_longest = lanes_plus_longest(DRAWN);
     const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
         chunk ch;
         ch.fresh[0] = _mm256_setzero_si256();
