@@ -320,7 +320,7 @@ void check_generate_steps_a_walk(const engine::kernel_set& k) {
     const unsigned b = engine::state_of(engine::AFTER_COUNTED, 1);
     loop[a] = static_cast<std::uint16_t>(b);
     loop[b] = static_cast<std::uint16_t>(a);
-    const int steps = engine::BLOCK / 64 * k.steps.generate;
+    const int steps = engine::BLOCK / 64 * engine::GENERATE_STEPS;
     engine::walk walked{loop.data(), r.row_counts, a, 0};
     engine::lanes g = engine::lanes_of(1U);
     std::vector<std::uint8_t> pos(engine::BLOCK);
@@ -465,8 +465,8 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
                 // copy: as many steps as they promise, the same states and counts as stepping
                 // it alone.
                 const engine::walk start{expected_table.data(), r.row_counts, engine::state_of(r.opening, 0), 0};
-                const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * k.steps.scan;
-                const int rows_steps = (engine::BLOCK - 256) / 64 * k.steps.rows;
+                const int scan_steps = (engine::BLOCK + engine::LOOKAHEAD) / 64 * engine::SCAN_STEPS;
+                const int rows_steps = (engine::BLOCK - 256) / 64 * engine::ROWS_STEPS;
                 engine::walk alone = start;
                 for (int s = 0; s < scan_steps + rows_steps; ++s) engine::step(alone);
 

@@ -319,7 +319,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         s.high[j] = static_cast<std::uint32_t>(g.state[j] >> 32U);
     }
     for (int round = 0; round < count; round += LANES) {
-        walking.owe(WALK_STEPS.generate);
+        walking.owe(GENERATE_STEPS);
         walking.take_all();
         for (int j = 0; j < LANES; j += n) {
             store_positions(positions_of(by_size, values_of(s, j)), pos + round + j);
@@ -347,7 +347,7 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
     const bytes d;
     const int n = static_cast<int>(hn::Lanes(d));
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += n) {
-        walking.owe(steps_for(j, n, WALK_STEPS.scan));
+        walking.owe(steps_for(j, n, SCAN_STEPS));
         walking.take_all();
         const auto p = hn::LoadU(d, pos + j);
         hn::Store(lookup64(r.kind_bit, p), d, out.kind_bit + j);
@@ -630,7 +630,7 @@ void build_rows_of(const block_rules& r, const block_scan& in, std::uint16_t* ta
     const code_vectors code(r.code[2]);  // the code of every row, where one index serves them all
     const int lanes = static_cast<int>(hn::Lanes(bytes()));
     for (int c = from; c < to; c += lanes) {
-        walking.owe(steps_for(c, lanes, WALK_STEPS.rows));
+        walking.owe(steps_for(c, lanes, ROWS_STEPS));
         hands_from h;
         read_hands<BY, DRAWN>(in, c, code, h, walking);
         store_hands<BY, DRAWN>(r, h, table, c, walking);

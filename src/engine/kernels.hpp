@@ -163,19 +163,10 @@ struct walk {
 inline constexpr std::uint64_t ENDED = 1;
 inline constexpr std::uint64_t GOOD = std::uint64_t{1} << 32U;
 
-// Walk steps a kernel set takes for every 64 positions made, positions scanned and
-// table starts: about as many in all as a block's trials draw hands (5.07 a trial of
-// 25.86 values in the original game, 100 a block), where the kernels' own work hides
-// them. A step is a load that waits on the one before.
-struct walk_steps {
-    int generate;
-    int scan;
-    int rows;
-};
-inline constexpr walk_steps WALK_STEPS{1, 1, 12};
-// The tuned AVX-512 table loop does so little vector work that its steps take about
-// as long as its own work: two go with the values made instead (docs/engine.md).
-inline constexpr walk_steps AVX512_WALK_STEPS{2, 1, 10};
+// Walk steps the kernels take for every 64 positions made, positions scanned or starts.
+inline constexpr int GENERATE_STEPS = 1;
+inline constexpr int SCAN_STEPS = 1;
+inline constexpr int ROWS_STEPS = 12;
 
 // Counts the trials a walk ended by entering `entered` states of a row, as row_counts
 // says. Every count of a walk goes through here: each step's, the AVX-512 table's,
@@ -261,7 +252,6 @@ struct kernel_set {
     // shuffle, when they decide it (docs/engine.md). The kind-set-only sets, which
     // build neither, ask for small codes as their instruction sets' others do.
     table_index levels_first;
-    walk_steps steps;  // the walk steps its kernels take
 };
 
 // The reach bits a kernel set needs to build the table of rules prepared for a game.

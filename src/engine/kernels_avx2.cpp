@@ -119,7 +119,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
         for (int v = 0; v < GROUP / 8; ++v) group[v] = load_halves(g.state + first + 8 * v);
         for (int round = 0; round < count; round += LANES) {
             // The walk's steps go with the first group.
-            for (int s = 0; w != nullptr && first == 0 && s < WALK_STEPS.generate; ++s) step(mine);
+            for (int s = 0; w != nullptr && first == 0 && s < GENERATE_STEPS; ++s) step(mine);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first), next_positions(group, by, size));
         }
         for (int v = 0; v < GROUP / 8; ++v) store_halves(group[v], g.state + first + 8 * v);
@@ -158,8 +158,8 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
         before = bits;
     }
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 32) {
-        // WALK_STEPS.scan for every 64 positions, shared between their two halves.
-        const int steps = j % 64 == 0 ? (WALK_STEPS.scan + 1) / 2 : WALK_STEPS.scan / 2;
+        // SCAN_STEPS for every 64 positions, shared between their two halves.
+        const int steps = j % 64 == 0 ? (SCAN_STEPS + 1) / 2 : SCAN_STEPS / 2;
         for (int s = 0; w != nullptr && s < steps; ++s) step(mine);
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + j));
         const __m256i bit = _mm256_xor_si256(
@@ -351,13 +351,13 @@ ENGINE_INLINE void store_hand_size(const chunk& in, const row_tables& h, __m256i
     store_entries(low_bytes(e, next_row, h.own_row), high_bytes(e, first_tile), N == opening, N, table, c);
 }
 
-// The table rows under the smaller rule; with WALKING, also WALK_STEPS.rows steps of
-// the walk w for every 64 starts: up to two for each hand size of each 32. By kind
-// sets, or by small codes of COUNTS counts (counts_of).
+// The table rows under the smaller rule; with WALKING, also ROWS_STEPS steps of the
+// walk w for every 64 starts: up to two for each hand size of each 32. By kind sets,
+// or by small codes of COUNTS counts (counts_of).
 template <bool WALKING, int COUNTS>
 void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    constexpr int STEPS = WALK_STEPS.rows / 2;  // for each 32 starts
-    static_assert(WALK_STEPS.rows % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
     walk mine = WALKING ? *w : walk{};
     row_tables sizes[ROWS];
     __m256i longest[ROWS];
@@ -394,11 +394,11 @@ void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_
 // size, DRAWN cards, and looks it up in its own rules: by the kinds the hand holds,
 // or by the levels of the row's own small code (COUNTS, counts_of). Where the hand ends, and the
 // kinds it holds once, twice and three times, are worked out once for every row.
-// With WALKING, the walk's WALK_STEPS.rows steps for every 64 starts go with the rows.
+// With WALKING, the walk's ROWS_STEPS steps for every 64 starts go with the rows.
 template <bool WALKING, int COUNTS, int DRAWN>
 void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    constexpr int STEPS = WALK_STEPS.rows / 2;  // for each 32 starts
-    static_assert(WALK_STEPS.rows % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
     walk mine = WALKING ? *w : walk{};
     row_tables rows[ROWS];
     small_code codes[ROWS];

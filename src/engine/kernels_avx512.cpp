@@ -3,8 +3,6 @@
 // of kernels.cpp, which remain the reference these are tested against.
 #include <immintrin.h>
 
-#include <cstddef>
-
 // g++ 12 warns of "uninitialized" placeholders inside its own AVX-512 headers
 // (GCC bug 105593); the warning says nothing of this file.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -112,7 +110,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const size_divisor size = size_divisor_of(r);
     walk mine = w != nullptr ? *w : walk{};
     for (int round = 0; round < count; round += LANES) {
-        for (int s = 0; w != nullptr && s < AVX512_WALK_STEPS.generate; ++s) step(mine);
+        for (int s = 0; w != nullptr && s < GENERATE_STEPS; ++s) step(mine);
         // 32 values at a time, from four vectors of states.
         for (int v = 0; v < VECTORS; v += 4) {
             const __m512i first = next_values(state[v], state[v + 1], by);
@@ -141,7 +139,7 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
     walk mine = w != nullptr ? *w : walk{};
     const __m512i kind_of = _mm512_loadu_si512(r.kind_bit);
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += 64) {
-        for (int s = 0; w != nullptr && s < AVX512_WALK_STEPS.scan; ++s) step(mine);
+        for (int s = 0; w != nullptr && s < SCAN_STEPS; ++s) step(mine);
         const __m512i p = _mm512_loadu_si512(pos + j);
         _mm512_store_si512(out.kind_bit + j, _mm512_permutexvar_epi8(p, kind_of));
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
@@ -280,7 +278,7 @@ ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, c
     const __m512i tile_high = _mm512_add_epi8(k.tile_of[1], first_tile);
     ENGINE_UNROLL
     for (int row = 2; row <= MAX_CARDS; ++row) {
-        if (row - 2 < AVX512_WALK_STEPS.rows - HAND_VALUES) step_on();
+        if (row - 2 < ROWS_STEPS - HAND_VALUES) step_on();
         const int n = DRAWN != 0 ? DRAWN : row;
         // The next state of a hand ending x values past the chunk's start: its tile
         // in the high byte, the next row and x within its tile in the low byte. A
@@ -315,16 +313,15 @@ ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, c
     }
 }
 
-// The table rows; with WALKING, also AVX512_WALK_STEPS.rows steps of the walk w for
-// every 64 starts: one for each of their first ten values, the rest among the hand
-// sizes.
+// The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
+// starts: one for each of their first ten values, the rest among the hand sizes.
 template <bool WALKING, bool LEVELS, int DRAWN>
 void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
-    static_assert(AVX512_WALK_STEPS.rows >= HAND_VALUES && AVX512_WALK_STEPS.rows <= HAND_VALUES + MAX_CARDS - 1,
+    static_assert(ROWS_STEPS >= HAND_VALUES && ROWS_STEPS <= HAND_VALUES + MAX_CARDS - 1,
                   "a walk step for each value and some of the hand sizes");
     walk mine = WALKING ? *w : walk{};
     // The states the walk enters, counted together at the end rather than one by one.
-    alignas(64) std::uint16_t trail[std::size_t{AVX512_WALK_STEPS.rows} * BLOCK / 64 + 32];
+    alignas(64) std::uint16_t trail[ROWS_STEPS * BLOCK / 64 + 32];
     int trailed = 0;
     const auto step_on = [&] {
         if constexpr (WALKING) {

@@ -16,7 +16,7 @@ namespace engine {
 // The plain loops, which no path runs: the reference every other kernel set is tested against.
 inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::positions, reference::scan,
                                               reference::build_rows, reach::every_table,
-                                              table_index::small_codes, WALK_STEPS};
+                                              table_index::small_codes};
 
 // Tables by kind counts are left to the plain loop where a gather of 8 lanes, or
 // none, makes them slower than it (docs/engine.md). Those sets are compiled from the
@@ -28,7 +28,7 @@ inline constexpr unsigned BUT_KIND_COUNTS = reach::every_table & ~reach::kind_co
 #ifdef ENGINE_HAS_AVX512
 inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows,
                                           reach::kind_sets | reach::counts_to_3 | reach::full_rule,
-                                          table_index::counts_to_3, AVX512_WALK_STEPS};
+                                          table_index::counts_to_3};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
@@ -36,7 +36,7 @@ inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #ifdef ENGINE_HAS_AVX2
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
                                         reach::kind_sets | reach::small_codes | reach::full_rule,
-                                        table_index::small_codes, WALK_STEPS};
+                                        table_index::small_codes};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
@@ -44,7 +44,7 @@ inline constexpr const kernel_set* AVX2_BUILT = nullptr;
 #ifdef ENGINE_HAS_AVX512_HWY
 inline constexpr kernel_set AVX512_HWY_KERNELS{avx512_hwy::generate, avx512_hwy::positions, avx512_hwy::scan,
                                                avx512_hwy::build_rows, reach::every_table,
-                                               table_index::counts_to_3, WALK_STEPS};
+                                               table_index::counts_to_3};
 inline constexpr const kernel_set* AVX512_HWY_BUILT = &AVX512_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
@@ -52,14 +52,14 @@ inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
 #ifdef ENGINE_HAS_AVX2_HWY
 inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
                                              avx2_hwy::build_rows, BUT_KIND_COUNTS,
-                                             table_index::small_codes, WALK_STEPS};
+                                             table_index::small_codes};
 inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
 inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, BUT_KIND_COUNTS,
-                                         table_index::counts_to_3, WALK_STEPS};
+                                         table_index::counts_to_3};
 inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 #else
 inline constexpr const kernel_set* NEON_BUILT = nullptr;
@@ -69,7 +69,7 @@ inline constexpr const kernel_set* NEON_BUILT = nullptr;
 // in WebAssembly (docs/engine.md), so the module does not carry their tables.
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
                                             wasm128::build_rows, reach::kind_sets,
-                                            table_index::small_codes, WALK_STEPS};
+                                            table_index::small_codes};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
 inline constexpr const kernel_set* WASM128_BUILT = nullptr;
