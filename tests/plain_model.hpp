@@ -3,7 +3,6 @@
 // every value, and the cards a player keeps found by trying every choice of them.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -73,13 +72,20 @@ inline bool chosen_meet(const game& g, const condition& cond, const cards& c, co
 }
 
 // Good: some `keep` of the hand's cards meet one of the conditions. Every choice of
-// `keep` cards is tried.
+// `keep` cards is tried: the numbers below 2^size with `keep` bits set, in increasing
+// order, each found from the one before (the lowest run of ones moves up by one, its
+// other ones drop to the bottom).
 inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep) {
-    for (unsigned chosen = 0; chosen < (1U << h.size); ++chosen) {
-        if (std::popcount(chosen) != keep) continue;
+    const unsigned every = 1U << h.size;
+    unsigned chosen = (1U << keep) - 1U;
+    while (chosen < every) {
         for (int k = 0; k < g.condition_count; ++k) {
             if (chosen_meet(g, g.conditions[k], c, h, chosen)) return true;
         }
+        if (chosen == 0) break;  // keeping no card: the one choice
+        const unsigned lowest = chosen & (~chosen + 1U);
+        const unsigned ripple = chosen + lowest;
+        chosen = ripple | (((ripple ^ chosen) >> 2U) / lowest);
     }
     return false;
 }
