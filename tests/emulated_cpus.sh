@@ -38,8 +38,12 @@ for program in "$build/handsim" "$build/handsim-exact" "$tests"; do
     fi
 done
 
-# The engine's tests and the kernels' tests.
+# The engine's tests and the kernels' tests, split among the machine's cores. Emulated,
+# the slowest of them takes about a minute on a quiet machine, so the watchdog's limit
+# is five minutes here, not one: still short of what a loop that never ends takes.
 filter='Engine.*:Paths/EnginePath.*:Kernels.*:InstructionSets/FastKernels.*'
+export HANDSIM_TEST_SECONDS=${HANDSIM_TEST_SECONDS:-300}
+shards=$(nproc)
 
 # Runs the tests under a processor model; checks that every test whose path is among
 # the skipped (a regular expression) was skipped and every other one passed, and that
@@ -47,9 +51,20 @@ filter='Engine.*:Paths/EnginePath.*:Kernels.*:InstructionSets/FastKernels.*'
 check_model() {
     local model=$1 skipped=$2 chosen=$3
     echo "== -cpu $model: tests pass, ${skipped//|/ and } skipped, the engine chooses $chosen"
-    local xml="$dir/$model.xml"
-    if ! qemu-x86_64 -cpu "$model" "$tests" --gtest_filter="$filter" --gtest_output="xml:$xml" >"$dir/$model.log" 2>&1; then
-        cat "$dir/$model.log"
+    local shard pids=() failed=0
+    for ((shard = 0; shard < shards; shard++)); do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+            qemu-x86_64 -cpu "$model" "$tests" --gtest_filter="$filter" --gtest_output="xml:$dir/$model.$shard.xml" \
+            >"$dir/$model.$shard.log" 2>&1 &
+        pids+=($!)
+    done
+    for shard in "${!pids[@]}"; do
+        if ! wait "${pids[shard]}"; then
+            cat "$dir/$model.$shard.log"
+            failed=1
+        fi
+    done
+    if ((failed)); then
         fail "-cpu $model: the tests failed"
         return
     fi
@@ -61,7 +76,7 @@ check_model() {
         else
             [[ $result == completed ]] || fail "-cpu $model: $name: $result, not run"
         fi
-    done < <(sed -n 's/.*<testcase name="\([^"]*\)".* result="\([a-z]*\)".*/\1\t\2/p' "$xml")
+    done < <(sed -n 's/.*<testcase name="\([^"]*\)".* result="\([a-z]*\)".*/\1\t\2/p' "$dir/$model".*.xml)
     ((cases >= 20)) || fail "-cpu $model: only $cases tests ran"
     local version
     version=$(qemu-x86_64 -cpu "$model" "$build/handsim-exact" --version 2>&1) || fail "-cpu $model: --version failed"
