@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 echo "== AArch64: cross-built"
 cmake -S . -B "$build" --toolchain cmake/aarch64-linux-gnu.cmake -DHANDSIM_WERROR=ON
-cmake --build "$build" -j2
+cmake --build "$build" -j"$(nproc)"
 tests=$build/tests/handsim_tests
 for program in "$build/handsim" "$build/handsim-exact" "$tests"; do
     machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
@@ -27,7 +27,7 @@ done
 ((failures == 0)) || exit 1
 
 echo "== AArch64: every test, under QEMU"
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 echo "== AArch64: the neon path's engine and kernel tests run and pass"
 filter='Engine.*:Paths/EnginePath.*:Kernels.*:InstructionSets/FastKernels.*'
