@@ -28,19 +28,19 @@ constexpr game OTHER_GAME = needing({4, 4, 8}, 2, 40, 6);
 // groups, 100 cards, 3 acceptable hands, the full rule down to 1, so that every
 // number of cards kept is judged).
 const std::vector<std::string> COMMON_QUESTION = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
-                                                  "A>=1 B>=1 res>=2"};
+                                                  "A>=1 B>=1 res>=2", "--keep", "2"};
 inline std::vector<std::string> with(std::vector<std::string> options, const std::vector<std::string>& more) {
     options.insert(options.end(), more.begin(), more.end());
     return options;
 }
 const std::vector<std::string> FULL_RULE = with(COMMON_QUESTION, {"--redraw", "full", "--down-to", "5"});
 const std::vector<std::string> EXACTLY_THREE = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good",
-                                                "A>=1 B>=1 res=3"};
+                                                "A>=1 B>=1 res=3", "--keep", "2"};
 // Exactly 1 of each of three groups, or 3 of one and one of each other: levels of
 // 3 + 3 + 3 + 1 bits, which the engine looks up by kind counts.
 const std::vector<std::string> THREE_GROUPS = {"--group", "A=12", "--group", "B=12", "--group", "C=12",
                                                "--good", "A=1 B=1 C=1", "--good", "A=3 B>=1 C>=1",
-                                               "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"};
+                                               "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3", "--keep", "2"};
 const std::vector<std::string> SLOWEST_EXACT = {
     "--deck", "100", "--group", "a=1", "--group", "b=2", "--group", "c=3", "--group", "d=5", "--group", "e=8",
     "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",

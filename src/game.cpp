@@ -60,9 +60,20 @@ game_problem problem_with(const game& g) {
     }
     if (g.size < 0) return {"deck", -1, "a count of cards cannot be negative"};
     if (g.size > MAX_DECK) return {"deck", -1, "a deck holds at most " + cards(MAX_DECK)};
-    if (g.size < named_cards(g)) {
-        return {"deck", -1, "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +
-                                " of the groups and the redraw cards"};
+    // Cards beyond the deck are blamed on what a player would mend: the group that does
+    // not fit beside the ones before it, else the redraw cards.
+    int in_groups = 0;
+    for (int i = 0; i < g.group_count; ++i) {
+        in_groups += g.groups[i].cards;
+        if (in_groups <= g.size) continue;
+        const int room = g.size - (in_groups - g.groups[i].cards);
+        if (room == g.size) return {"group", i, "a deck of " + cards(g.size) + " cannot hold " + cards(g.groups[i].cards)};
+        return {"group", i, "a deck of " + cards(g.size) + " has room for " + cards(room) + " beside the groups before, not " +
+                                std::to_string(g.groups[i].cards)};
+    }
+    if (in_groups + g.redraw_cards > g.size) {
+        return {"redraw-cards", -1, "a deck of " + cards(g.size) + " with " + cards(in_groups) + " in its groups has room for " +
+                                        cards(g.size - in_groups) + " to redraw, not " + std::to_string(g.redraw_cards)};
     }
     if (g.size < g.opening) return {"deck", -1, "a deck of " + cards(g.size) + " cannot deal an opening hand of " + cards(g.opening)};
     if (g.rule != redraw_rule::smaller && g.rule != redraw_rule::full) return {"redraw", -1, "the rule is smaller or full"};

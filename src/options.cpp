@@ -1,6 +1,7 @@
 #include "options.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -22,6 +23,42 @@ constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
 };
+
+// The edits (a character added, removed or changed) that turn a into b.
+std::size_t edits_between(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "not expected: --grup; did you mean --group?": the known option nearest to one
+// that is not, where it is near (two edits at most, fewer than half its letters).
+std::string not_expected(const std::string& arg, const std::string& name) {
+    std::string nearest;
+    std::size_t fewest = 3;
+    const auto consider = [&](const std::string& known) {
+        const std::size_t edits = edits_between(name, known);
+        if (edits < fewest && 2 * edits < known.size()) {
+            fewest = edits;
+            nearest = known;
+        }
+    };
+    if (!name.empty()) {
+        for (const valued_option& v : VALUED) consider(v.name);
+        consider("help");
+        consider("version");
+    }
+    return "not expected: " + arg + (nearest.empty() ? "" : "; did you mean --" + nearest + "?");
+}
 
 // A whole number as a player types it: decimal digits, a minus sign first at most.
 // Anything else (an empty value, spaces, a fraction, hex) is not.
@@ -107,10 +144,26 @@ option_problem read_groups(const std::vector<std::string>& texts, game& g) {
     return {};
 }
 
+// Terms as a player may type them, with spaces around a relation ("lands >= 2",
+// "A = 1"), closed up into one word each: "lands>=2", "A=1".
+std::string closed_up(const std::string& text) {
+    const auto relation = [](char c) { return c == '<' || c == '>' || c == '='; };
+    std::string out;
+    for (const char c : text) {
+        if (relation(c)) {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+        } else if (c == ' ' && !out.empty() && relation(out.back())) {
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 // Reads one --good's terms into a condition on the game's groups.
 option_problem read_condition(const std::string& text, int index, const game& g, condition& c) {
     c = one_of_each(0);
-    const std::vector<std::string> terms = split(text, " ,");
+    const std::vector<std::string> terms = split(closed_up(text), " ,");
     if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1"};
     for (const std::string& term : terms) {
         const std::size_t sign = term.find_first_of("<>=");
@@ -154,9 +207,30 @@ option_problem read_game(const given& options, game& g) {
         if (option_problem p = read_need(options.at("need")[0], g); !p.message.empty()) return p;
     } else if (options.count("group") != 0) {
         if (option_problem p = read_groups(options.at("group"), g); !p.message.empty()) return p;
+        // A player who names their own groups has no redraw cards unless they say so.
+        g.redraw_cards = 0;
     }
-    // The groups first: a condition names groups that must be rightly named.
-    if (const game_problem p = problem_with(g); p.field == "group") return {by_need ? "need" : "group", by_need ? -1 : p.index, p.message};
+    for (const auto& [name, field] : {std::pair{"keep", &g.redraw_cards}, {"deck", &g.size}, {"hand", &g.opening},
+                                      {"down-to", &g.down_to}}) {
+        if (option_problem p = read_count(options, name, *field); !p.message.empty()) return p;
+    }
+    // Cards beyond the deck are blamed on the group that does not fit or on the redraw
+    // cards, as problem_with says, where the player gave them; else on the deck.
+    const bool groups_given = by_need || options.count("group") != 0;
+    const auto blamed = [&](const game_problem& p) -> option_problem {
+        const bool beyond_deck = p.field == "group" ? !groups_given
+                                                    : p.field == "redraw-cards" && options.count("keep") == 0 &&
+                                                          named_cards(g) > g.size;
+        if (beyond_deck && (options.count("deck") != 0 || !groups_given)) {
+            return {"deck", -1, "a deck of " + std::to_string(g.size) + " cards cannot hold the " +
+                                    std::to_string(named_cards(g)) + " cards of the groups and the redraw cards"};
+        }
+        if (p.field == "group" || beyond_deck) return {by_need ? "need" : "group", by_need || beyond_deck ? -1 : p.index, p.message};
+        if (p.field == "redraw-cards") return {"keep", -1, p.message};
+        return {p.field, p.index, p.message};
+    };
+    // The groups before the acceptable hands, whose terms name groups that must be rightly named.
+    if (const game_problem p = problem_with(g); p.field == "group") return blamed(p);
     if (options.count("good") != 0) {
         const std::vector<std::string>& conditions = options.at("good");
         if (conditions.size() > MAX_CONDITIONS) {
@@ -170,25 +244,18 @@ option_problem read_game(const given& options, game& g) {
             }
         }
     }
-    for (const auto& [name, field] : {std::pair{"keep", &g.redraw_cards}, {"deck", &g.size}, {"hand", &g.opening},
-                                      {"down-to", &g.down_to}}) {
-        if (option_problem p = read_count(options, name, *field); !p.message.empty()) return p;
-    }
     if (const auto found = options.find("redraw"); found != options.end()) {
-        const std::string& rule = found->second[0];
+        std::string rule = found->second[0];
+        std::transform(rule.begin(), rule.end(), rule.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (rule == "smaller") {
             g.rule = redraw_rule::smaller;
         } else if (rule == "full") {
             g.rule = redraw_rule::full;
         } else {
-            return {"redraw", -1, "'" + rule + "' is not a redraw rule: smaller or full"};
+            return {"redraw", -1, "'" + found->second[0] + "' is not a redraw rule: smaller or full"};
         }
     }
-    if (const game_problem p = problem_with(g); !p.message.empty()) {
-        if (p.field == "group" && by_need) return {"need", -1, p.message};
-        if (p.field == "redraw-cards") return {"keep", -1, p.message};
-        return {p.field, p.index, p.message};
-    }
+    if (const game_problem p = problem_with(g); !p.message.empty()) return blamed(p);
     return {};
 }
 
@@ -298,7 +365,7 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
             if (name == v.name) known = &v;
         }
         if (known == nullptr) {
-            if (out.problem.message.empty()) out.problem = {"", -1, "not expected: " + arg};
+            if (out.problem.message.empty()) out.problem = {"", -1, not_expected(arg, name)};
             continue;
         }
         std::string value;
@@ -357,7 +424,8 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
             for (int k = 0; k < g.condition_count; ++k) add("good", terms_of(g, g.conditions[k]));
         }
     }
-    if (g.redraw_cards != original.redraw_cards) add("keep", std::to_string(g.redraw_cards));
+    // Redraw cards default to the original game's with --need, to none with --group.
+    if (g.redraw_cards != (by_need ? original.redraw_cards : 0)) add("keep", std::to_string(g.redraw_cards));
     if (g.size != original.size) add("deck", std::to_string(g.size));
     if (g.opening != original.opening) add("hand", std::to_string(g.opening));
     if (g.rule != original.rule) add("redraw", g.rule == redraw_rule::full ? "full" : "smaller");
@@ -385,12 +453,13 @@ std::string options_help(const std::string& program) {
            "                          in the order given. NAME: letters, digits, - and _, from a letter.\n"
            "  --good TERMS            An acceptable hand; repeat for each (any of them will do). TERMS,\n"
            "                          separated by spaces or commas: NAME>=a (at least a cards of NAME),\n"
-           "                          NAME<=b (at most b) or NAME=c (exactly c); a group not named is free.\n"
+           "                          NAME<=b (at most b) or NAME=c (exactly c), spaces around the\n"
+           "                          relation allowed (\"lands >= 2\"); a group not named is free.\n"
            "                          Default: at least one card of every group.\n"
            "  --need A[,B[,C]]        Shorthand for 1 to 3 groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"
            "  --keep K                Redraw cards: a failed hand holding one is redrawn without losing a\n"
-           "                          card. Default: 2.\n"
+           "                          card. Default: 2 for the original game and --need, 0 with --group.\n"
            "  --deck N                Cards in the deck, at most " + deck + "; the cards not in a group and not\n"
            "                          redraw cards are other cards. Default: 60.\n"
            "  --hand H                Cards in the opening hand, 3 to 7. Default: 7.\n"

@@ -52,7 +52,7 @@ TEST(Engine, EachPathsOthersTryTheSameLevelsFirst) {
 // that builds such tables, and on the plain loop wherever else it is asked for.
 TEST_P(EnginePath, RunsGamesOfKindCountsOnAvx512OrThePlainLoop) {
     const game three_groups = game_of({"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1",
-                                       "--good", "A=3 B>=1 C>=1", "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"});
+                                       "--good", "A=3 B>=1 C>=1", "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3", "--keep", "2"});
     const bool avx512 = GetParam() == engine::path::avx512 || GetParam() == engine::path::avx512_hwy;
     const engine::outcome got = engine::count_good(GetParam(), three_groups, 5U, 2000);
     EXPECT_EQ(got.ran, avx512 ? engine::path::avx512_hwy : engine::path::portable);
@@ -65,7 +65,7 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryTrialCountUpToSeveralBlocks) {
     // every 3-card hand is good holds about 170, more than the kernels' steps in a
     // block end (113): there the driver must take over before the kernels' steps can
     // reach the last trial.
-    const game every_hand_good = game_of({"--group", "A=8", "--good", "A>=0", "--hand", "3", "--deck", "61"});
+    const game every_hand_good = game_of({"--group", "A=8", "--good", "A>=0", "--hand", "3", "--deck", "61", "--keep", "2"});
     for (const game& g : {ORIGINAL_GAME, every_hand_good}) {
         for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
             for (int trials = 0; trials <= 300; ++trials) {

@@ -146,7 +146,7 @@ check 0 '^  deck +100 cards$'                       --deck 100
 check 0 '^  group +100 all cards$'                  --deck 100 --group all=100 --keep 0
 check 2 '^handsim-exact: --group: a deck holds at most 100 cards' --deck 100 --group all=101 --keep 0
 check 0 '^  group +60 kind-1 cards$'                --need 60 --keep 0
-check 2 '^handsim-exact: --deck: .*cannot hold the 61 cards' --need 61 --keep 0
+check 2 '^handsim-exact: --need: a deck of 60 cards cannot hold 61 cards$' --need 61 --keep 0
 check 0 '^  groups +1 a, 1 b, 1 c, 1 d, 1 e and 1 f cards$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1
 check 2 '^handsim-exact: --group: a game has 1 to 6 groups, not 7$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --group g=1
 check 0 '^  group +1 abcdefghijklmnop card$'    --group abcdefghijklmnop=1
@@ -185,7 +185,28 @@ check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller or full"
 check 2 '^handsim-exact: --redraw: given more than once' --redraw full --redraw full
 check 2 '^handsim-exact: --down-to: a value is missing' --down-to
 check 2 "^handsim-exact: --keep: .*never end"      --group A=0 --keep 54 --redraw full
-check 2 '^handsim-exact: --deck: a deck of 10 cards cannot hold the 12 cards' --deck 10 --group A=6 --group B=6 --keep 0
+check 2 '^handsim-exact: --group: a deck of 10 cards has room for 4 cards beside the groups before, not 6$' --deck 10 --group A=6 --group B=6
+# Cards beyond the deck are blamed on what the player gave and would mend: the group
+# that does not fit, the redraw cards, else the deck.
+check 2 '^handsim-exact: --group: a deck of 40 cards cannot hold 41 cards$' --deck 40 --group lands=41
+check 2 '^handsim-exact: --keep: a deck of 60 cards with 22 cards in its groups has room for 38 cards to redraw, not 50$' --group A=8 --group B=4 --group C=10 --keep 50
+check 2 '^handsim-exact: --keep: a deck of 60 cards with 22 cards in its groups has room for 38 cards to redraw, not 50$' --keep 50
+check 2 '^handsim-exact: --deck: a deck of 23 cards cannot hold the 24 cards of the groups and the redraw cards$' --deck 23
+check 2 '^handsim-exact: --need: a deck of 60 cards with 59 cards in its groups has room for 1 card to redraw, not 2$' --need 59
+# Redraw cards: the original game's 2 with --need, none with --group unless given.
+check 0 '^  redraw cards   2 cards: '           --need 8,4
+check 0 '^  redraw cards   0 cards: '           --group A=8
+check 0 '^  redraw cards   2 cards: '           --group A=8 --keep 2
+check 0 '^ +card\. Default: 2 for the original game and --need, 0 with --group\.$' --help
+# Spellings a player types: spaces around a relation, a rule in any case.
+check 0 '^  good hand +2 to 4 lands$'             --deck 40 --group lands=17 --good "lands >= 2 lands<= 4"
+check 0 '^  good hand +exactly 1 A$'              --group A=8 --good "A = 1"
+check 0 '^  redraw rule +full: '                  --redraw Full
+check 0 '^  redraw rule +smaller: '               --redraw SMALLER
+# An unknown option names the nearest one, when one is near.
+check 2 '^handsim-exact: not expected: --grup; did you mean --group\?$' --grup lands=17
+check 2 '^handsim-exact: not expected: --tirals; did you mean --trials\?$' --tirals 1000
+check 2 '^handsim-exact: not expected: --bogus$'  --bogus
 check 2 '^handsim-exact: --deck: .*opening hand of 7 cards' --deck 6 --group A=1 --keep 0
 
 ((failures == 0)) || exit 1

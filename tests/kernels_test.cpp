@@ -74,58 +74,58 @@ TEST(Rules, HoldTheGamesTheirTablesDecide) {
     const row rows[] = {
         {{}, true},
         {{"--need", "8,4"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1 B<=0"}, true},     // none of B: a kind set decides it
-        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1", "--good", "B>=1"}, true},  // either kind
-        {{"--group", "A=8", "--group", "B=8", "--group", "C=8", "--good", "A=0 B=0 C=0"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1 B<=0", "--keep", "2"}, true},     // none of B: a kind set decides it
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=1", "--good", "B>=1", "--keep", "2"}, true},  // either kind
+        {{"--group", "A=8", "--group", "B=8", "--group", "C=8", "--good", "A=0 B=0 C=0", "--keep", "2"}, true},
         {{"--down-to", "4"}, true},
         {{"--deck", "64", "--need", "8,4,10"}, true},
         // Levels: counts up to 3.
-        {{"--group", "A=8", "--group", "B=8", "--good", "A>=2"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=3"}, true},
-        {{"--group", "A=8", "--good", "A<=1"}, true},
-        {{"--group", "A=8", "--good", "A=1"}, true},
-        {{"--group", "A=20", "--group", "B=8", "--good", "A=2 B<=2", "--good", "B>=3"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--good", "A>=2", "--keep", "2"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=3", "--keep", "2"}, true},
+        {{"--group", "A=8", "--good", "A<=1", "--keep", "2"}, true},
+        {{"--group", "A=8", "--good", "A=1", "--keep", "2"}, true},
+        {{"--group", "A=20", "--group", "B=8", "--good", "A=2 B<=2", "--good", "B>=3", "--keep", "2"}, true},
         {{"--redraw", "full"}, true},
         {{"--redraw", "full", "--down-to", "3", "--hand", "6"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2", "--redraw", "full"}, true},
-        {{"--group", "A=20", "--good", "A<=2"}, true},  // the smaller rule keeps every card drawn
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2", "--redraw", "full", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A<=2", "--keep", "2"}, true},  // the smaller rule keeps every card drawn
         // Levels of a code of the game's own: counts of 4.
-        {{"--group", "A=20", "--good", "A>=4"}, true},
-        {{"--group", "A=20", "--good", "A<=3"}, true},
-        {{"--group", "A=20", "--good", "A=3"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2 R<=3"}, true},
-        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A=1 B<=3 R=3", "--good", "R>=4"}, true},
-        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "6"}, true},  // counts 2, 3 and 4
+        {{"--group", "A=20", "--good", "A>=4", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A<=3", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A=3", "--keep", "2"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A>=1 B>=1 R>=2 R<=3", "--keep", "2"}, true},
+        {{"--group", "A=8", "--group", "B=8", "--group", "R=20", "--good", "A=1 B<=3 R=3", "--good", "R>=4", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "6", "--keep", "2"}, true},  // counts 2, 3 and 4
         // The full rule puts back cards past a most: each row has its own counts
         // (kernels.hpp), one past the most for each card put back.
-        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, true},
-        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "4"}, true},
-        {{"--group", "A=20", "--good", "A<=3", "--redraw", "full"}, true},
-        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5"}, true},
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "6"}, true},
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "4", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A<=3", "--redraw", "full", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A=2", "--redraw", "full", "--down-to", "5", "--keep", "2"}, true},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "6", "--keep", "2"}, true},
         // Two groups past their mosts together: with 3 cards put back, A 0 to 3 past
         // its most and B as many, 4 counts each, 3 bits each; with the redraw cards' 1, 7.
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, true},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4", "--keep", "2"}, true},
         // With a third group that needs a bit, 8: by kind counts.
         {{"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
-          "--down-to", "4"},
+          "--down-to", "4", "--keep", "2"},
          true},
-        {{"--group", "A=20", "--good", "A>=5"}, true},
-        {{"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1"}, true},
+        {{"--group", "A=20", "--good", "A>=5", "--keep", "2"}, true},
+        {{"--group", "lands=24", "--group", "A=8", "--good", "lands>=2 lands<=4 A>=1", "--keep", "2"}, true},
         // Four counts of one group: 3 bits.
-        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, true},
-        {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--good", "A>=6"}, true},  // counts 1, 2, 3, 4 and 6
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--keep", "2"}, true},
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--good", "A>=6", "--keep", "2"}, true},  // counts 1, 2, 3, 4 and 6
         // Four counts of each of two groups and the redraw cards' one count: 3 + 3 + 1 bits.
-        {{"--group", "A=20", "--group", "B=20", "--good", "A=1 B=1", "--good", "A=3 B=3"}, true},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A=1 B=1", "--good", "A=3 B=3", "--keep", "2"}, true},
         // Of each of three groups: 9 bits, by kind counts.
         {{"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1", "--good", "A=3 B>=1 C>=1",
-          "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3"},
+          "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3", "--keep", "2"},
          true},
         {{"--down-to", "2"}, false},   // the last hand, of one card, is a row the table lacks
         {{"--redraw", "full", "--down-to", "2"}, false},
         {{"--down-to", "1"}, false},
         {{"--deck", "65"}, false},     // positions past 63
-        {{"--group", "A=1", "--group", "B=1", "--group", "C=1", "--group", "D=1"}, false},  // redraw cards of kind 5
+        {{"--group", "A=1", "--group", "B=1", "--group", "C=1", "--group", "D=1", "--keep", "2"}, false},  // redraw cards of kind 5
     };
     for (const row& r : rows) {
         engine::block_rules rules{};
@@ -152,22 +152,22 @@ TEST(Rules, SmallCodesWhereFourBitsHoldTheLevels) {
     };
     const row rows[] = {
         {{}, table_index::kind_set, table_index::kind_set},
-        {with(three, {"--good", "A>=1 B>=1 C>=2"}), table_index::small_codes, table_index::counts_to_3},  // 1 + 1 + 1 + 1 bits
-        {with(three, {"--good", "A>=1 B>=1 C>=2", "--redraw", "full"}), table_index::small_codes, table_index::counts_to_3},
+        {with(three, {"--keep", "2", "--good", "A>=1 B>=1 C>=2"}), table_index::small_codes, table_index::counts_to_3},  // 1 + 1 + 1 + 1 bits
+        {with(three, {"--keep", "2", "--good", "A>=1 B>=1 C>=2", "--redraw", "full"}), table_index::small_codes, table_index::counts_to_3},
         {with(three, {"--good", "A>=1 B>=1 C>=2", "--keep", "0"}), table_index::small_codes, table_index::counts_to_3},
-        {with(three, {"--good", "A>=1 B>=1 C>=2 C<=2"}), table_index::counts_to_3, table_index::counts_to_3},  // C: 2 bits, 5 in all
-        {with(three, {"--good", "A=1 B>=1 C>=1"}), table_index::counts_to_3, table_index::counts_to_3},        // A: 2 bits
+        {with(three, {"--keep", "2", "--good", "A>=1 B>=1 C>=2 C<=2"}), table_index::counts_to_3, table_index::counts_to_3},  // C: 2 bits, 5 in all
+        {with(three, {"--keep", "2", "--good", "A=1 B>=1 C>=1"}), table_index::counts_to_3, table_index::counts_to_3},        // A: 2 bits
         {with(three, {"--good", "A=1 B>=1", "--keep", "0"}), table_index::small_codes, table_index::counts_to_3},  // 2 + 1 + 0
-        {with(three, {"--good", "C=3"}), table_index::own_codes, table_index::own_codes},  // a count of 4
-        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5"}, table_index::own_codes,
+        {with(three, {"--keep", "2", "--good", "C=3"}), table_index::own_codes, table_index::own_codes},  // a count of 4
+        {{"--group", "A=20", "--good", "A<=1", "--redraw", "full", "--down-to", "5", "--keep", "2"}, table_index::own_codes,
          table_index::own_codes},  // 4 when 5 are kept
         // Kind counts only where the levels take more than 7 bits.
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4", "--keep", "2"},
          table_index::own_codes, table_index::own_codes},  // 3 + 3 + 1 bits
         {{"--group", "A=20", "--group", "B=20", "--group", "C=4", "--good", "A<=1 B<=1 C>=1", "--redraw", "full",
-          "--down-to", "4"},
+          "--down-to", "4", "--keep", "2"},
          table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 1 + 1
-        {with(three, {"--good", "A=1 B=1 C=1", "--good", "A=3", "--good", "B=3", "--good", "C=3"}),
+        {with(three, {"--keep", "2", "--good", "A=1 B=1 C=1", "--good", "A=3", "--good", "B=3", "--good", "C=3"}),
          table_index::kind_counts, table_index::kind_counts},  // 3 + 3 + 3 + 1
         {{"--group", "A=10", "--group", "B=6", "--group", "C=14", "--keep", "3", "--good", "A=1 B>=2 C<=3", "--good",
           "A=3 B=1", "--good", "C=2 A<=2 B=0", "--good", "B=3 C>=4"},
@@ -214,14 +214,14 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
         {{"--group", "A=20", "--group", "B=2", "--good", "A<=1 B>=1", "--keep", "3", "--redraw", "full"}, 5, {{4}, {1}, {1}, {}}},
         {{"--group", "A=20", "--good", "A=3", "--keep", "3", "--redraw", "full"}, 6, {{3, 5}, {1}, {}, {}}},
         // Two groups limited at once: the cards past both mosts add up.
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=2 B<=2", "--redraw", "full", "--down-to", "6"}, 6, {{3, 4}, {3, 4}, {1}, {}}},
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, 4,
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=2 B<=2", "--redraw", "full", "--down-to", "6", "--keep", "2"}, 6, {{3, 4}, {3, 4}, {1}, {}}},
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4", "--keep", "2"}, 4,
          {{2, 3, 4, 5}, {2, 3, 4, 5}, {1}, {}}},
-        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4"}, 6,
+        {{"--group", "A=20", "--group", "B=20", "--good", "A<=1 B<=1", "--redraw", "full", "--down-to", "4", "--keep", "2"}, 6,
          {{2, 3}, {2, 3}, {1}, {}}},
         // Four counts of one group, and more: a level of 3 bits.
-        {{"--group", "A=20", "--good", "A=1", "--good", "A=3"}, 5, {{1, 2, 3, 4}, {1}, {}, {}}},
-        {{"--group", "A=30", "--group", "B=8", "--good", "A=1 B>=1", "--good", "A=3", "--good", "A>=5 B=0"}, 7,
+        {{"--group", "A=20", "--good", "A=1", "--good", "A=3", "--keep", "2"}, 5, {{1, 2, 3, 4}, {1}, {}, {}}},
+        {{"--group", "A=30", "--group", "B=8", "--good", "A=1 B>=1", "--good", "A=3", "--good", "A>=5 B=0", "--keep", "2"}, 7,
          {{1, 2, 3, 4, 5}, {1}, {1}, {}}},
         {{"--group", "A=20", "--group", "B=10", "--good", "A=0 B<=1", "--good", "A=2", "--good", "A>=4 B=2", "--keep", "0"},
          6, {{1, 2, 3, 4}, {2, 3}, {}, {}}},

@@ -51,6 +51,18 @@ TEST(Options, NameTheOptionAtFault) {
         {{"--bogus"}, "", -1, true},
         {{"extra"}, "", -1, true},
         {{"--help", "--bogus"}, "", -1, false},
+        // Cards beyond the deck: the group that does not fit, or the redraw cards.
+        {{"--deck", "40", "--group", "lands=41"}, "group", 0, true},
+        {{"--deck", "40", "--group", "lands=17", "--group", "spells=24"}, "group", 1, true},
+        {{"--deck", "40", "--group", "lands=17", "--group", "spells=23"}, "", -1, false},
+        {{"--group", "A=22", "--keep", "50"}, "keep", -1, true},
+        {{"--need", "61", "--keep", "0"}, "need", -1, true},
+        {{"--deck", "100", "--group", "A=70"}, "", -1, false},
+        // Spellings a player types.
+        {{"--group", "lands=17", "--good", "lands >= 2 lands<= 4"}, "", -1, false},
+        {{"--group", "A=8", "--good", "A = 1"}, "", -1, false},
+        {{"--redraw", "Full"}, "", -1, false},
+        {{"--redraw", "SMALLER"}, "", -1, false},
     };
     for (const row& r : rows) {
         const options_read read = read_options(r.given);
@@ -181,8 +193,84 @@ TEST(Options, OfAGameAskForItAgain) {
                 EXPECT_EQ(g.conditions[k].at_most[i], tested.g.conditions[k].at_most[i]) << tested.name;
             }
         }
+        EXPECT_EQ(g.redraw_cards, tested.g.redraw_cards) << tested.name;
         EXPECT_EQ(again.asked.trials, 10);
         EXPECT_EQ(again.asked.seed, 3U);
+    }
+}
+
+// Redraw cards are the original game's 2 with --need and the original game itself; a
+// player who names their own groups has none unless they say so.
+TEST(Options, RedrawCardsDefaultToNoneWithGroups) {
+    struct row {
+        args given;
+        int redraw_cards;
+        args written;  // as options_of gives the game back
+    };
+    const row rows[] = {
+        {{}, 2, {}},
+        {{"--need", "8,4"}, 2, {"--need", "8,4"}},
+        {{"--need", "8,4", "--keep", "0"}, 0, {"--need", "8,4", "--keep", "0"}},
+        {{"--group", "A=8"}, 0, {"--group", "A=8"}},
+        {{"--group", "A=8", "--keep", "2"}, 2, {"--group", "A=8", "--keep", "2"}},
+        // The original game's groups by their names: its shorthand, the groups left out.
+        {{"--group", "kind-1=8", "--group", "kind-2=4", "--group", "kind-3=10"}, 0, {"--keep", "0"}},
+    };
+    for (const row& r : rows) {
+        const game g = game_of(r.given);
+        EXPECT_EQ(g.redraw_cards, r.redraw_cards) << ::testing::PrintToString(r.given);
+        EXPECT_EQ(options_of(g), r.written) << ::testing::PrintToString(r.given);
+    }
+}
+
+// Terms with spaces around their relations read as the same terms closed up.
+TEST(Options, TermsMayHaveSpacesAroundTheirRelations) {
+    const args groups = {"--group", "lands=17", "--group", "A=4"};
+    const auto read = [&groups](const std::string& terms) {
+        args given = groups;
+        given.insert(given.end(), {"--good", terms});
+        return options_of(game_of(given));
+    };
+    struct row {
+        const char* spaced;
+        const char* closed;
+    };
+    const row rows[] = {
+        {"lands >= 2 lands<= 4", "lands>=2 lands<=4"},
+        {"lands >=2,  A =  1", "lands>=2 A=1"},
+        {"  lands<=  3 ", "lands<=3"},
+        {"A = 0, lands >= 1", "A=0 lands>=1"},
+    };
+    for (const row& r : rows) EXPECT_EQ(read(r.spaced), read(r.closed)) << r.spaced;
+    // A relation alone, or one with nothing before it, is still a term without a group.
+    for (const char* wrong : {">= 2", "lands >=", "= 1 A"}) {
+        args given = groups;
+        given.insert(given.end(), {"--good", wrong});
+        EXPECT_EQ(read_options(given).problem.option, "good") << wrong;
+    }
+}
+
+// An option that is none names the nearest one there is, when one is near.
+TEST(Options, AnUnknownOptionNamesTheNearestKnownOne) {
+    struct row {
+        args given;
+        const char* message;
+    };
+    const row rows[] = {
+        {{"--grup", "A=8"}, "not expected: --grup; did you mean --group?"},
+        {{"--Group", "A=8"}, "not expected: --Group; did you mean --group?"},
+        {{"--deck-size=40"}, "not expected: --deck-size=40"},
+        {{"--seeds", "4"}, "not expected: --seeds; did you mean --seed?"},
+        {{"--downto", "4"}, "not expected: --downto; did you mean --down-to?"},
+        {{"--verison"}, "not expected: --verison; did you mean --version?"},
+        {{"--bogus"}, "not expected: --bogus"},
+        {{"--x"}, "not expected: --x"},
+        {{"group"}, "not expected: group"},
+    };
+    for (const row& r : rows) {
+        const options_read read = read_options(r.given);
+        EXPECT_EQ(read.problem.message, r.message) << ::testing::PrintToString(r.given);
+        EXPECT_EQ(read.problem.option, "") << ::testing::PrintToString(r.given);
     }
 }
 

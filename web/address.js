@@ -21,7 +21,8 @@ export function addressOptions(search) {
 }
 
 // An address's settings as the form shows them, when handsim-exact would refuse them:
-// each as given, those not given the original game's. The form cannot hold every
+// each as given, those not given the original game's (but no redraw cards where the
+// address names its own groups, as handsim-exact reads it). The form cannot hold every
 // refusal (an option given twice, one that is no option); the page checks the
 // address's own options until the player edits the form.
 export function addressFields(game, original) {
@@ -43,8 +44,10 @@ export function addressFields(game, original) {
       fields[name] = value;
     }
   }
-  if (groups.length > 0) fields.groups = groups;
-  else if (need !== null) fields.groups = need.split(',').map((cards, i) => ({ name: `kind-${i + 1}`, cards }));
+  if (groups.length > 0) {
+    fields.groups = groups;
+    if (!game.some((option) => option.startsWith('--keep='))) fields.keep = '0';
+  } else if (need !== null) fields.groups = need.split(',').map((cards, i) => ({ name: `kind-${i + 1}`, cards }));
   return fields;
 }
 
@@ -53,14 +56,16 @@ export function addressFields(game, original) {
 // as typed.
 export function typedOptions(fields, original) {
   const out = [];
+  let defaults = original;
   if (fields.need !== null && fields.need !== undefined) {
     out.push('--need', fields.need);
   } else if (JSON.stringify(fields.groups) !== JSON.stringify(original.groups)) {
     for (const g of fields.groups) out.push('--group', `${g.name}=${g.cards}`);
+    defaults = { ...original, keep: '0' };  // with --group, no redraw cards unless given
   }
   for (const terms of fields.good) out.push('--good', terms);
   for (const [key, name] of [['keep', 'keep'], ['deck', 'deck'], ['hand', 'hand'], ['redraw', 'redraw'], ['downTo', 'down-to']]) {
-    if (fields[key] !== original[key]) out.push(`--${name}`, fields[key]);
+    if (fields[key] !== defaults[key]) out.push(`--${name}`, fields[key]);
   }
   return out;
 }

@@ -19,12 +19,18 @@ function ungrouped(text) {
 // them as handsim-exact would ({option, index, message}; message '' when none), kept
 // for the next read of the same options. An address's options that handsim-exact
 // would refuse are the game until the player edits the form: the form cannot hold
-// every refusal.
+// every refusal. A refused form's problem is the one handsim-exact finds in the
+// command the page shows for it, which leaves the options at their defaults out, so
+// that both blame the same option in the same words.
 let lastGame = { key: null };
 function readGame(library) {
   const game = refusedAddress ?? formOptions();
   const key = JSON.stringify(game);
-  if (lastGame.key !== key) lastGame = { key, game, problem: library.problem(game) };
+  if (lastGame.key !== key) {
+    let problem = library.problem(game);
+    if (problem.message && !refusedAddress) problem = library.problem(typedOptions(formFields(), original));
+    lastGame = { key, game, problem };
+  }
   return { game: lastGame.game, problem: lastGame.problem };
 }
 

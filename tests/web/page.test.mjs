@@ -497,6 +497,9 @@ const AB = [['A', '8'], ['B', '4']];
 const BAD_GAMES = [
   ['deck', ['deck'], game({ deck: '101' }), 'Cards in the deck'],
   ['deck', ['deck'], game({ deck: '20' }), 'Cards in the deck'],  // smaller than its groups
+  ['deck', ['deck'], game({ deck: '23' }), 'Cards in the deck'],  // smaller than its groups and redraw cards
+  ['group-1', group(1), game({ groups: [['A', '8'], ['B', '60']] }), 'Group 2'],  // the group that does not fit
+  ['keep', ['keep'], game({ groups: [['A', '8']], keep: '53' }), 'Redraw cards'],  // the groups fit, the redraw cards not
   ['deck', ['deck'], game({ groups: [['kind-1', '1']], keep: '0', deck: '5', hand: '6' }), 'Cards in the deck'],
   ['deck', ['deck'], game({ deck: 'sixty' }), 'Cards in the deck'],
   ['hand', ['hand'], game({ hand: '8' }), 'Opening hand'],
@@ -529,7 +532,9 @@ test('bad input shows handsim-exact\'s problem beside the field and no figures',
   for (const [place, invalid, g, label] of BAD_GAMES) {
     await t.test(`${place}: ${options(g).join(' ')}`, async () => {
       await enterGame(g);
-      const shown = await assertRefused(place, invalid, await nativeProblem(options(g)));
+      // handsim-exact's words for the command the page shows, which leaves the
+      // options at their defaults out, as a player would type it.
+      const shown = await assertRefused(place, invalid, await nativeProblem(await shownCommand()));
       assert.equal(shown.error, `${label}: ${shown.problem}`);
     });
   }
