@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs and tests built for AArch64 Linux and run under QEMU's user-mode
 # emulation (Debian's g++-aarch64-linux-gnu and qemu-user): every test passes; the
-# engine's and the kernels' tests of the neon path run and pass, not skipped;
+# engine's and the kernels' tests of the neon path among them run and pass, not skipped;
 # `handsim-exact --version` names the neon path; and handsim prints its line.
 #
 #   tests/arm64.sh [BUILD_DIR]      (from the source folder; default: build-arm64)
@@ -27,23 +27,16 @@ done
 ((failures == 0)) || exit 1
 
 echo "== AArch64: every test, under QEMU"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" | tee "$dir/ctest.log"
 
-echo "== AArch64: the neon path's engine and kernel tests run and pass"
-filter='Engine.*:Paths/EnginePath.*:Kernels.*:InstructionSets/FastKernels.*'
-xml=$dir/tests.xml
-if ! "${run[@]}" "$tests" --gtest_filter="$filter" --gtest_output="xml:$xml" >"$dir/tests.log" 2>&1; then
-    cat "$dir/tests.log"
-    fail "the engine's and kernels' tests failed"
-fi
+echo "== AArch64: the neon path's engine and kernel tests ran and passed, none skipped"
+# From the run above, whose lines name each test and its result.
 neon=0
 while IFS=$'\t' read -r name result; do
-    [[ $name == */neon ]] || continue
     neon=$((neon + 1))
-    [[ $result == completed ]] || fail "$name: $result, not run"
-done < <(sed -n 's/.*<testcase name="\([^"]*\)".* result="\([a-z]*\)".*/\1\t\2/p' "$xml")
+    [[ $result == Passed ]] || fail "$name: $result, not passed"
+done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\/neon\) .* \(Passed\|\*\*\*[A-Za-z]*\) .*/\1\t\2/p' "$dir/ctest.log")
 ((neon >= 8)) || fail "only $neon neon tests found"
-grep -q '<failure' "$xml" && fail "a test failed: $(grep -m1 -A2 '<failure' "$xml")"
 
 echo "== AArch64: the engine chooses neon, and handsim prints its line"
 version=$("${run[@]}" "$build/handsim-exact" --version 2>&1) || fail "--version failed"
