@@ -23,6 +23,7 @@
 #include "engine/engine.hpp"
 #include "options.hpp"
 #include "report.hpp"
+#include "simulation.hpp"
 
 namespace {
 
@@ -73,10 +74,15 @@ std::string ran_on(engine::path asked, engine::path ran) {
     return line;
 }
 
-void print_report(const game& g) {
+// A player's answer, or with --details every figure of a run of that many trials.
+void print_report(const game& g, bool details, int trials) {
+    if (!details) {
+        for (const std::string& line : answer_lines(g)) std::printf("%s\n", line.c_str());
+        return;
+    }
     for (const std::string& line : describe(g)) std::printf("%s\n", line.c_str());
     std::printf("\n");
-    for (const std::string& line : table_lines(exact_report(g))) std::printf("%s\n", line.c_str());
+    for (const std::string& line : table_lines(exact_report(g, trials))) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
         asked.seeded ? asked.seed : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const int trials = static_cast<int>(asked.trials);
 
-    print_report(asked.g);
+    print_report(asked.g, asked.details, trials > 0 ? trials : TRIALS);
     if (trials > 0) {
         std::fflush(stdout);  // the figures first, while the simulation runs
         const engine::path path = asked.path.value_or(engine::fastest_path());

@@ -54,8 +54,7 @@ std::string not_expected(const std::string& arg, const std::string& name) {
     };
     if (!name.empty()) {
         for (const valued_option& v : VALUED) consider(v.name);
-        consider("help");
-        consider("version");
+        for (const char* flag : {"help", "version", "details"}) consider(flag);
     }
     return "not expected: " + arg + (nearest.empty() ? "" : "; did you mean --" + nearest + "?");
 }
@@ -358,6 +357,10 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
             out.asked.version = true;
             continue;
         }
+        if (arg == "--details") {
+            out.asked.details = true;
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
         const valued_option* known = nullptr;
@@ -440,15 +443,19 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
 std::string options_help(const std::string& program) {
     const std::string deck = std::to_string(MAX_DECK);
     const std::string every_path = path_names([](engine::path) { return true; });
-    return "Prints the exact chances that a trial reaches a good hand, under a uniform draw and under\n"
-           "handsim's own draw, for the original game or the one the options describe; with --trials,\n"
-           "also simulates that many trials.\n"
+    return "Prints the exact chance of keeping a good hand, in percent, for the original game or the one\n"
+           "the options describe, where trials end and the redraws they take, every card equally likely;\n"
+           "with --details every figure under that draw and under handsim's own; with --trials, also\n"
+           "simulates that many trials.\n"
            "\n"
            "Usage: " + program + " [OPTIONS]\n"
            "\n"
            "Options:\n"
            "  -h, --help              Print this help and exit.\n"
            "  --version               Print the version and the engine path this processor runs, and exit.\n"
+           "  --details               Every figure, to 12 decimals, under the uniform draw and under\n"
+           "                          handsim's own: the count a run of handsim (or of --trials T) would\n"
+           "                          show, where trials end and what they draw.\n"
            "  --group NAME=COUNT      A named group of COUNT cards; once for each group, 1 to 6, laid out\n"
            "                          in the order given. NAME: letters, digits, - and _, from a letter.\n"
            "  --good TERMS            An acceptable hand; repeat for each (any of them will do). TERMS,\n"

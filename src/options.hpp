@@ -20,6 +20,7 @@ struct request {
     bool seeded = false;      // the seed was given; otherwise the front end chooses one
     std::uint32_t seed = 0;
     std::optional<engine::path> path;  // --engine: the path the simulation runs on; else the fastest
+    bool details = false;     // --details: every figure, under both draw laws, not a player's answer
     bool help = false;        // --help: the options' help, and nothing else
     bool version = false;     // --version
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cards.hpp"
 #include "exact.hpp"
@@ -134,16 +135,128 @@ std::vector<std::string> describe(const game& g) {
     return lines;
 }
 
-std::vector<report_section> exact_report(const game& g) {
+std::string in_percent(long double p) {
+    constexpr long double CERTAIN = 1e-12L;
+    if (p <= CERTAIN) return "0 %";
+    if (p >= 1 - CERTAIN) return "100 %";
+    const long double x = 100 * p;
+    std::string text;
+    for (int places = 1; places <= 12; ++places) {
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%.*Lf", places, x);
+        text = digits;
+        const long double shown = std::strtold(digits, nullptr);
+        if (shown > 0 && shown < 100) break;
+    }
+    return text + " %";
+}
+
+std::string count_of(int n, const std::string& group) {
+    // A name of four letters or more that ends in one s is a plural: "lands", "spells".
+    const bool plural = group.size() >= 4 && group.back() == 's' && group[group.size() - 2] != 's';
+    return std::to_string(n) + " " + (n == 1 && plural ? group.substr(0, group.size() - 1) : group);
+}
+
+namespace {
+
+// Text in lines of at most `width` characters, broken between words.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines(1);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        from = to + 1;
+    }
+    return lines;
+}
+
+// "at least 2 lands and no more than 4"; with other terms, where a second "and" would
+// blur it, "2 to 4 lands, exactly 1 dragon and no removal".
+std::string hand_in_words(const game& g, const condition& c) {
+    std::vector<std::string> terms;
+    std::string between_alone;  // the one term from-to, as it reads alone
+    for (int i = 0; i < g.group_count; ++i) {
+        const std::string name = g.groups[i].name;
+        const int least = c.at_least[i];
+        const int most = c.at_most[i];
+        if (least == most) {
+            terms.push_back(least == 0 ? "no " + name : "exactly " + count_of(least, name));
+        } else if (least > 0 && most < NO_LIMIT) {
+            terms.push_back(std::to_string(least) + " to " + count_of(most, name));
+            between_alone = "at least " + count_of(least, name) + " and no more than " + std::to_string(most);
+        } else if (least > 0) {
+            terms.push_back("at least " + count_of(least, name));
+        } else if (most < NO_LIMIT) {
+            terms.push_back("no more than " + count_of(most, name));
+        }
+    }
+    if (terms.size() == 1 && !between_alone.empty()) return between_alone;
+    return terms.empty() ? "any cards" : listed(terms);
+}
+
+}  // namespace
+
+std::vector<std::string> answer_lines(const game& g) {
+    std::vector<std::string> groups;
+    for (int i = 0; i < g.group_count; ++i) groups.push_back(count_of(g.groups[i].cards, g.groups[i].name));
+    const std::string redraw_cards =
+        g.redraw_cards == 0 ? "no redraw cards"
+                            : cards(g.redraw_cards, "redraw") + " (a failed hand holding one is redrawn without losing a card)";
+    std::string good = "A good hand has ";
+    for (int k = 0; k < g.condition_count; ++k) good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.conditions[k]);
+    const std::string rule =
+        g.rule == redraw_rule::smaller
+            ? "A failed hand is followed by one a card smaller, down to " + cards(g.down_to) + "."
+            : "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
+                  cards(g.down_to) + ".";
+    std::string asked = listed(groups) + " in a " + std::to_string(g.size) + "-card deck, with " + redraw_cards +
+                        "; an opening hand of " + cards(g.opening) + ". " + good + ". " + rule;
+    if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
+    std::vector<std::string> lines = wrapped(asked, 90);
+
+    const trial_breakdown ends = breakdown(g, draw_law::uniform);
+    lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + in_percent(static_cast<long double>(trial_chance(g, draw_law::uniform))) +
+                                       " (the opening hand alone: " +
+                                       in_percent(static_cast<long double>(opening_chance(g, draw_law::uniform))) + ")",
+                               "", "Where a trial ends:"});
+    std::vector<report_row> rows;
+    for (int n = g.opening; n >= g.down_to; --n) {
+        rows.push_back({g.rule == redraw_rule::smaller ? "a good hand of " + cards(n) : "a good hand, " + cards(n) + " kept",
+                        in_percent(static_cast<long double>(ends.good_with[n])), ""});
+    }
+    rows.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted)), ""});
+    std::size_t label = 0;
+    std::size_t figure = 0;
+    for (const report_row& r : rows) {
+        label = std::max(label, r.label.size());
+        figure = std::max(figure, r.uniform.size());
+    }
+    for (const report_row& r : rows) {
+        lines.push_back("  " + r.label + std::string(label - r.label.size() + 2 + figure - r.uniform.size(), ' ') + r.uniform);
+    }
+    // Every hand drawn after the opening one and judged is a redraw; the last hand of
+    // a trial that ends uncounted is drawn but never judged.
+    const long double redraws = static_cast<long double>(ends.hands - 1 - ends.uncounted);
+    lines.push_back(format("Redraws a trial takes, on average: %.2Lf", redraws < 0 ? 0 : redraws));
+    lines.insert(lines.end(), {"", "Every card equally likely, as in a shuffled deck. --details gives every figure, also under",
+                               "this program's own draw, which its simulation (--trials) makes."});
+    return lines;
+}
+
+std::vector<report_section> exact_report(const game& g, int trials) {
     struct law_figures {
         exact_real opening;
         exact_real chain;
         count_range range;
         trial_breakdown ends;
     };
-    const auto figures_for = [&g](draw_law law) {
+    const auto figures_for = [&g, trials](draw_law law) {
         const exact_real chain = trial_chance(g, law);
-        return law_figures{opening_chance(g, law), chain, likely_counts(chain, TRIALS), breakdown(g, law)};
+        return law_figures{opening_chance(g, law), chain, likely_counts(chain, trials), breakdown(g, law)};
     };
     const law_figures u = figures_for(draw_law::uniform);
     const law_figures p = figures_for(draw_law::program);
@@ -152,9 +265,9 @@ std::vector<report_section> exact_report(const game& g) {
     report_section chances{"", {}};
     chances.rows.push_back({"opening hand alone", decimals(u.opening), decimals(p.opening)});
     chances.rows.push_back({"with the redraw chain", decimals(u.chain), decimals(p.chain)});
-    chances.rows.push_back({"expected count of " + std::to_string(TRIALS) + " trials",
-                            format("%.3Lf", static_cast<long double>(u.chain * TRIALS)),
-                            format("%.3Lf", static_cast<long double>(p.chain * TRIALS))});
+    chances.rows.push_back({"expected count of " + std::to_string(trials) + (trials == 1 ? " trial" : " trials"),
+                            format("%.3Lf", static_cast<long double>(u.chain * trials)),
+                            format("%.3Lf", static_cast<long double>(p.chain * trials))});
     chances.rows.push_back({"99.9 % of runs count", range(u.range), range(p.range)});
 
     const bool smaller = g.rule == redraw_rule::smaller;

@@ -14,6 +14,19 @@ std::string condition_in_words(const game& g, const condition& c);
 // The header: the game, and the two draw laws worked out from its deck.
 std::vector<std::string> describe(const game& g);
 
+// A chance in percent, to one decimal and as many more as it takes to tell it from 0
+// and 100 %: "38.9 %", "99.97 %", "0.004 %"; "0 %" and "100 %" for the never and the
+// certain (within 1e-12, the exact sums' own precision).
+std::string in_percent(long double p);
+
+// A count of a group's cards in a player's words: "17 lands", "1 land", "8 A".
+std::string count_of(int n, const std::string& group);
+
+// What handsim-exact prints for a player: the game asked in a sentence or two, the
+// chance of keeping a good hand beside the opening hand's, where trials end and the
+// redraws a trial takes, in percent, every card equally likely.
+std::vector<std::string> answer_lines(const game& g);
+
 // A row of figures: a label and the figure under the uniform law and under the
 // program's own draw law, formatted.
 struct report_row {
@@ -26,9 +39,9 @@ struct report_section {
     std::vector<report_row> rows;
 };
 
-// The exact figures of a game: the chances, the count a run of the program would
-// show, where trials end and what a trial draws.
-std::vector<report_section> exact_report(const game& g);
+// The exact figures of a game: the chances, the count a run of the program's (or of
+// so many trials) would show, where trials end and what a trial draws.
+std::vector<report_section> exact_report(const game& g, int trials);
 
 // A report's table as lines of text, as handsim-exact prints it: the column heads
 // "uniform" and "program", then the sections in turn (each after the first behind a

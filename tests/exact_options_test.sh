@@ -39,19 +39,19 @@ check() {  # status, pattern, options...
 # rationals; the simulated counts are those of the plain model of the rules for the seed.
 check 0 '^  --need A\[,B\[,C\]\]'                      --help
 check 0 '^handsim-exact [0-9]+\.[0-9]+\.[0-9]+ \(engine: (avx512|avx2|neon|portable)\)$' --version
-check 0 'with the redraw chain +0\.389194436168 +0\.389440237617'
-check 0 'with the redraw chain +0\.389194436168 '         --need 8,4,10 --keep 2 --deck 60 --hand 7
-check 0 'opening hand alone +0\.254159728646 '             --need 8,4 --keep 3 --deck 50 --hand 6
-check 0 'with the redraw chain +0\.619348810146 '          --need 8,4 --keep 3 --deck 50 --hand 6
-check 0 '^  good hand of 6 cards'                           --hand 6
-check 0 'modulo 40, so positions 0 to 7'                   --need 4,4,8 --deck 40
-check 0 'with the redraw chain +0\.000000000000 +0\.000000000000' --need 8,0,10
+check 0 'with the redraw chain +0\.389194436168 +0\.389440237617' --details
+check 0 'with the redraw chain +0\.389194436168 '         --need 8,4,10 --keep 2 --deck 60 --hand 7 --details
+check 0 'opening hand alone +0\.254159728646 '             --need 8,4 --keep 3 --deck 50 --hand 6 --details
+check 0 'with the redraw chain +0\.619348810146 '          --need 8,4 --keep 3 --deck 50 --hand 6 --details
+check 0 '^  good hand of 6 cards'                           --hand 6 --details
+check 0 'modulo 40, so positions 0 to 7'                   --need 4,4,8 --deck 40 --details
+check 0 'with the redraw chain +0\.000000000000 +0\.000000000000' --need 8,0,10 --details
 check 0 '^simulated: 77675 good of 200000 trials, seed 5: 0\.388375000000, -0\.98 standard deviations from this program.s draw$' --trials 200000 --seed 5
 check 0 '^simulated: 124002 good of 200000 trials, seed 5: 0\.620010000000, ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5
 check 0 '^simulated: [0-9]+ good of 1000 trials, seed [0-9]+: '  --trials 1000
 check 0 '^simulated: [01] good of 1 trial, seed 0: '             --trials 1 --seed 0
-check 0 '^  other cards +none$'                                   --need 20,20,20 --keep 0
-check 0 'with the redraw chain +1\.000000000000 +1\.000000000000' --need 1 --keep 58
+check 0 '^  other cards +none$'                                   --need 20,20,20 --keep 0 --details
+check 0 'with the redraw chain +1\.000000000000 +1\.000000000000' --need 1 --keep 58 --details
 
 # --engine runs the simulation on a path of the user's choice: every path counts the
 # same, the fastest (which --version names) as the portable one, on any processor.
@@ -122,44 +122,44 @@ check 2 '^handsim-exact: --need: given more than once' --need 8 --need 4
 
 
 # Named groups, conditions, the full rule, down-to and decks up to 100 cards.
-check 0 '^  groups +8 A, 8 B and 20 res cards$'   --group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2"
-check 0 '^  good hand +at least 1 A, at least 1 B and at least 2 res$' --group A=8 --group B=8 --group res=20 --good "A>=1,B>=1,,res>=2"
-check 0 '^              or exactly 2 C$'           --group A=4 --group B=4 --group C=4 --good "A>=1 B>=1" --good C=2
-check 0 '^  good hand +2 to 4 res and no sit$'     --group res=24 --group sit=6 --good "res>=2 res<=4 sit=0"
-check 0 '^  redraw rule +full: every hand has 7 cards' --redraw full
-check 0 '^  good hand, 5 cards kept '              --redraw full --down-to 5
-check 0 '^  uncounted \(next would keep 4 cards\) ' --redraw full --down-to 5
-check 0 '^  good hand of 1 card '                   --down-to 1
-check 0 '^  uncounted \(next hand of 0 cards\) '    --down-to 1
+check 0 '^  groups +8 A, 8 B and 20 res cards$'   --group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2" --details
+check 0 '^  good hand +at least 1 A, at least 1 B and at least 2 res$' --group A=8 --group B=8 --group res=20 --good "A>=1,B>=1,,res>=2" --details
+check 0 '^              or exactly 2 C$'           --group A=4 --group B=4 --group C=4 --good "A>=1 B>=1" --good C=2 --details
+check 0 '^  good hand +2 to 4 res and no sit$'     --group res=24 --group sit=6 --good "res>=2 res<=4 sit=0" --details
+check 0 '^  redraw rule +full: every hand has 7 cards' --redraw full --details
+check 0 '^  good hand, 5 cards kept '              --redraw full --down-to 5 --details
+check 0 '^  uncounted \(next would keep 4 cards\) ' --redraw full --down-to 5 --details
+check 0 '^  good hand of 1 card '                   --down-to 1 --details
+check 0 '^  uncounted \(next hand of 0 cards\) '    --down-to 1 --details
 # Down to 7 keeps only the 7-card hands, redrawn after a redraw card: the chance with
 # the chain is the original game's chance to end good with 7 cards.
-check 0 'with the redraw chain +0\.200036465574 +0\.200168583683' --down-to 7
-check 0 '^  never good +it asks for 3 A and the deck holds 2 cards of A, so every trial ends uncounted$' --group A=2 --good "A>=3"
-check 0 'with the redraw chain +0\.000000000000 +0\.000000000000' --group A=2 --good "A>=3"
-check 0 'modulo 100, so positions 0 to 67'     --deck 100
+check 0 'with the redraw chain +0\.200036465574 +0\.200168583683' --down-to 7 --details
+check 0 '^  never good +it asks for 3 A and the deck holds 2 cards of A, so every trial ends uncounted$' --group A=2 --good "A>=3" --details
+check 0 'with the redraw chain +0\.000000000000 +0\.000000000000' --group A=2 --good "A>=3" --details
+check 0 'modulo 100, so positions 0 to 67'     --deck 100 --details
 check 0 '^simulated: [0-9]+ good of 1000 trials, seed 9: ' --deck 100 --group A=30 --group B=20 --good "A>=2 B>=1" --redraw full --down-to 4 --trials 1000 --seed 9
 check 0 '^  --group NAME=COUNT'                    --help
 check 0 '^  --good TERMS'                          --help
 # Each limit on both sides: the largest valid value accepted, the next refused.
 check 0 '^simulated: [01] good of 1 trial, seed 4294967295: ' --trials 1 --seed 4294967295
-check 0 '^  deck +100 cards$'                       --deck 100
-check 0 '^  group +100 all cards$'                  --deck 100 --group all=100 --keep 0
+check 0 '^  deck +100 cards$'                       --deck 100 --details
+check 0 '^  group +100 all cards$'                  --deck 100 --group all=100 --keep 0 --details
 check 2 '^handsim-exact: --group: a deck holds at most 100 cards' --deck 100 --group all=101 --keep 0
-check 0 '^  group +60 kind-1 cards$'                --need 60 --keep 0
+check 0 '^  group +60 kind-1 cards$'                --need 60 --keep 0 --details
 check 2 '^handsim-exact: --need: a deck of 60 cards cannot hold 61 cards$' --need 61 --keep 0
-check 0 '^  groups +1 a, 1 b, 1 c, 1 d, 1 e and 1 f cards$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1
+check 0 '^  groups +1 a, 1 b, 1 c, 1 d, 1 e and 1 f cards$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --details
 check 2 '^handsim-exact: --group: a game has 1 to 6 groups, not 7$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --group g=1
-check 0 '^  group +1 abcdefghijklmnop card$'    --group abcdefghijklmnop=1
+check 0 '^  group +1 abcdefghijklmnop card$'    --group abcdefghijklmnop=1 --details
 check 2 '^handsim-exact: --group: .*at most 16 characters' --group abcdefghijklmnopq=1
-check 0 '^              or exactly 8 A$'         --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8
+check 0 '^              or exactly 8 A$'         --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8 --details
 check 2 '^handsim-exact: --good: a game has 1 to 8 acceptable hands, not 9' --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8 --good A=0
-check 0 'down to 1 card$'                           --down-to 1
+check 0 'down to 1 card$'                           --down-to 1 --details
 check 2 '^handsim-exact: --down-to: .*1 to 7 cards' --down-to 0
-check 0 'down to 7 cards$'                          --down-to 7
+check 0 'down to 7 cards$'                          --down-to 7 --details
 check 2 '^handsim-exact: --down-to: .*1 to 7 cards' --down-to 8
 check 2 '^handsim-exact: --down-to: .*1 to 5 cards' --hand 5 --down-to 6
-check 0 '^  opening hand +3 cards$'                  --hand 3
-check 0 '^  opening hand +7 cards$'                  --hand 7
+check 0 '^  opening hand +3 cards$'                  --hand 3 --details
+check 0 '^  opening hand +7 cards$'                  --hand 7 --details
 # Bad input of the new options.
 check 2 "^handsim-exact: --group: 'A': give a name and a count" --group A
 check 2 "^handsim-exact: --group: 'A=': the count is missing"  --group A=
@@ -194,19 +194,41 @@ check 2 '^handsim-exact: --keep: a deck of 60 cards with 22 cards in its groups 
 check 2 '^handsim-exact: --deck: a deck of 23 cards cannot hold the 24 cards of the groups and the redraw cards$' --deck 23
 check 2 '^handsim-exact: --need: a deck of 60 cards with 59 cards in its groups has room for 1 card to redraw, not 2$' --need 59
 # Redraw cards: the original game's 2 with --need, none with --group unless given.
-check 0 '^  redraw cards   2 cards: '           --need 8,4
-check 0 '^  redraw cards   0 cards: '           --group A=8
-check 0 '^  redraw cards   2 cards: '           --group A=8 --keep 2
+check 0 '^  redraw cards   2 cards: '           --need 8,4 --details
+check 0 '^  redraw cards   0 cards: '           --group A=8 --details
+check 0 '^  redraw cards   2 cards: '           --group A=8 --keep 2 --details
 check 0 '^ +card\. Default: 2 for the original game and --need, 0 with --group\.$' --help
 # Spellings a player types: spaces around a relation, a rule in any case.
-check 0 '^  good hand +2 to 4 lands$'             --deck 40 --group lands=17 --good "lands >= 2 lands<= 4"
-check 0 '^  good hand +exactly 1 A$'              --group A=8 --good "A = 1"
-check 0 '^  redraw rule +full: '                  --redraw Full
-check 0 '^  redraw rule +smaller: '               --redraw SMALLER
+check 0 '^  good hand +2 to 4 lands$'             --deck 40 --group lands=17 --good "lands >= 2 lands<= 4" --details
+check 0 '^  good hand +exactly 1 A$'              --group A=8 --good "A = 1" --details
+check 0 '^  redraw rule +full: '                  --redraw Full --details
+check 0 '^  redraw rule +smaller: '               --redraw SMALLER --details
 # An unknown option names the nearest one, when one is near.
 check 2 '^handsim-exact: not expected: --grup; did you mean --group\?$' --grup lands=17
 check 2 '^handsim-exact: not expected: --tirals; did you mean --trials\?$' --tirals 1000
 check 2 '^handsim-exact: not expected: --bogus$'  --bogus
+check 2 '^handsim-exact: not expected: --detail; did you mean --details\?$' --detail
+
+# The player's answer, printed by default: the game in words, singular and plural
+# right, and the chances in percent (the figures above, rounded); --details the table.
+check 0 '^Chance of keeping a good hand: 38\.9 % \(the opening hand alone: 16\.1 %\)$'
+check 0 '^  a good hand of 7 cards  20\.0 %$'
+check 0 '^  no good hand            61\.1 %$'
+check 0 '^Redraws a trial takes, on average: 3\.46$'
+check 0 '^17 lands in a 40-card deck, with no redraw cards; an opening hand of 7 cards\. A good hand$' --deck 40 --group lands=17 --good "lands>=2 lands<=4"
+check 0 '^has at least 2 lands and no more than 4\. '  --deck 40 --group lands=17 --good "lands>=2 lands<=4"
+check 0 '^1 land in a 60-card deck, with 1 redraw card ' --group lands=1 --good "lands=1" --keep 1
+check 0 'A good hand has exactly 1 land\.'            --group lands=1 --good "lands=1" --keep 1
+check 0 '^Chance of keeping a good hand: 0 % \(the opening hand alone: 0 %\)$' --need 8,0,10
+check 0 '^Chance of keeping a good hand: 100 % '       --need 1 --keep 58
+check 0 '^  a good hand, 5 cards kept '                --redraw full --down-to 5
+check 0 '^  expected count of 200000 trials +77838\.887 +77888\.048$' --trials 200000 --seed 5 --details
+for pattern in '^The game:$' 'with the redraw chain' '0\.389194436168' 'uniform +program'; do
+    if "${command[@]}" 2>/dev/null | tr -d '\r' | grep -Eq -- "$pattern"; then
+        echo "FAIL: handsim-exact without --details prints /$pattern/"
+        failures=$((failures + 1))
+    fi
+done
 check 2 '^handsim-exact: --deck: .*opening hand of 7 cards' --deck 6 --group A=1 --keep 0
 
 ((failures == 0)) || exit 1

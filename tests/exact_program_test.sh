@@ -21,7 +21,7 @@ if [[ $check == full ]]; then
     exit 0
 fi
 
-raw=$(timeout 60 "${command[@]}" 2>/dev/null)
+raw=$(timeout 60 "${command[@]}" --details 2>/dev/null)
 status=$?
 [[ $status -eq 0 ]] || { echo "FAIL: exit status $status, expected 0"; exit 1; }
 out=$(tr -d '\r' <<<"$raw")

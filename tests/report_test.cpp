@@ -7,6 +7,7 @@
 
 #include "games.hpp"
 #include "report.hpp"
+#include "simulation.hpp"
 
 namespace {
 
@@ -101,7 +102,104 @@ TEST(Report, WideValuesStayUnderTheirHeadsTwoSpacesApart) {
 }
 
 TEST(Report, EveryGamesTableIsLaidOutInColumns) {
-    for (const named_game& tested : games_to_test()) expect_laid_out(exact_report(tested.g), tested.name);
+    for (const named_game& tested : games_to_test()) expect_laid_out(exact_report(tested.g, TRIALS), tested.name);
+}
+
+// A chance in percent: one decimal, and more where one would show 0 or 100 % of what
+// is neither.
+TEST(Report, ChancesInPercent) {
+    struct row {
+        long double p;
+        const char* shown;
+    };
+    const row rows[] = {
+        {0.389194436168L, "38.9 %"},  {0.160878484518L, "16.1 %"}, {0.5L, "50.0 %"},
+        {0.9997L, "99.97 %"},         {0.99999L, "99.999 %"},      {0.00004L, "0.004 %"},
+        {0.000081997111L, "0.01 %"}, {0.00051L, "0.1 %"},          {0.9994L, "99.9 %"},
+        {0.999918002889L, "99.99 %"}, {0.0L, "0 %"},               {1.0L, "100 %"},
+        {1 - 1e-13L, "100 %"},        {1e-13L, "0 %"},             {-1e-15L, "0 %"},
+        {1 + 1e-15L, "100 %"},        {0.0006L, "0.1 %"},          {0.951L, "95.1 %"},
+        {0.000004L, "0.0004 %"},     {0.99999996L, "99.999996 %"}, {0.0499L, "5.0 %"},
+    };
+    for (const row& r : rows) EXPECT_EQ(in_percent(r.p), r.shown) << static_cast<double>(r.p);
+}
+
+// A group's cards counted in a player's words: a name that is a plural loses its s
+// for one card.
+TEST(Report, CountsOfAGroupInWords) {
+    struct row {
+        int n;
+        const char* group;
+        const char* words;
+    };
+    const row rows[] = {
+        {17, "lands", "17 lands"}, {1, "lands", "1 land"},   {0, "lands", "0 lands"},   {1, "spells", "1 spell"},
+        {8, "A", "8 A"},           {1, "A", "1 A"},          {1, "res", "1 res"},       {1, "glass", "1 glass"},
+        {1, "kind-1", "1 kind-1"}, {2, "dragon", "2 dragon"}, {1, "elves", "1 elve"},
+    };
+    for (const row& r : rows) EXPECT_EQ(count_of(r.n, r.group), r.words) << r.n << " " << r.group;
+}
+
+// The player's answer against figures worked out apart from the program, in exact
+// rationals (tests/exact_rationals.py; the rows of Exact.MatchesIndependentRationals),
+// rounded: the chance with the opening hand's, where trials end, and the redraws a
+// trial takes (hands drawn, less the opening one and the unjudged last hand of a
+// trial that ends uncounted).
+TEST(Report, TheAnswerGivesTheUniformDrawsFiguresInPercent) {
+    struct row {
+        const char* name;
+        game g;
+        lines held;  // lines the answer holds, in order
+    };
+    const row rows[] = {
+        {"the original game",
+         ORIGINAL_GAME,
+         {"8 kind-1, 4 kind-2 and 10 kind-3 in a 60-card deck, with 2 redraw cards (a failed hand",
+          "Chance of keeping a good hand: 38.9 % (the opening hand alone: 16.1 %)", "Where a trial ends:",
+          "  a good hand of 7 cards  20.0 %", "  a good hand of 6 cards  10.6 %", "  a good hand of 5 cards   5.4 %",
+          "  a good hand of 4 cards   2.3 %", "  a good hand of 3 cards   0.6 %", "  no good hand            61.1 %",
+          "Redraws a trial takes, on average: 3.46"}},
+        {"a count above one",
+         game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--keep", "2"}),
+         {"Chance of keeping a good hand: 52.4 % (the opening hand alone: 26.3 %)", "  a good hand of 7 cards  32.1 %",
+          "  a good hand of 6 cards  13.6 %", "  a good hand of 5 cards   5.3 %", "  a good hand of 4 cards   1.4 %",
+          "  a good hand of 3 cards     0 %", "  no good hand            47.6 %", "Redraws a trial takes, on average: 2.78"}},
+        {"the full rule down to 5",
+         game_of({"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "full",
+                  "--down-to", "5", "--keep", "2"}),
+         {"Chance of keeping a good hand: 68.7 % (the opening hand alone: 26.3 %)", "  a good hand, 7 cards kept  32.1 %",
+          "  a good hand, 6 cards kept  21.8 %", "  a good hand, 5 cards kept  14.8 %", "  no good hand               31.3 %",
+          "Redraws a trial takes, on average: 1.62"}},
+        {"at most and exactly, down to 1",
+         game_of({"--group", "res=24", "--group", "sit=6", "--good", "res>=2 res<=4 sit=0", "--keep", "0", "--redraw",
+                  "full", "--down-to", "1"}),
+         {"24 res and 6 sit in a 60-card deck, with no redraw cards; an opening hand of 7 cards. A",
+          "good hand has 2 to 4 res and no sit. Every hand has 7 cards; after each failed hand",
+          "Chance of keeping a good hand: 99.99 % (the opening hand alone: 35.7 %)", "  a good hand, 2 cards kept  0.05 %",
+          "  a good hand, 1 card kept      0 %", "  no good hand               0.01 %"}},
+        {"a 100-card deck",
+         game_of({"--deck", "100", "--group", "A=10", "--group", "B=12", "--group", "C=5", "--good", "A>=1 B>=1", "--good",
+                  "C=2", "--keep", "4", "--hand", "6"}),
+         {"and at least 1 B, or exactly 2 C. A failed hand is followed by one a card smaller, down to",
+          "Chance of keeping a good hand: 59.0 % (the opening hand alone: 26.2 %)"}},
+        {"one land", game_of({"--group", "lands=1", "--good", "lands=1", "--deck", "7", "--down-to", "7"}),
+         {"1 land in a 7-card deck, with no redraw cards; an opening hand of 7 cards. A good hand has",
+          "exactly 1 land. A failed hand is followed by one a card smaller, down to 7 cards.",
+          "Chance of keeping a good hand: 100 % (the opening hand alone: 100 %)", "Redraws a trial takes, on average: 0.00"}},
+        {"never good", game_of({"--group", "A=2", "--good", "A>=3"}),
+         {"Chance of keeping a good hand: 0 % (the opening hand alone: 0 %)", "  no good hand            100 %",
+          "Redraws a trial takes, on average: 4.00"}},
+    };
+    for (const row& r : rows) {
+        const lines answer = answer_lines(r.g);
+        auto at = answer.begin();
+        for (const std::string& held : r.held) {
+            const auto found = std::find(at, answer.end(), held);
+            EXPECT_NE(found, answer.end()) << r.name << ": no line '" << held << "' after the one before";
+            if (found != answer.end()) at = found + 1;
+        }
+        for (const std::string& line : answer) EXPECT_LE(line.size(), 90U) << r.name << ": " << line;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game.hpp"
 #include "options.hpp"
 #include "report.hpp"
+#include "simulation.hpp"
 
 using emscripten::val;
 
@@ -55,7 +56,7 @@ val description(const val& fields) { return strings(describe(game_of(fields))); 
 // [{title, rows: [{label, uniform, program}]}], the figures formatted as handsim-exact prints them.
 val exact_figures(const val& fields) {
     val sections = val::array();
-    for (const report_section& s : exact_report(game_of(fields))) {
+    for (const report_section& s : exact_report(game_of(fields), TRIALS)) {
         val rows = val::array();
         for (const report_row& r : s.rows) {
             val row = val::object();

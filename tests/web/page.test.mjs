@@ -265,9 +265,9 @@ async function shownFigures() {
   return { words: words.split(/\s+/), labels, table: layout(sections), bars };
 }
 
-// handsim-exact's output lines.
+// handsim-exact's output lines with every figure, as the page shows them.
 async function nativeLines(args = []) {
-  return (await runExact(args)).replace(/\n$/, '').split('\n');
+  return (await runExact(['--details', ...args])).replace(/\n$/, '').split('\n');
 }
 
 // The same of handsim-exact's output: its description, the lines before its second
