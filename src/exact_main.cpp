@@ -103,7 +103,13 @@ int main(int argc, char** argv) {
         asked.seeded ? asked.seed : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const int trials = static_cast<int>(asked.trials);
 
-    print_report(asked.g, asked.details, trials > 0 ? trials : TRIALS);
+    if (asked.swept) {
+        for (const std::string& line : asked_in_words(asked.g)) std::printf("%s\n", line.c_str());
+        std::printf("\n");
+        for (const std::string& line : sweep_lines(asked.g, *asked.swept, asked.target)) std::printf("%s\n", line.c_str());
+    } else {
+        print_report(asked.g, asked.details, trials > 0 ? trials : TRIALS);
+    }
     if (trials > 0) {
         std::fflush(stdout);  // the figures first, while the simulation runs
         const engine::path path = asked.path.value_or(engine::fastest_path());

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@ struct valued_option {
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
+    {"sweep", false},  {"target", false},
 };
 
 // The edits (a character added, removed or changed) that turn a into b.
@@ -273,6 +275,53 @@ std::string path_names(Can can) {
     return out;
 }
 
+// Reads --sweep NAME=A..B for a valid game: a group's name (or keep, or redraw-cards,
+// for the redraw cards where no group has that name) and a range of counts, each of
+// which makes a valid game.
+option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
+    const std::size_t equals = text.rfind('=');
+    const std::size_t dots = text.find("..", equals == std::string::npos ? 0 : equals);
+    if (equals == std::string::npos || dots == std::string::npos) {
+        return {"sweep", -1, "'" + text + "': give a group and a range of counts, as lands=14..20"};
+    }
+    const std::string name = text.substr(0, equals);
+    s.swept = -2;
+    for (int i = 0; i < g.group_count; ++i) {
+        if (name == g.groups[i].name) s.swept = i;
+    }
+    if (s.swept == -2 && (name == "keep" || name == "redraw-cards")) s.swept = SWEEP_REDRAW_CARDS;
+    if (s.swept == -2) return {"sweep", -1, "'" + text + "': no group is named " + name + " (keep sweeps the redraw cards)"};
+    const std::string low = text.substr(equals + 1, dots - equals - 1);
+    const std::string high = text.substr(dots + 2);
+    const std::optional<long long> from = whole_number(low);
+    const std::optional<long long> to = whole_number(high);
+    if (!from) return {"sweep", -1, "'" + text + "': " + not_whole(low)};
+    if (!to) return {"sweep", -1, "'" + text + "': " + not_whole(high)};
+    if (*from < 0 || *to < *from || *to > MAX_DECK) {
+        return {"sweep", -1, "'" + text + "': the range runs from a count to a larger one, 0 to " + std::to_string(MAX_DECK)};
+    }
+    s.from = count(*from);
+    s.to = count(*to);
+    for (int n = s.from; n <= s.to; ++n) {
+        if (const game_problem p = problem_with(with_count(g, s, n)); !p.message.empty()) {
+            return {"sweep", -1, name + "=" + std::to_string(n) + ": " + p.message};
+        }
+    }
+    return {};
+}
+
+// Reads --target P, a chance in percent above 0 and at most 100.
+option_problem read_target(const std::string& text, double& target) {
+    char* end = nullptr;
+    const double p = std::strtod(text.c_str(), &end);
+    const bool number = !text.empty() && end == text.c_str() + text.size() &&
+                        text.find_first_not_of("0123456789.") == std::string::npos;
+    if (!number) return {"target", -1, "'" + text + "' is not a chance in percent, as 90 or 99.5"};
+    if (!(p > 0 && p <= 100)) return {"target", -1, text + " is not above 0 and at most 100 (percent)"};
+    target = p / 100;
+    return {};
+}
+
 // Reads --engine's path: one of PATHS that the processor runs.
 option_problem read_path(const std::string& name, std::uint32_t features, request& asked) {
     const auto runs_here = [features](engine::path p) { return engine::can_run(p, features); };
@@ -397,8 +446,26 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
             return out;
         }
     }
+    if (options.count("target") != 0 && options.count("sweep") == 0) {
+        out.problem = {"target", -1, "a target is for a sweep: give --sweep too"};
+        return out;
+    }
+    if (options.count("sweep") != 0 && options.count("trials") != 0) {
+        out.problem = {"sweep", -1, "a sweep is worked out exactly, not simulated: give --trials without it"};
+        return out;
+    }
     out.problem = read_game(options, out.asked.g);
     if (out.problem.message.empty()) out.problem = read_run(options, features, out.asked);
+    if (out.problem.message.empty() && options.count("sweep") != 0) {
+        sweep s;
+        out.problem = read_sweep(options.at("sweep")[0], out.asked.g, s);
+        if (out.problem.message.empty()) out.asked.swept = s;
+    }
+    if (out.problem.message.empty() && options.count("target") != 0) {
+        double target = 0;
+        out.problem = read_target(options.at("target")[0], target);
+        if (out.problem.message.empty()) out.asked.target = target;
+    }
     return out;
 }
 
@@ -476,6 +543,9 @@ std::string options_help(const std::string& program) {
            "                          kept. Default: smaller.\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
+           "  --sweep NAME=A..B       How many should I play? The chance for each count A to B of the\n"
+           "                          group NAME (keep: the redraw cards), the deck keeping its size.\n"
+           "  --target P              With --sweep: the fewest cards whose chance reaches P %.\n"
            "  --trials T              Also simulate T trials, 1 to 2000000000, on the fastest engine path.\n"
            "  --seed S                The simulation's seed, 0 to 4294967295. Default: from the clock.\n"
            "  --engine NAME           The simulation's engine path instead of the fastest, to compare\n"
@@ -487,5 +557,6 @@ std::string options_help(const std::string& program) {
            "  " + program + " --need 7,5,10\n"
            "  " + program + " --deck 60 --group A=8 --group B=8 --group res=20 --good \"A>=1 B>=1 res>=2\"\n"
            "  " + program + " --group combo=4 --group tutor=4 --good \"combo>=2\" --good \"combo>=1 tutor>=1\"\n"
-           "  " + program + " --need 8,4,10 --redraw full --down-to 5 --trials 1000000 --seed 42\n";
+           "  " + program + " --need 8,4,10 --redraw full --down-to 5 --trials 1000000 --seed 42\n"
+           "  " + program + " --deck 40 --group lands=17 --good \"lands>=2 lands<=4\" --sweep lands=12..20 --target 90\n";
 }

@@ -10,6 +10,7 @@
 
 #include "engine/engine.hpp"
 #include "game.hpp"
+#include "sweep.hpp"
 
 inline constexpr long long MAX_TRIALS = 2'000'000'000;  // the most trials one simulation runs
 
@@ -21,6 +22,8 @@ struct request {
     std::uint32_t seed = 0;
     std::optional<engine::path> path;  // --engine: the path the simulation runs on; else the fastest
     bool details = false;     // --details: every figure, under both draw laws, not a player's answer
+    std::optional<sweep> swept;   // --sweep NAME=A..B: the game for each count of those cards
+    std::optional<double> target;  // --target P: the chance (0 to 1) the fewest swept cards should reach
     bool help = false;        // --help: the options' help, and nothing else
     bool version = false;     // --version
 };

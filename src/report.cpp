@@ -9,6 +9,7 @@
 #include "exact.hpp"
 #include "pcg32.hpp"
 #include "simulation.hpp"
+#include "sweep.hpp"
 
 namespace {
 
@@ -200,7 +201,7 @@ std::string hand_in_words(const game& g, const condition& c) {
 
 }  // namespace
 
-std::vector<std::string> answer_lines(const game& g) {
+std::vector<std::string> asked_in_words(const game& g) {
     std::vector<std::string> groups;
     for (int i = 0; i < g.group_count; ++i) groups.push_back(count_of(g.groups[i].cards, g.groups[i].name));
     const std::string redraw_cards =
@@ -216,8 +217,11 @@ std::vector<std::string> answer_lines(const game& g) {
     std::string asked = listed(groups) + " in a " + std::to_string(g.size) + "-card deck, with " + redraw_cards +
                         "; an opening hand of " + cards(g.opening) + ". " + good + ". " + rule;
     if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
-    std::vector<std::string> lines = wrapped(asked, 90);
+    return wrapped(asked, 90);
+}
 
+std::vector<std::string> answer_lines(const game& g) {
+    std::vector<std::string> lines = asked_in_words(g);
     const trial_breakdown ends = breakdown(g, draw_law::uniform);
     lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + in_percent(static_cast<long double>(trial_chance(g, draw_law::uniform))) +
                                        " (the opening hand alone: " +
@@ -244,6 +248,41 @@ std::vector<std::string> answer_lines(const game& g) {
     lines.push_back(format("Redraws a trial takes, on average: %.2Lf", redraws < 0 ? 0 : redraws));
     lines.insert(lines.end(), {"", "Every card equally likely, as in a shuffled deck. --details gives every figure, also under",
                                "this program's own draw, which its simulation (--trials) makes."});
+    return lines;
+}
+
+std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target) {
+    const std::vector<sweep_row> rows = sweep_rows(g, s);
+    const std::string name = swept_name(g, s);
+    const int reached = target ? first_reaching(rows, *target) : -1;
+    const std::string goal = target ? in_percent(static_cast<long double>(*target)) : "";
+    std::vector<std::string> lines = wrapped("The chance of keeping a good hand for each count of " + name + ", the deck keeping " +
+                                                 cards(g.size) + " (the other cards making room), every card equally likely:",
+                                             90);
+    const std::vector<std::string> heads = {name, "good hand", "opening hand"};
+    std::vector<std::vector<std::string>> table = {heads};
+    for (const sweep_row& r : rows) table.push_back({std::to_string(r.count), in_percent(r.chance), in_percent(r.opening)});
+    std::size_t width[3] = {};
+    for (const auto& row : table) {
+        for (std::size_t c = 0; c < 3; ++c) width[c] = std::max(width[c], row[c].size());
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::string line;
+        for (std::size_t c = 0; c < 3; ++c) line += "  " + std::string(width[c] - table[i][c].size(), ' ') + table[i][c];
+        if (i > 0) {
+            const sweep_row& r = rows[i - 1];
+            if (r.count == count_in(g, s)) line += "  as asked";
+            if (static_cast<int>(i) - 1 == reached) line += (r.count == count_in(g, s) ? ", " : "  ") + std::string("the fewest reaching ") + goal;
+        }
+        lines.push_back(line);
+    }
+    if (target) {
+        const std::string range = std::to_string(s.from) + " to " + std::to_string(s.to);
+        lines.push_back(reached < 0 ? "No count of " + name + " from " + range + " reaches " + goal + "."
+                                    : "The fewest " + name + " whose chance reaches " + goal + ": " +
+                                          std::to_string(rows[static_cast<std::size_t>(reached)].count) + " (" +
+                                          in_percent(rows[static_cast<std::size_t>(reached)].chance) + ").");
+    }
     return lines;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game.hpp"
+#include "sweep.hpp"
 
 // A condition in a player's words: "at least 1 A and exactly 2 B".
 std::string condition_in_words(const game& g, const condition& c);
@@ -21,6 +23,10 @@ std::string in_percent(long double p);
 
 // A count of a group's cards in a player's words: "17 lands", "1 land", "8 A".
 std::string count_of(int n, const std::string& group);
+
+// The game in a player's words, in lines of at most 90 characters: the groups by name,
+// the redraw cards, the acceptable hands, the redraw rule and its down-to.
+std::vector<std::string> asked_in_words(const game& g);
 
 // What handsim-exact prints for a player: the game asked in a sentence or two, the
 // chance of keeping a good hand beside the opening hand's, where trials end and the
@@ -38,6 +44,11 @@ struct report_section {
     std::string title;  // empty for the first section
     std::vector<report_row> rows;
 };
+
+// "How many should I play?": a sweep's rows in percent, the count asked marked, and
+// with a target (a chance, 0 to 1) the fewest cards whose chance reaches it, or that
+// none in the range does.
+std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target);
 
 // The exact figures of a game: the chances, the count a run of the program's (or of
 // so many trials) would show, where trials end and what a trial draws.

@@ -223,6 +223,23 @@ check 0 '^Chance of keeping a good hand: 0 % \(the opening hand alone: 0 %\)$' -
 check 0 '^Chance of keeping a good hand: 100 % '       --need 1 --keep 58
 check 0 '^  a good hand, 5 cards kept '                --redraw full --down-to 5
 check 0 '^  expected count of 200000 trials +77838\.887 +77888\.048$' --trials 200000 --seed 5 --details
+# How many should I play? The chance for each count, the deck keeping its size, the
+# count asked marked, and the fewest reaching a target (the figures of the game at
+# each count asked alone, above: 17 lands give 99.7 %).
+sweep=(--deck 40 --group lands=17 --good "lands>=2 lands<=4" --sweep lands=12..20)
+check 0 '^  lands  good hand  opening hand$'                   "${sweep[@]}"
+check 0 '^     17     99\.7 %        79\.5 %  as asked$'       "${sweep[@]}"
+check 0 '^     15     99\.2 %        77\.6 %  the fewest reaching 99\.0 %$' "${sweep[@]}" --target 99
+check 0 '^The fewest lands whose chance reaches 99\.0 %: 15 \(99\.2 %\)\.$' "${sweep[@]}" --target 99
+check 0 '^No count of lands from 12 to 20 reaches 99\.95 %\.$' "${sweep[@]}" --target 99.95
+check 0 '^             2     38\.9 %        16\.1 %  as asked$'   --sweep keep=0..5
+check 0 '^  --sweep NAME=A\.\.B '                             --help
+check 2 '^handsim-exact: --sweep: lands=41: a deck of 40 cards cannot hold 41 cards$' --deck 40 --group lands=17 --sweep lands=30..41
+check 2 "^handsim-exact: --sweep: 'land=1..3': no group is named land" --group lands=17 --sweep land=1..3
+check 2 '^handsim-exact: --target: a target is for a sweep: give --sweep too$' --target 90
+check 2 "^handsim-exact: --target: '90%' is not a chance in percent" --sweep keep=0..3 --target 90%
+check 2 '^handsim-exact: --sweep: a sweep is worked out exactly, not simulated' --sweep keep=0..3 --trials 100
+
 for pattern in '^The game:$' 'with the redraw chain' '0\.389194436168' 'uniform +program'; do
     if "${command[@]}" 2>/dev/null | tr -d '\r' | grep -Eq -- "$pattern"; then
         echo "FAIL: handsim-exact without --details prints /$pattern/"

@@ -1,0 +1,36 @@
+#include "sweep.hpp"
+
+#include "exact.hpp"
+
+game with_count(const game& g, const sweep& s, int n) {
+    game out = g;
+    if (s.swept == SWEEP_REDRAW_CARDS) {
+        out.redraw_cards = n;
+    } else {
+        out.groups[s.swept].cards = n;
+    }
+    return out;
+}
+
+std::string swept_name(const game& g, const sweep& s) {
+    return s.swept == SWEEP_REDRAW_CARDS ? "redraw cards" : g.groups[s.swept].name;
+}
+
+int count_in(const game& g, const sweep& s) { return s.swept == SWEEP_REDRAW_CARDS ? g.redraw_cards : g.groups[s.swept].cards; }
+
+std::vector<sweep_row> sweep_rows(const game& g, const sweep& s) {
+    std::vector<sweep_row> rows;
+    for (int n = s.from; n <= s.to; ++n) {
+        const game at = with_count(g, s, n);
+        rows.push_back({n, static_cast<double>(trial_chance(at, draw_law::uniform)),
+                        static_cast<double>(opening_chance(at, draw_law::uniform))});
+    }
+    return rows;
+}
+
+int first_reaching(const std::vector<sweep_row>& rows, double target) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].chance >= target) return static_cast<int>(i);
+    }
+    return -1;
+}

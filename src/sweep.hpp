@@ -1,0 +1,42 @@
+// "How many should I play?": one game answered for each count of one group's cards
+// (or of the redraw cards) in a range, the deck keeping its size, the other cards
+// making room.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game.hpp"
+
+// Which cards a sweep counts: a group by its index, or the redraw cards.
+inline constexpr int SWEEP_REDRAW_CARDS = -1;
+
+struct sweep {
+    int swept = SWEEP_REDRAW_CARDS;  // a group's index, or SWEEP_REDRAW_CARDS
+    int from = 0;                    // the counts from .. to, both included
+    int to = 0;
+};
+
+// The most counts a sweep answers: every count a deck can hold.
+inline constexpr int MOST_SWEPT = MAX_DECK + 1;
+
+// The game with n of the swept cards, everything else as it is.
+game with_count(const game& g, const sweep& s, int n);
+
+// The swept cards' name in a player's words: the group's, or "redraw cards".
+std::string swept_name(const game& g, const sweep& s);
+
+// The count the game itself holds of the swept cards.
+int count_in(const game& g, const sweep& s);
+
+// One row a count: the chance of keeping a good hand, and of the opening hand alone,
+// every card equally likely.
+struct sweep_row {
+    int count;
+    double chance;
+    double opening;
+};
+std::vector<sweep_row> sweep_rows(const game& g, const sweep& s);
+
+// The first row whose chance reaches `target` (a chance, 0 to 1), or -1 when none does.
+int first_reaching(const std::vector<sweep_row>& rows, double target);
