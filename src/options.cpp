@@ -23,7 +23,7 @@ struct valued_option {
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
-    {"sweep", false},  {"target", false},
+    {"sweep", false},  {"target", false}, {"format", false},
 };
 
 // The edits (a character added, removed or changed) that turn a into b.
@@ -454,6 +454,23 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
         out.problem = {"sweep", -1, "a sweep is worked out exactly, not simulated: give --trials without it"};
         return out;
     }
+    if (const auto found = options.find("format"); found != options.end()) {
+        const std::string& f = found->second[0];
+        if (f == "json") {
+            out.asked.format = output_format::json;
+        } else if (f == "csv") {
+            out.asked.format = output_format::csv;
+        } else if (f == "text") {
+            out.asked.format = output_format::text;
+        } else {
+            out.problem = {"format", -1, "'" + f + "' is not a format: text, json or csv"};
+            return out;
+        }
+        if (out.asked.format == output_format::csv && options.count("sweep") == 0) {
+            out.problem = {"format", -1, "csv is a sweep's rows: give --sweep too"};
+            return out;
+        }
+    }
     out.problem = read_game(options, out.asked.g);
     if (out.problem.message.empty()) out.problem = read_run(options, features, out.asked);
     if (out.problem.message.empty() && options.count("sweep") != 0) {
@@ -543,6 +560,9 @@ std::string options_help(const std::string& program) {
            "                          kept. Default: smaller.\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
+           "  --format FORMAT         text (a player's answer, or with --details every figure), json (every\n"
+           "                          figure of --details at full precision, docs/json.md) or csv (a\n"
+           "                          sweep's rows). Default: text.\n"
            "  --sweep NAME=A..B       How many should I play? The chance for each count A to B of the\n"
            "                          group NAME (keep: the redraw cards), the deck keeping its size.\n"
            "  --target P              With --sweep: the fewest cards whose chance reaches P %.\n"

@@ -14,6 +14,9 @@
 
 inline constexpr long long MAX_TRIALS = 2'000'000'000;  // the most trials one simulation runs
 
+// How handsim-exact writes its figures: for a player to read, as JSON, or as CSV.
+enum class output_format { text, json, csv };
+
 // What the options ask for.
 struct request {
     game g = ORIGINAL_GAME;
@@ -22,6 +25,7 @@ struct request {
     std::uint32_t seed = 0;
     std::optional<engine::path> path;  // --engine: the path the simulation runs on; else the fastest
     bool details = false;     // --details: every figure, under both draw laws, not a player's answer
+    output_format format = output_format::text;  // --format
     std::optional<sweep> swept;   // --sweep NAME=A..B: the game for each count of those cards
     std::optional<double> target;  // --target P: the chance (0 to 1) the fewest swept cards should reach
     bool help = false;        // --help: the options' help, and nothing else

@@ -286,19 +286,101 @@ std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optiona
     return lines;
 }
 
+namespace {
+
+// Every figure of a game under one draw law, for a run of so many trials.
+struct law_figures {
+    exact_real opening;
+    exact_real chain;
+    count_range range;
+    trial_breakdown ends;
+};
+law_figures figures_for(const game& g, draw_law law, int trials) {
+    const exact_real chain = trial_chance(g, law);
+    return law_figures{opening_chance(g, law), chain, likely_counts(chain, trials), breakdown(g, law)};
+}
+
+// JSON's text for a string, a number at full precision, and a list of strings.
+std::string json_text(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+std::string json_number(long double x) { return std::isfinite(x) ? format("%.17Lg", x) : "null"; }
+std::string json_list(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + json_text(items[i]);
+    return out + "]";
+}
+
+std::string law_json(const game& g, const law_figures& f, int trials) {
+    std::string ends = "[";
+    for (int n = g.opening; n >= g.down_to; --n) {
+        ends += (n == g.opening ? "" : ", ") + std::string("{\"kept\": ") + std::to_string(n) +
+                ", \"chance\": " + json_number(static_cast<long double>(f.ends.good_with[n])) + "}";
+    }
+    ends += "]";
+    return "{\"opening\": " + json_number(static_cast<long double>(f.opening)) +
+           ", \"chain\": " + json_number(static_cast<long double>(f.chain)) +
+           ", \"expected_count\": " + json_number(static_cast<long double>(f.chain * trials)) +
+           ", \"likely_counts\": [" + std::to_string(f.range.low) + ", " + std::to_string(f.range.high) + "]" +
+           ", \"good_with\": " + ends + ", \"uncounted\": " + json_number(static_cast<long double>(f.ends.uncounted)) +
+           ", \"hands\": " + json_number(static_cast<long double>(f.ends.hands)) +
+           ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + "}";
+}
+
+}  // namespace
+
+std::string figures_json(const game& g, const std::vector<std::string>& options, int trials, const simulation_run* run) {
+    std::string out = "{\n  \"schema\": " + json_text(FIGURES_SCHEMA) + ",\n  \"options\": " + json_list(options) +
+                      ",\n  \"trials\": " + std::to_string(trials) + ",\n  \"laws\": {\n    \"uniform\": " +
+                      law_json(g, figures_for(g, draw_law::uniform, trials), trials) + ",\n    \"program\": " +
+                      law_json(g, figures_for(g, draw_law::program, trials), trials) + "\n  },\n  \"simulation\": ";
+    if (run == nullptr) return out + "null\n}\n";
+    const simulated s = simulated_figures(g, run->good, run->trials);
+    return out + "{\"good\": " + std::to_string(run->good) + ", \"trials\": " + std::to_string(run->trials) +
+           ", \"seed\": " + std::to_string(run->seed) + ", \"share\": " + json_number(s.share) +
+           ", \"away\": " + json_number(s.away) + ", \"path\": " + json_text(run->path) + "}\n}\n";
+}
+
+std::string sweep_json(const game& g, const std::vector<std::string>& options, const sweep& s, std::optional<double> target) {
+    const std::vector<sweep_row> rows = sweep_rows(g, s);
+    std::string listed_rows = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        listed_rows += (i == 0 ? "\n      " : ",\n      ") + std::string("{\"count\": ") + std::to_string(rows[i].count) +
+                       ", \"chance\": " + json_number(rows[i].chance) + ", \"opening\": " + json_number(rows[i].opening) + "}";
+    }
+    listed_rows += "\n    ]";
+    const int reached = target ? first_reaching(rows, *target) : -1;
+    return "{\n  \"schema\": " + json_text(FIGURES_SCHEMA) + ",\n  \"options\": " + json_list(options) +
+           ",\n  \"sweep\": {\n    \"swept\": " + json_text(swept_name(g, s)) + ",\n    \"asked\": " +
+           std::to_string(count_in(g, s)) + ",\n    \"target\": " + (target ? json_number(*target) : "null") +
+           ",\n    \"fewest\": " + (reached < 0 ? "null" : std::to_string(rows[static_cast<std::size_t>(reached)].count)) +
+           ",\n    \"rows\": " + listed_rows + "\n  }\n}\n";
+}
+
+std::string sweep_csv(const game& g, const sweep& s) {
+    std::string out = "count,good_hand,opening_hand\n";
+    for (const sweep_row& r : sweep_rows(g, s)) {
+        out += std::to_string(r.count) + "," + json_number(r.chance) + "," + json_number(r.opening) + "\n";
+    }
+    return out;
+}
+
 std::vector<report_section> exact_report(const game& g, int trials) {
-    struct law_figures {
-        exact_real opening;
-        exact_real chain;
-        count_range range;
-        trial_breakdown ends;
-    };
-    const auto figures_for = [&g, trials](draw_law law) {
-        const exact_real chain = trial_chance(g, law);
-        return law_figures{opening_chance(g, law), chain, likely_counts(chain, trials), breakdown(g, law)};
-    };
-    const law_figures u = figures_for(draw_law::uniform);
-    const law_figures p = figures_for(draw_law::program);
+    const law_figures u = figures_for(g, draw_law::uniform, trials);
+    const law_figures p = figures_for(g, draw_law::program, trials);
     const auto range = [](count_range r) { return std::to_string(r.low) + " to " + std::to_string(r.high); };
 
     report_section chances{"", {}};

@@ -61,6 +61,28 @@ std::vector<report_section> exact_report(const game& g, int trials);
 // are aligned left, the figures right, under the right end of their heads.
 std::vector<std::string> table_lines(const std::vector<report_section>& sections);
 
+// The name and version of the figures' JSON (--format json), which says what each
+// field holds (docs/json.md).
+inline constexpr const char* FIGURES_SCHEMA = "handsim-exact/1";
+
+// A simulated run, for the JSON of its figures.
+struct simulation_run {
+    int good;
+    int trials;
+    std::uint32_t seed;
+    std::string path;  // the engine path that ran it
+};
+
+// Every figure of --details as one JSON object, at full precision, both draw laws:
+// the game as the options that ask for it, the run's size, and the simulation when
+// there is one (else null).
+std::string figures_json(const game& g, const std::vector<std::string>& options, int trials, const simulation_run* run);
+
+// A sweep's rows as JSON, and as CSV for a spreadsheet (count,good_hand,opening_hand,
+// the chances from 0 to 1).
+std::string sweep_json(const game& g, const std::vector<std::string>& options, const sweep& s, std::optional<double> target);
+std::string sweep_csv(const game& g, const sweep& s);
+
 // The exact chance, under the program's draw, that a trial of a game reaches a good hand.
 double program_chance(const game& g);
 

@@ -240,6 +240,14 @@ check 2 '^handsim-exact: --target: a target is for a sweep: give --sweep too$' -
 check 2 "^handsim-exact: --target: '90%' is not a chance in percent" --sweep keep=0..3 --target 90%
 check 2 '^handsim-exact: --sweep: a sweep is worked out exactly, not simulated' --sweep keep=0..3 --trials 100
 
+# Formats: JSON (read back in exact_json_test.sh), a sweep's CSV, and what neither is.
+check 0 '^  "schema": "handsim-exact/1",$'                   --format json
+check 0 '^count,good_hand,opening_hand$'                    --sweep keep=0..3 --format csv
+check 0 '^Chance of keeping a good hand: 38\.9 % '           --format text
+check 2 "^handsim-exact: --format: 'xml' is not a format: text, json or csv$" --format xml
+check 2 '^handsim-exact: --format: csv is a sweep.s rows: give --sweep too$' --format csv
+check 2 '^handsim-exact: --format: given more than once$'   --format json --format csv
+
 for pattern in '^The game:$' 'with the redraw chain' '0\.389194436168' 'uniform +program'; do
     if "${command[@]}" 2>/dev/null | tr -d '\r' | grep -Eq -- "$pattern"; then
         echo "FAIL: handsim-exact without --details prints /$pattern/"
