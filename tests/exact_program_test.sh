@@ -29,8 +29,8 @@ out=$(tr -d '\r' <<<"$raw")
 # Every line of the table from its column heads on, in order: a section's title, or
 # a row's label, uniform figure and program figure. The figures were computed apart
 # from the program, in exact rationals from the rules as README.md states them, by
-# tests/exact_rationals.py (its game "original"); they agree with README.md's "What to
-# expect".
+# tests/exact_rationals.py (its game "original"); they agree with docs/performance.md's
+# "What to expect of the original game".
 want='
 opening hand alone                  | 0.160878484518     | 0.160997458978
 with the redraw chain               | 0.389194436168     | 0.389440237617
