@@ -220,13 +220,17 @@ std::vector<std::string> asked_in_words(const game& g) {
     return wrapped(asked, 90);
 }
 
+player_answer answer_of(const game& g) {
+    return {in_percent(static_cast<long double>(trial_chance(g, draw_law::uniform))),
+            in_percent(static_cast<long double>(opening_chance(g, draw_law::uniform))), asked_in_words(g)};
+}
+
 std::vector<std::string> answer_lines(const game& g) {
-    std::vector<std::string> lines = asked_in_words(g);
+    const player_answer a = answer_of(g);
+    std::vector<std::string> lines = a.asked;
     const trial_breakdown ends = breakdown(g, draw_law::uniform);
-    lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + in_percent(static_cast<long double>(trial_chance(g, draw_law::uniform))) +
-                                       " (the opening hand alone: " +
-                                       in_percent(static_cast<long double>(opening_chance(g, draw_law::uniform))) + ")",
-                               "", "Where a trial ends:"});
+    lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")", "",
+                               "Where a trial ends:"});
     std::vector<report_row> rows;
     for (int n = g.opening; n >= g.down_to; --n) {
         rows.push_back({g.rule == redraw_rule::smaller ? "a good hand of " + cards(n) : "a good hand, " + cards(n) + " kept",

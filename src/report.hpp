@@ -28,6 +28,15 @@ std::string count_of(int n, const std::string& group);
 // the redraw cards, the acceptable hands, the redraw rule and its down-to.
 std::vector<std::string> asked_in_words(const game& g);
 
+// The headline of a player's answer, every card equally likely: the chance of keeping
+// a good hand and of the opening hand alone, in percent, and the game in words.
+struct player_answer {
+    std::string chance;
+    std::string opening;
+    std::vector<std::string> asked;
+};
+player_answer answer_of(const game& g);
+
 // What handsim-exact prints for a player: the game asked in a sentence or two, the
 // chance of keeping a good hand beside the opening hand's, where trials end and the
 // redraws a trial takes, in percent, every card equally likely.

@@ -53,6 +53,18 @@ val strings(const std::vector<std::string>& lines) {
 
 val description(const val& fields) { return strings(describe(game_of(fields))); }
 
+// The player's answer, as handsim-exact prints it by default: {chance, opening, words}.
+val answer(const val& fields) {
+    const player_answer a = answer_of(game_of(fields));
+    std::string words;
+    for (const std::string& line : a.asked) words += (words.empty() ? "" : " ") + line;
+    val out = val::object();
+    out.set("chance", a.chance);
+    out.set("opening", a.opening);
+    out.set("words", words);
+    return out;
+}
+
 // [{title, rows: [{label, uniform, program}]}], the figures formatted as handsim-exact prints them.
 val exact_figures(const val& fields) {
     val sections = val::array();
@@ -298,6 +310,7 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("paths", &paths);
     emscripten::function("problem", &problem);
     emscripten::function("describe", &description);
+    emscripten::function("answer", &answer);
     emscripten::function("exactReport", &exact_figures);
     emscripten::function("trialEnds", &trial_ends);
     emscripten::function("simulate", &simulate);

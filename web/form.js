@@ -219,12 +219,19 @@ export function setUpForm(onChange) {
     }
     changed();
   });
+  // A new group is a valid one at once: a free name and one card, the name selected
+  // so that typing replaces it.
   $('add-group').addEventListener('click', () => {
-    $('group-rows').append(groupRow('', ''));
+    const names = new Set(groupRows().map((row) => row.children[1].value.trim()));
+    let n = groupRows().length + 1;
+    while (names.has(`group-${n}`)) ++n;
+    $('group-rows').append(groupRow(`group-${n}`, '1'));
     byNeed = false;
     showNeed();
     changed();
-    groupRows().at(-1).children[1].focus();
+    const name = groupRows().at(-1).children[1];
+    name.focus();
+    name.select();
   });
   $('add-good').addEventListener('click', () => {
     $('good-rows').append(goodRow(''));

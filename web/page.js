@@ -114,6 +114,13 @@ function showDescription(lines) {
   }
 }
 
+// The player's answer at the top, as handsim-exact prints it by default.
+function showAnswer(answer) {
+  $('answer-chance').textContent = answer.chance;
+  $('answer-opening').textContent = answer.opening;
+  $('answer-words').textContent = answer.words;
+}
+
 // The tables of handsim-exact's figures; the chance with the chain gets the stable ids.
 function showReport(description, sections) {
   showDescription(description);
@@ -250,6 +257,7 @@ class Figures {
     }
     if (answer.id !== this.asked) return;
     if (this.askedFor !== this.shown) {
+      showAnswer(answer.answer);
       showReport(answer.description, answer.report);
       showChart(answer.ends);
       this.shown = this.askedFor;
@@ -264,20 +272,23 @@ class Figures {
 }
 
 // The problem of the game in the form, beside its field and in the error line; its
-// figures asked for when it is valid, else none shown.
+// figures asked for when it is valid. While the form holds a problem the last valid
+// game's figures stay on show, dimmed and marked as such, so that typing never
+// blanks the answer; an address refused from the start shows none.
 function update(library) {
   const { problem } = readGame(library);
   $('error').textContent = showGameProblem(problem);
   const valid = !problem.message;
-  $('figures').hidden = !valid;
-  $('ends').hidden = !valid;
+  const onShow = $('report').childElementCount > 0;
+  $('figures').hidden = !valid && !onShow;
+  $('ends').hidden = !valid && !onShow;
+  $('answer').hidden = !valid && !onShow;
+  $('answer-stale').hidden = valid || !onShow;
+  document.querySelector('main').classList.toggle('stale', !valid && onShow);
   if (valid) {
     askFigures();
   } else {
     figures.drop();
-    $('description').replaceChildren();
-    $('report').replaceChildren();
-    $('chart').replaceChildren();
     document.body.dataset.ready = 'true';
   }
   return valid;

@@ -295,6 +295,29 @@ function assertSameFigures(shown, native) {
   bars.forEach((b, i) => assert.ok(Math.abs(b - nativeBars[i]) <= 5e-13, `bar ${i}: ${b} against ${nativeBars[i]}`));
 }
 
+// handsim-exact's default answer: {chance, opening, words}, its first lines being the
+// game in words.
+async function nativeAnswer(args = []) {
+  const lines = (await runExact(args)).replace(/\n$/, '').split('\n');
+  const [, chance, opening] = /^Chance of keeping a good hand: (.*) \(the opening hand alone: (.*)\)$/.exec(
+    lines.find((l) => l.startsWith('Chance of keeping')));
+  return { chance, opening, words: lines.slice(0, lines.indexOf('')).join(' ') };
+}
+
+async function shownAnswer() {
+  return page.evaluate(() => ({
+    chance: document.querySelector('#answer-chance').textContent,
+    opening: document.querySelector('#answer-opening').textContent,
+    words: document.querySelector('#answer-words').textContent,
+  }));
+}
+
+// Where an element lies in the window: whether all of it is in view.
+const inView = (selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return r.top >= 0 && r.bottom <= window.innerHeight && r.height > 0;
+});
+
 test('the page loads without an error and shows handsim-exact\'s figures for the original game', async () => {
   assert.deepEqual(problems, []);
   assertSameFigures(await shownFigures(), await nativeFigures());
@@ -472,20 +495,32 @@ async function shownProblem(place) {
     description: document.querySelector('#description').textContent,
     bars: document.querySelectorAll('#chart rect').length,
     simulate: document.querySelector('#simulate').disabled,
+    stale: !document.querySelector('#answer-stale').hidden && document.querySelector('main').classList.contains('stale'),
+    answer: !document.querySelector('#answer').hidden,
   }), place);
 }
 
-// The problem beside its place and in the error line after the place's label, and no figures.
-async function assertRefused(place, invalid, native) {
+// The problem beside its place and in the error line after the place's label, and no
+// figures of the game refused: where a valid game came before, its figures stay on
+// show, marked as the last valid game's (stale); an address refused from the start
+// shows none.
+async function assertRefused(place, invalid, native, stale) {
   const shown = await shownProblem(place);
   assert.equal(shown.problem, native);
   assert.equal(shown.others, '');
   assert.ok(shown.error.endsWith(`: ${shown.problem}`), shown.error);
   assert.deepEqual(shown.invalid, invalid);
-  assert.equal(shown.chain, null);
-  assert.equal(shown.rows, 0);
-  assert.equal(shown.description, '');
-  assert.equal(shown.bars, 0);
+  assert.equal(shown.stale, stale);
+  assert.equal(shown.answer, stale);
+  if (stale) {
+    assert.notEqual(shown.chain, null);
+    assert.ok(shown.rows > 0 && shown.bars > 0 && shown.description !== '');
+  } else {
+    assert.equal(shown.chain, null);
+    assert.equal(shown.rows, 0);
+    assert.equal(shown.description, '');
+    assert.equal(shown.bars, 0);
+  }
   assert.equal(shown.simulate, true);
   return shown;
 }
@@ -534,7 +569,7 @@ test('bad input shows handsim-exact\'s problem beside the field and no figures',
       await enterGame(g);
       // handsim-exact's words for the command the page shows, which leaves the
       // options at their defaults out, as a player would type it.
-      const shown = await assertRefused(place, invalid, await nativeProblem(await shownCommand()));
+      const shown = await assertRefused(place, invalid, await nativeProblem(await shownCommand()), true);
       assert.equal(shown.error, `${label}: ${shown.problem}`);
     });
   }
@@ -580,7 +615,7 @@ test('a bad address shows its problem beside the field, and the form\'s first ed
     await t.test(query, async () => {
       await open(query);
       const native = await nativeProblem(addressArgs(query));
-      const shown = await assertRefused(place, invalid, native);
+      const shown = await assertRefused(place, invalid, native, false);
       assert.equal(shown.error, `${label}: ${native}`);
       // The address stays as opened, and the command shown is refused natively in the same words.
       assert.equal(await shownAddress(), `/${query}`);
@@ -994,6 +1029,72 @@ test('a narrow screen: nothing wider than 360 pixels', async () => {
   await mkdir(path.join(root, 'build-web'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'build-web', 'page-360.png'), fullPage: true });
   await page.setViewport({ width: 1000, height: 900 });
+  await enterGame(ORIGINAL);
+});
+
+test('the answer stands at the top in handsim-exact\'s words, in view on a wide screen and on a phone, while the form is edited', async () => {
+  for (const [name, g] of [['the original game', ORIGINAL], ['named groups', NAMED]]) {
+    await enterGame(g);
+    assert.deepEqual(await shownAnswer(), await nativeAnswer(options(g)), name);
+  }
+  for (const [width, height] of [[1280, 800], [390, 844]]) {
+    await page.setViewport({ width, height });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    assert.ok(await inView('#answer'), `the answer in view at ${width} x ${height}`);
+    // Editing the last field of the form, scrolled to further down, the answer stays
+    // in view above it, covering none of it.
+    await page.$eval('#down-to', (e) => e.scrollIntoView({ block: 'center' }));
+    await type('down-to', '4');
+    assert.ok(await inView('#down-to'), `the field edited in view at ${width} x ${height}`);
+    assert.ok(await inView('#answer'), `the answer in view while editing at ${width} x ${height}`);
+    assert.ok(await page.evaluate(() => document.querySelector('#answer').getBoundingClientRect().bottom <=
+      document.querySelector('#down-to').getBoundingClientRect().top), `the answer covers the field at ${width} x ${height}`);
+    assert.deepEqual(await shownAnswer(), await nativeAnswer(options({ ...NAMED, downTo: '4' })));
+    await type('down-to', NAMED.downTo);
+  }
+  await page.setViewport({ width: 1000, height: 900 });
+  await enterGame(ORIGINAL);
+});
+
+test('typing a deck of 40 through 4 leaves the figures where they were, on show', async () => {
+  await enterGame(ORIGINAL);
+  const where = () => page.evaluate(() => ({
+    exact: document.querySelector('#exact').getBoundingClientRect().top + window.scrollY,
+    rows: document.querySelectorAll('#report tr').length,
+    chance: document.querySelector('#answer-chance').textContent,
+  }));
+  const before = await where();
+  await tabTo('deck');
+  await retype('4');
+  await settled();
+  const during = await where();
+  assert.notEqual(await page.$eval('#error', (e) => e.textContent), '');  // 4 cards cannot hold the groups
+  assert.equal(during.exact, before.exact);
+  assert.equal(during.rows, before.rows);
+  assert.equal(during.chance, before.chance);  // the last valid game's, dimmed
+  assert.equal((await shownProblem('deck')).stale, true);
+  await page.keyboard.type('0');
+  await settled();
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.equal((await shownProblem('deck')).stale, false);
+  assert.deepEqual(await shownAnswer(), await nativeAnswer(['--deck', '40']));
+  await enterGame(ORIGINAL);
+});
+
+test('Add a group adds a valid group: the answer follows at once', async () => {
+  await enterGame(ORIGINAL);
+  await tabTo('add-group');
+  await page.keyboard.press('Enter');
+  await settled();
+  assert.equal(await focused(), 'group-3-name');
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.deepEqual(await page.$$eval('#group-rows li', (rows) => rows.map((r) => [r.children[1].value, r.children[3].value])),
+    [...ORIGINAL.groups, ['group-4', '1']]);
+  // The name selected: what the player types replaces it.
+  assert.deepEqual(await page.$eval('#group-3-name', (i) => [i.selectionStart, i.selectionEnd]), [0, 'group-4'.length]);
+  const args = options(game({ groups: [...ORIGINAL.groups, ['group-4', '1']] }));
+  assert.deepEqual(await shownAnswer(), await nativeAnswer(args));
+  assert.match((await shownAnswer()).words, /at least 1 group-4/);
   await enterGame(ORIGINAL);
 });
 
