@@ -1103,6 +1103,8 @@ test('the screenshot for the README', async () => {
   await simulate(10000000, 12345);
   await page.evaluate(() => document.activeElement.blur());
   await page.setViewport({ width: 900, height: 900 });
+  // From the top: the answer, which follows a scrolled page, in its own place.
+  await page.evaluate(() => window.scrollTo(0, 0));
   const file = path.resolve(root, process.env.HANDSIM_SCREENSHOT ?? path.join('build-web', 'page.png'));
   await page.screenshot({ path: file, fullPage: true });
   assert.deepEqual(problems, []);
