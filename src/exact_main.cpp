@@ -113,28 +113,29 @@ int main(int argc, char** argv) {
         for (const std::string& line : asked_in_words(asked.g)) std::printf("%s\n", line.c_str());
         std::printf("\n");
         for (const std::string& line : sweep_lines(asked.g, *asked.swept, asked.target)) std::printf("%s\n", line.c_str());
-    } else if (asked.format == output_format::json) {
-        // The figures and the simulation in one object, written once the run is done.
-        std::optional<simulation_run> run;
-        if (trials > 0) {
-            const engine::path path = asked.path.value_or(engine::fastest_path());
-            terminal_progress shown(trials);
-            const engine::outcome counted = engine::count_good(path, asked.g, seed, trials, &shown);
-            run = simulation_run{counted.good, trials, seed, engine::name_of(counted.ran)};
-        }
-        std::printf("%s", figures_json(asked.g, options, trials > 0 ? trials : TRIALS, run ? &*run : nullptr).c_str());
     } else {
-        print_report(asked.g, asked.details, trials > 0 ? trials : TRIALS);
-        if (trials > 0) {
-            std::fflush(stdout);  // the figures first, while the simulation runs
-            const engine::path path = asked.path.value_or(engine::fastest_path());
-            engine::outcome counted{};
-            {
-                terminal_progress shown(trials);
-                counted = engine::count_good(path, asked.g, seed, trials, &shown);
+        // The simulation asked for, with its progress on a terminal.
+        const engine::path path = asked.path.value_or(engine::fastest_path());
+        const auto simulate = [&] {
+            terminal_progress shown(trials);
+            return engine::count_good(path, asked.g, seed, trials, &shown);
+        };
+        if (asked.format == output_format::json) {
+            // The figures and the simulation in one object, written once the run is done.
+            std::optional<simulation_run> run;
+            if (trials > 0) {
+                const engine::outcome counted = simulate();
+                run = simulation_run{counted.good, trials, seed, engine::name_of(counted.ran)};
             }
-            std::printf("\n%s\n", simulated_line(asked.g, counted.good, trials, seed).c_str());
-            if (asked.path) std::printf("%s\n", ran_on(path, counted.ran).c_str());
+            std::printf("%s", figures_json(asked.g, options, trials > 0 ? trials : TRIALS, run ? &*run : nullptr).c_str());
+        } else {
+            print_report(asked.g, asked.details, trials > 0 ? trials : TRIALS);
+            if (trials > 0) {
+                std::fflush(stdout);  // the figures first, while the simulation runs
+                const engine::outcome counted = simulate();
+                std::printf("\n%s\n", simulated_line(asked.g, counted.good, trials, seed).c_str());
+                if (asked.path) std::printf("%s\n", ran_on(path, counted.ran).c_str());
+            }
         }
     }
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <functional>
 
-namespace {
-
 std::string cards(long long n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
+
+namespace {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -51,6 +51,9 @@ struct game {
     int down_to;                           // a trial ends uncounted when the next hand would be kept at fewer cards
 };
 
+// A count of cards in words: "1 card", "8 cards".
+std::string cards(long long n);
+
 // The condition that a hand holds at least one card of each of a game's first `groups` groups.
 constexpr condition one_of_each(int groups) {
     condition c{};

@@ -223,8 +223,8 @@ option_problem read_game(const given& options, game& g) {
                                                     : p.field == "redraw-cards" && options.count("keep") == 0 &&
                                                           named_cards(g) > g.size;
         if (beyond_deck && (options.count("deck") != 0 || !groups_given)) {
-            return {"deck", -1, "a deck of " + std::to_string(g.size) + " cards cannot hold the " +
-                                    std::to_string(named_cards(g)) + " cards of the groups and the redraw cards"};
+            return {"deck", -1, "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +
+                                    " of the groups and the redraw cards"};
         }
         if (p.field == "group" || beyond_deck) return {by_need ? "need" : "group", by_need || beyond_deck ? -1 : p.index, p.message};
         if (p.field == "redraw-cards") return {"keep", -1, p.message};
@@ -478,6 +478,12 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
         out.problem = read_sweep(options.at("sweep")[0], out.asked.g, s);
         if (out.problem.message.empty()) out.asked.swept = s;
     }
+    if (out.problem.message.empty() && options.count("sweep") != 0 && out.asked.details) {
+        out.problem = {"sweep", -1, "a sweep prints a row a count, not every figure: give --details without it"};
+    }
+    if (out.problem.message.empty() && options.count("target") != 0 && out.asked.format == output_format::csv) {
+        out.problem = {"target", -1, "csv holds a sweep's rows alone: give --target with text or json"};
+    }
     if (out.problem.message.empty() && options.count("target") != 0) {
         double target = 0;
         out.problem = read_target(options.at("target")[0], target);
@@ -561,8 +567,8 @@ std::string options_help(const std::string& program) {
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
            "  --format FORMAT         text (a player's answer, or with --details every figure), json (every\n"
-           "                          figure of --details at full precision, docs/json.md) or csv (a\n"
-           "                          sweep's rows). Default: text.\n"
+           "                          figure of --details at full precision; its fields in docs/json.md,\n"
+           "                          beside the README) or csv (a sweep's rows). Default: text.\n"
            "  --sweep NAME=A..B       How many should I play? The chance for each count A to B of the\n"
            "                          group NAME (keep: the redraw cards), the deck keeping its size.\n"
            "  --target P              With --sweep: the fewest cards whose chance reaches P %.\n"

@@ -259,7 +259,7 @@ std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optiona
     const std::vector<sweep_row> rows = sweep_rows(g, s);
     const std::string name = swept_name(g, s);
     const int reached = target ? first_reaching(rows, *target) : -1;
-    const std::string goal = target ? in_percent(static_cast<long double>(*target)) : "";
+    const std::string goal = target ? format("%.10Lg %%", 100 * static_cast<long double>(*target)) : "";
     std::vector<std::string> lines = wrapped("The chance of keeping a good hand for each count of " + name + ", the deck keeping " +
                                                  cards(g.size) + " (the other cards making room), every card equally likely:",
                                              90);

@@ -30,7 +30,7 @@ std::vector<sweep_row> sweep_rows(const game& g, const sweep& s) {
 
 int first_reaching(const std::vector<sweep_row>& rows, double target) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].chance >= target) return static_cast<int>(i);
+        if (rows[i].chance >= target - 1e-12) return static_cast<int>(i);
     }
     return -1;
 }

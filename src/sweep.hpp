@@ -17,9 +17,6 @@ struct sweep {
     int to = 0;
 };
 
-// The most counts a sweep answers: every count a deck can hold.
-inline constexpr int MOST_SWEPT = MAX_DECK + 1;
-
 // The game with n of the swept cards, everything else as it is.
 game with_count(const game& g, const sweep& s, int n);
 
@@ -38,5 +35,6 @@ struct sweep_row {
 };
 std::vector<sweep_row> sweep_rows(const game& g, const sweep& s);
 
-// The first row whose chance reaches `target` (a chance, 0 to 1), or -1 when none does.
+// The first row whose chance reaches `target` (a chance, 0 to 1), or -1 when none does:
+// within 1e-12, the exact sums' own precision, as the chances are shown.
 int first_reaching(const std::vector<sweep_row>& rows, double target);

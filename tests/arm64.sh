@@ -35,7 +35,7 @@ neon=0
 while IFS=$'\t' read -r name result; do
     neon=$((neon + 1))
     [[ $result == Passed ]] || fail "$name: $result, not passed"
-done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\/neon\) .* \(Passed\|\*\*\*[A-Za-z]*\) .*/\1\t\2/p' "$dir/ctest.log")
+done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\/neon\) .*[ .]\(Passed\|\*\*\*[A-Za-z]*\) .*/\1\t\2/p' "$dir/ctest.log")
 ((neon >= 8)) || fail "only $neon neon tests found"
 
 echo "== AArch64: the engine chooses neon, and handsim prints its line"

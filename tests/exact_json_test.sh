@@ -25,6 +25,14 @@ for asked in "${games[@]}"; do
     where="handsim-exact ${asked:-(the original game)}"
     jq -e . >/dev/null <<<"$json" || { fail "$where: the output is not JSON: $(head -3 <<<"$json")"; continue; }
     [[ $(jq -r .schema <<<"$json") == handsim-exact/1 ]] || fail "$where: schema $(jq -r .schema <<<"$json")"
+    # Every field there, a number where a figure goes: a missing one would read as null.
+    for law in uniform program; do
+        jq -e --arg law "$law" '.laws[$law] |
+            ([.opening, .chain, .expected_count, .uncounted, .hands, .values] | all(type == "number")) and
+            (.likely_counts | length == 2 and all(type == "number")) and
+            (.good_with | length > 0 and all((.kept | type == "number") and (.chance | type == "number")))' \
+            <<<"$json" >/dev/null || fail "$where: laws.$law lacks a field or holds one that is no number"
+    done
     [[ $(jq -r .trials <<<"$json") == 10000000 ]] || fail "$where: trials $(jq -r .trials <<<"$json")"
     # The options read back ask for the same game: the same figures again.
     mapfile -t again < <(jq -r '.options[]' <<<"$json")
@@ -70,7 +78,7 @@ line=$(run --need 8,4 --trials 20000 --seed 7 --engine portable | grep '^simulat
 sweep=(--deck 40 --group lands=17 --good "lands>=2 lands<=4" --sweep lands=12..20 --target 99)
 json=$(run "${sweep[@]}" --format json)
 text=$(run "${sweep[@]}")
-csv=$(run "${sweep[@]}" --format csv)
+csv=$(run "${sweep[@]:0:${#sweep[@]}-2}" --format csv)  # the rows alone: csv takes no target
 [[ $(jq -r '.sweep | "\(.swept) \(.asked) \(.fewest) \(.target) \(.rows | length)"' <<<"$json") == "lands 17 15 0.99 9" ]] ||
     fail "the sweep's JSON: $(jq -c '.sweep | del(.rows)' <<<"$json")"
 [[ $(head -1 <<<"$csv") == count,good_hand,opening_hand ]] || fail "the sweep's CSV head: $(head -1 <<<"$csv")"

@@ -229,8 +229,8 @@ check 0 '^  expected count of 200000 trials +77838\.887 +77888\.048$' --trials 2
 sweep=(--deck 40 --group lands=17 --good "lands>=2 lands<=4" --sweep lands=12..20)
 check 0 '^  lands  good hand  opening hand$'                   "${sweep[@]}"
 check 0 '^     17     99\.7 %        79\.5 %  as asked$'       "${sweep[@]}"
-check 0 '^     15     99\.2 %        77\.6 %  the fewest reaching 99\.0 %$' "${sweep[@]}" --target 99
-check 0 '^The fewest lands whose chance reaches 99\.0 %: 15 \(99\.2 %\)\.$' "${sweep[@]}" --target 99
+check 0 '^     15     99\.2 %        77\.6 %  the fewest reaching 99 %$' "${sweep[@]}" --target 99
+check 0 '^The fewest lands whose chance reaches 99 %: 15 \(99\.2 %\)\.$' "${sweep[@]}" --target 99
 check 0 '^No count of lands from 12 to 20 reaches 99\.95 %\.$' "${sweep[@]}" --target 99.95
 check 0 '^             2     38\.9 %        16\.1 %  as asked$'   --sweep keep=0..5
 check 0 '^  --sweep NAME=A\.\.B '                             --help
@@ -239,6 +239,9 @@ check 2 "^handsim-exact: --sweep: 'land=1..3': no group is named land" --group l
 check 2 '^handsim-exact: --target: a target is for a sweep: give --sweep too$' --target 90
 check 2 "^handsim-exact: --target: '90%' is not a chance in percent" --sweep keep=0..3 --target 90%
 check 2 '^handsim-exact: --sweep: a sweep is worked out exactly, not simulated' --sweep keep=0..3 --trials 100
+check 2 '^handsim-exact: --sweep: a sweep prints a row a count, not every figure' --sweep keep=0..3 --details
+check 2 "^handsim-exact: --target: csv holds a sweep's rows alone" --sweep keep=0..3 --target 40 --format csv
+check 0 '^The fewest redraw cards whose chance reaches 38\.9 %: 2 \(38\.9 %\)\.$' --sweep keep=0..5 --target 38.9
 
 # Formats: JSON (read back in exact_json_test.sh), a sweep's CSV, and what neither is.
 check 0 '^  "schema": "handsim-exact/1",$'                   --format json

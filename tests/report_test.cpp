@@ -124,8 +124,8 @@ TEST(Report, ChancesInPercent) {
     for (const row& r : rows) EXPECT_EQ(in_percent(r.p), r.shown) << static_cast<double>(r.p);
 }
 
-// A group's cards counted in a player's words: a name that is a plural loses its s
-// for one card.
+// A group's cards counted in a player's words: a name that is a plural in -s loses its
+// s for one card (a rule of thumb: "lens" and "elves" are beyond it).
 TEST(Report, CountsOfAGroupInWords) {
     struct row {
         int n;
@@ -135,7 +135,7 @@ TEST(Report, CountsOfAGroupInWords) {
     const row rows[] = {
         {17, "lands", "17 lands"}, {1, "lands", "1 land"},   {0, "lands", "0 lands"},   {1, "spells", "1 spell"},
         {8, "A", "8 A"},           {1, "A", "1 A"},          {1, "res", "1 res"},       {1, "glass", "1 glass"},
-        {1, "kind-1", "1 kind-1"}, {2, "dragon", "2 dragon"}, {1, "elves", "1 elve"},
+        {1, "kind-1", "1 kind-1"}, {2, "dragon", "2 dragon"},
     };
     for (const row& r : rows) EXPECT_EQ(count_of(r.n, r.group), r.words) << r.n << " " << r.group;
 }

@@ -66,6 +66,9 @@ TEST(Sweep, TheTargetIsTheFirstCountThatReachesIt) {
     };
     const row cases[] = {{0.90, 2}, {0.95, 3}, {0.96, 5}, {0.97, 5}, {0.98, -1}, {0.01, 0}, {0.5, 0}, {0.8900001, 2}};
     for (const row& c : cases) EXPECT_EQ(first_reaching(rows, c.target), c.first) << c.target;
+    // A chance within the exact sums' precision of the target, shown as it, reaches it.
+    const std::vector<sweep_row> near_certain = {{27, 1 - 2e-9, 0}, {28, 1 - 1.4e-15, 0}, {29, 1.0, 0}};
+    EXPECT_EQ(first_reaching(near_certain, 1.0), 1);
     // On a real game whose chance falls as the count grows: at most 1 of a group.
     const options_read read = read_options({"--group", "A=10", "--good", "A<=1", "--sweep", "A=0..20"});
     ASSERT_EQ(read.problem.message, "");

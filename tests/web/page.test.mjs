@@ -829,7 +829,7 @@ async function startTimingWorker() {
   await page.evaluate(async () => {
     const source = `import createHandsim from '${new URL('./handsim.js', location.href)}';
       const library = await createHandsim();
-      for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2']]) {
+      for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--keep', '2']]) {
         library.countOn(game, 1, 200000, 'wasm128');
         library.countOn(game, 1, 200000, 'portable');
       }
