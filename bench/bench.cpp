@@ -20,6 +20,7 @@
 #include "pcg32.hpp"
 #include "plain_model.hpp"
 #include "simulation.hpp"
+#include "sweep.hpp"
 
 namespace {
 
@@ -83,6 +84,14 @@ void exact_bench(benchmark::State& state, const game& g) {
             benchmark::DoNotOptimize(breakdown(g, law).values);
         }
     }
+}
+
+// "How many should I play?": a sweep of 30 counts of the game's last group, the rows
+// handsim-exact --sweep prints.
+void sweep_bench(benchmark::State& state, const game& g) {
+    const int last = g.group_count - 1;
+    const sweep s{last, 5, 34};
+    for (auto _ : state) benchmark::DoNotOptimize(sweep_rows(g, s).size());
 }
 
 // Values each game's benchmark draws, for the cost per value.
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("exact/original_game", exact_bench, ORIGINAL_GAME)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/slowest_game", exact_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sweep/slowest_game_30_counts", sweep_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;
