@@ -2,7 +2,8 @@
 // benchmark's games, against the generator floor made one value after another in
 // WebAssembly, in one run; and the kernels alone, per value or table start.
 //   emcmake cmake -S . -B build-web && cmake --build build-web && node build-web/handsim_node_bench.js [NAME]
-// NAME, or its start, limits the run to one game or to the kernels (`kernels`).
+// NAME, or its start, limits the run to one game, to the kernels (`kernels`) or to
+// the sweep of the exact sums (`sweep`).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
 #include "games.hpp"
+#include "sweep.hpp"
 
 namespace {
 
@@ -121,6 +123,18 @@ int main(int argc, char** argv) {
     if (floor_ms > 0) {
         std::printf("generator_floor       %8.1f ms (%.3f values a trial)\n", floor_ms,
                     static_cast<double>(values) / BENCH_TRIALS);
+    }
+    // "How many should I play?" on the page: a sweep of 30 counts of the slowest game to
+    // work out exactly, as the page's worker works it out, against one game of it alone.
+    if (wanted("sweep")) {
+        const game g = game_of(SLOWEST_EXACT);
+        const sweep s{g.group_count - 1, 5, 34};
+        std::size_t rows = 0;
+        for (int round = 0; round < 3; ++round) {
+            const double one = fastest_ms([&] { sink = static_cast<std::uint32_t>(sweep_rows(g, {s.swept, 13, 13}).size()); });
+            const double all = fastest_ms([&] { rows = sweep_rows(g, s).size(); }, 3);
+            std::printf("sweep/slowest_game_30_counts %8.1f ms (%zu rows; one count alone %.1f ms)\n", all, rows, one);
+        }
     }
     for (const engine::path_info& p : engine::PATHS) {
         if (wanted("kernels") && engine::can_run(p.id) && p.kernels != nullptr) time_kernels(p);

@@ -220,89 +220,109 @@ std::vector<std::string> asked_in_words(const game& g) {
     return wrapped(asked, 90);
 }
 
-player_answer answer_of(const game& g) {
-    return {in_percent(static_cast<long double>(trial_chance(g, draw_law::uniform))),
-            in_percent(static_cast<long double>(opening_chance(g, draw_law::uniform))), asked_in_words(g)};
+player_answer answer_of(const game& g) { return answer_of(g, figures_of(g, draw_law::uniform)); }
+
+player_answer answer_of(const game& g, const law_figures& uniform) {
+    player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
+                    asked_in_words(g), {}, ""};
+    const trial_breakdown& ends = uniform.ends;
+    for (int n = g.opening; n >= g.down_to; --n) {
+        a.ends.push_back({g.rule == redraw_rule::smaller ? "a good hand of " + cards(n) : "a good hand, " + cards(n) + " kept",
+                          in_percent(static_cast<long double>(ends.good_with[n]))});
+    }
+    a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
+    // Every hand drawn after the opening one and judged is a redraw; the last hand of
+    // a trial that ends uncounted is drawn but never judged.
+    const long double redraws = static_cast<long double>(ends.hands - 1 - ends.uncounted);
+    a.redraws = format("%.2Lf", redraws < 0 ? 0 : redraws);
+    return a;
 }
+
+namespace {
+
+// Rows of text as columns, each as wide as its widest entry, the first aligned left
+// (or right, with `numbers_first`) and the others right, each line indented by two
+// spaces with two spaces between the columns.
+std::vector<std::string> columns(const std::vector<std::vector<std::string>>& rows, bool numbers_first) {
+    std::vector<std::size_t> width;
+    for (const auto& row : rows) {
+        width.resize(std::max(width.size(), row.size()));
+        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    }
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string pad(width[c] - row[c].size(), ' ');
+            line += "  " + (c == 0 && !numbers_first ? row[c] + pad : pad + row[c]);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
 
 std::vector<std::string> answer_lines(const game& g) {
     const player_answer a = answer_of(g);
     std::vector<std::string> lines = a.asked;
-    const trial_breakdown ends = breakdown(g, draw_law::uniform);
     lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")", "",
                                "Where a trial ends:"});
-    std::vector<report_row> rows;
-    for (int n = g.opening; n >= g.down_to; --n) {
-        rows.push_back({g.rule == redraw_rule::smaller ? "a good hand of " + cards(n) : "a good hand, " + cards(n) + " kept",
-                        in_percent(static_cast<long double>(ends.good_with[n])), ""});
-    }
-    rows.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted)), ""});
-    std::size_t label = 0;
-    std::size_t figure = 0;
-    for (const report_row& r : rows) {
-        label = std::max(label, r.label.size());
-        figure = std::max(figure, r.uniform.size());
-    }
-    for (const report_row& r : rows) {
-        lines.push_back("  " + r.label + std::string(label - r.label.size() + 2 + figure - r.uniform.size(), ' ') + r.uniform);
-    }
-    // Every hand drawn after the opening one and judged is a redraw; the last hand of
-    // a trial that ends uncounted is drawn but never judged.
-    const long double redraws = static_cast<long double>(ends.hands - 1 - ends.uncounted);
-    lines.push_back(format("Redraws a trial takes, on average: %.2Lf", redraws < 0 ? 0 : redraws));
+    std::vector<std::vector<std::string>> rows;
+    for (const worded_figure& e : a.ends) rows.push_back({e.label, e.figure});
+    for (const std::string& line : columns(rows, false)) lines.push_back(line);
+    lines.push_back("Redraws a trial takes, on average: " + a.redraws);
     lines.insert(lines.end(), {"", "Every card equally likely, as in a shuffled deck. --details gives every figure, also under",
                                "this program's own draw, which its simulation (--trials) makes."});
     return lines;
 }
 
-std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target) {
+sweep_answer sweep_answer_of(const game& g, const sweep& s, std::optional<double> target) {
+    sweep_answer out;
+    out.swept = swept_name(g, s);
+    out.asked = count_in(g, s);
+    out.intro = "The chance of keeping a good hand for each count of " + out.swept + ", the deck keeping " + cards(g.size) +
+                " (the other cards making room), every card equally likely:";
     const std::vector<sweep_row> rows = sweep_rows(g, s);
-    const std::string name = swept_name(g, s);
-    const int reached = target ? first_reaching(rows, *target) : -1;
+    out.fewest = target ? first_reaching(rows, *target) : -1;
     const std::string goal = target ? format("%.10Lg %%", 100 * static_cast<long double>(*target)) : "";
-    std::vector<std::string> lines = wrapped("The chance of keeping a good hand for each count of " + name + ", the deck keeping " +
-                                                 cards(g.size) + " (the other cards making room), every card equally likely:",
-                                             90);
-    const std::vector<std::string> heads = {name, "good hand", "opening hand"};
-    std::vector<std::vector<std::string>> table = {heads};
-    for (const sweep_row& r : rows) table.push_back({std::to_string(r.count), in_percent(r.chance), in_percent(r.opening)});
-    std::size_t width[3] = {};
-    for (const auto& row : table) {
-        for (std::size_t c = 0; c < 3; ++c) width[c] = std::max(width[c], row[c].size());
-    }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        std::string line;
-        for (std::size_t c = 0; c < 3; ++c) line += "  " + std::string(width[c] - table[i][c].size(), ' ') + table[i][c];
-        if (i > 0) {
-            const sweep_row& r = rows[i - 1];
-            if (r.count == count_in(g, s)) line += "  as asked";
-            if (static_cast<int>(i) - 1 == reached) line += (r.count == count_in(g, s) ? ", " : "  ") + std::string("the fewest reaching ") + goal;
-        }
-        lines.push_back(line);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::string> notes;
+        if (rows[i].count == out.asked) notes.emplace_back("as asked");
+        if (static_cast<int>(i) == out.fewest) notes.push_back("the fewest reaching " + goal);
+        std::string note;
+        for (const std::string& n : notes) note += (note.empty() ? "" : ", ") + n;
+        out.lines.push_back({rows[i], in_percent(rows[i].chance), in_percent(rows[i].opening), note});
     }
     if (target) {
         const std::string range = std::to_string(s.from) + " to " + std::to_string(s.to);
-        lines.push_back(reached < 0 ? "No count of " + name + " from " + range + " reaches " + goal + "."
-                                    : "The fewest " + name + " whose chance reaches " + goal + ": " +
-                                          std::to_string(rows[static_cast<std::size_t>(reached)].count) + " (" +
-                                          in_percent(rows[static_cast<std::size_t>(reached)].chance) + ").");
+        out.conclusion = out.fewest < 0 ? "No count of " + out.swept + " from " + range + " reaches " + goal + "."
+                                        : "The fewest " + out.swept + " whose chance reaches " + goal + ": " +
+                                              std::to_string(rows[static_cast<std::size_t>(out.fewest)].count) + " (" +
+                                              out.lines[static_cast<std::size_t>(out.fewest)].chance + ").";
     }
+    return out;
+}
+
+std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target) {
+    const sweep_answer a = sweep_answer_of(g, s, target);
+    std::vector<std::string> lines = wrapped(a.intro, 90);
+    std::vector<std::vector<std::string>> table = {{a.swept, "good hand", "opening hand"}};
+    for (const sweep_line& l : a.lines) table.push_back({std::to_string(l.figures.count), l.chance, l.opening});
+    const std::vector<std::string> rows = columns(table, true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& note = i == 0 ? "" : a.lines[i - 1].note;
+        lines.push_back(rows[i] + (note.empty() ? "" : "  " + note));
+    }
+    if (!a.conclusion.empty()) lines.push_back(a.conclusion);
     return lines;
 }
 
-namespace {
+law_figures figures_of(const game& g, draw_law law) { return {opening_chance(g, law), trial_chance(g, law), breakdown(g, law)}; }
 
-// Every figure of a game under one draw law, for a run of so many trials.
-struct law_figures {
-    exact_real opening;
-    exact_real chain;
-    count_range range;
-    trial_breakdown ends;
-};
-law_figures figures_for(const game& g, draw_law law, int trials) {
-    const exact_real chain = trial_chance(g, law);
-    return law_figures{opening_chance(g, law), chain, likely_counts(chain, trials), breakdown(g, law)};
-}
+game_figures figures_of(const game& g) { return {figures_of(g, draw_law::uniform), figures_of(g, draw_law::program)}; }
+
+namespace {
 
 // JSON's text for a string, a number at full precision, and a list of strings.
 std::string json_text(const std::string& text) {
@@ -329,6 +349,7 @@ std::string json_list(const std::vector<std::string>& items) {
 }
 
 std::string law_json(const game& g, const law_figures& f, int trials) {
+    const count_range range = likely_counts(f.chain, trials);
     std::string ends = "[";
     for (int n = g.opening; n >= g.down_to; --n) {
         ends += (n == g.opening ? "" : ", ") + std::string("{\"kept\": ") + std::to_string(n) +
@@ -338,7 +359,7 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
     return "{\"opening\": " + json_number(static_cast<long double>(f.opening)) +
            ", \"chain\": " + json_number(static_cast<long double>(f.chain)) +
            ", \"expected_count\": " + json_number(static_cast<long double>(f.chain * trials)) +
-           ", \"likely_counts\": [" + std::to_string(f.range.low) + ", " + std::to_string(f.range.high) + "]" +
+           ", \"likely_counts\": [" + std::to_string(range.low) + ", " + std::to_string(range.high) + "]" +
            ", \"good_with\": " + ends + ", \"uncounted\": " + json_number(static_cast<long double>(f.ends.uncounted)) +
            ", \"hands\": " + json_number(static_cast<long double>(f.ends.hands)) +
            ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + "}";
@@ -347,10 +368,15 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
 }  // namespace
 
 std::string figures_json(const game& g, const std::vector<std::string>& options, int trials, const simulation_run* run) {
+    return figures_json(g, figures_of(g), options, trials, run);
+}
+
+std::string figures_json(const game& g, const game_figures& f, const std::vector<std::string>& options, int trials,
+                         const simulation_run* run) {
     std::string out = "{\n  \"schema\": " + json_text(FIGURES_SCHEMA) + ",\n  \"options\": " + json_list(options) +
                       ",\n  \"trials\": " + std::to_string(trials) + ",\n  \"laws\": {\n    \"uniform\": " +
-                      law_json(g, figures_for(g, draw_law::uniform, trials), trials) + ",\n    \"program\": " +
-                      law_json(g, figures_for(g, draw_law::program, trials), trials) + "\n  },\n  \"simulation\": ";
+                      law_json(g, f.uniform, trials) + ",\n    \"program\": " +
+                      law_json(g, f.program, trials) + "\n  },\n  \"simulation\": ";
     if (run == nullptr) return out + "null\n}\n";
     const simulated s = simulated_figures(g, run->good, run->trials);
     return out + "{\"good\": " + std::to_string(run->good) + ", \"trials\": " + std::to_string(run->trials) +
@@ -382,10 +408,15 @@ std::string sweep_csv(const game& g, const sweep& s) {
     return out;
 }
 
-std::vector<report_section> exact_report(const game& g, int trials) {
-    const law_figures u = figures_for(g, draw_law::uniform, trials);
-    const law_figures p = figures_for(g, draw_law::program, trials);
-    const auto range = [](count_range r) { return std::to_string(r.low) + " to " + std::to_string(r.high); };
+std::vector<report_section> exact_report(const game& g, int trials) { return exact_report(g, figures_of(g), trials); }
+
+std::vector<report_section> exact_report(const game& g, const game_figures& f, int trials) {
+    const law_figures& u = f.uniform;
+    const law_figures& p = f.program;
+    const auto range = [trials](exact_real chance) {
+        const count_range r = likely_counts(chance, trials);
+        return std::to_string(r.low) + " to " + std::to_string(r.high);
+    };
 
     report_section chances{"", {}};
     chances.rows.push_back({"opening hand alone", decimals(u.opening), decimals(p.opening)});
@@ -393,7 +424,7 @@ std::vector<report_section> exact_report(const game& g, int trials) {
     chances.rows.push_back({"expected count of " + std::to_string(trials) + (trials == 1 ? " trial" : " trials"),
                             format("%.3Lf", static_cast<long double>(u.chain * trials)),
                             format("%.3Lf", static_cast<long double>(p.chain * trials))});
-    chances.rows.push_back({"99.9 % of runs count", range(u.range), range(p.range)});
+    chances.rows.push_back({"99.9 % of runs count", range(u.chain), range(p.chain)});
 
     const bool smaller = g.rule == redraw_rule::smaller;
     const int last = g.down_to - 1;  // cards kept of the last hand, never judged

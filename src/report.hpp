@@ -7,8 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "exact.hpp"
 #include "game.hpp"
 #include "sweep.hpp"
+
+// A game's exact figures under a draw law, and under both: worked out once (the
+// slowest game takes a while) for each way of showing them below.
+struct law_figures {
+    exact_real opening;  // the opening hand alone is good
+    exact_real chain;    // a trial keeps a good hand, redraws included
+    trial_breakdown ends;
+};
+law_figures figures_of(const game& g, draw_law law);
+struct game_figures {
+    law_figures uniform;
+    law_figures program;
+};
+game_figures figures_of(const game& g);
 
 // A condition in a player's words: "at least 1 A and exactly 2 B".
 std::string condition_in_words(const game& g, const condition& c);
@@ -28,14 +43,24 @@ std::string count_of(int n, const std::string& group);
 // the redraw cards, the acceptable hands, the redraw rule and its down-to.
 std::vector<std::string> asked_in_words(const game& g);
 
-// The headline of a player's answer, every card equally likely: the chance of keeping
-// a good hand and of the opening hand alone, in percent, and the game in words.
+// A labelled figure in a player's words: "a good hand of 7 cards", "20.0 %".
+struct worded_figure {
+    std::string label;
+    std::string figure;
+};
+
+// A player's answer, every card equally likely: the chance of keeping a good hand and
+// of the opening hand alone, in percent, the game in words, where trials end (a good
+// hand kept at each number of cards, and none) and the redraws a trial takes.
 struct player_answer {
     std::string chance;
     std::string opening;
     std::vector<std::string> asked;
+    std::vector<worded_figure> ends;
+    std::string redraws;
 };
 player_answer answer_of(const game& g);
+player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely
 
 // What handsim-exact prints for a player: the game asked in a sentence or two, the
 // chance of keeping a good hand beside the opening hand's, where trials end and the
@@ -54,14 +79,33 @@ struct report_section {
     std::vector<report_row> rows;
 };
 
-// "How many should I play?": a sweep's rows in percent, the count asked marked, and
-// with a target (a chance, 0 to 1) the fewest cards whose chance reaches it, or that
-// none in the range does.
+// "How many should I play?" answered: what the rows hold in a sentence, each row's
+// chances in percent with a note (the count asked, the fewest reaching the target),
+// and with a target (a chance, 0 to 1) the fewest cards whose chance reaches it, or
+// that none in the range does.
+struct sweep_line {
+    sweep_row figures;
+    std::string chance;
+    std::string opening;
+    std::string note;  // "as asked", "the fewest reaching 90 %", both, or empty
+};
+struct sweep_answer {
+    std::string swept;  // the swept cards' name
+    int asked = 0;      // the count the game itself holds
+    std::string intro;
+    std::vector<sweep_line> lines;
+    int fewest = -1;          // the line that first reaches the target, or -1
+    std::string conclusion;   // with a target: which count reaches it, or that none does
+};
+sweep_answer sweep_answer_of(const game& g, const sweep& s, std::optional<double> target);
+
+// The same as handsim-exact prints it: the sentence, the rows as a table, the conclusion.
 std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target);
 
 // The exact figures of a game: the chances, the count a run of the program's (or of
 // so many trials) would show, where trials end and what a trial draws.
 std::vector<report_section> exact_report(const game& g, int trials);
+std::vector<report_section> exact_report(const game& g, const game_figures& f, int trials);
 
 // A report's table as lines of text, as handsim-exact prints it: the column heads
 // "uniform" and "program", then the sections in turn (each after the first behind a
@@ -86,6 +130,8 @@ struct simulation_run {
 // the game as the options that ask for it, the run's size, and the simulation when
 // there is one (else null).
 std::string figures_json(const game& g, const std::vector<std::string>& options, int trials, const simulation_run* run);
+std::string figures_json(const game& g, const game_figures& f, const std::vector<std::string>& options, int trials,
+                         const simulation_run* run);
 
 // A sweep's rows as JSON, and as CSV for a spreadsheet (count,good_hand,opening_hand,
 // the chances from 0 to 1).

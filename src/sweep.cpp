@@ -18,6 +18,16 @@ std::string swept_name(const game& g, const sweep& s) {
 
 int count_in(const game& g, const sweep& s) { return s.swept == SWEEP_REDRAW_CARDS ? g.redraw_cards : g.groups[s.swept].cards; }
 
+sweep sweep_around(const game& g, int swept, int reach) {
+    sweep s{swept, 0, 0};
+    const int asked = count_in(g, s);
+    const auto fits = [&](int n) { return n >= 0 && problem_with(with_count(g, s, n)).message.empty(); };
+    s.from = s.to = asked;
+    while (s.from > asked - reach && fits(s.from - 1)) --s.from;
+    while (s.to < asked + reach && fits(s.to + 1)) ++s.to;
+    return s;
+}
+
 std::vector<sweep_row> sweep_rows(const game& g, const sweep& s) {
     std::vector<sweep_row> rows;
     for (int n = s.from; n <= s.to; ++n) {

@@ -26,6 +26,11 @@ std::string swept_name(const game& g, const sweep& s);
 // The count the game itself holds of the swept cards.
 int count_in(const game& g, const sweep& s);
 
+// The widest range of counts within `reach` of the count the game holds of the swept
+// cards, each of which makes a valid game: the range a player sweeps when they give
+// none. The game must be valid.
+sweep sweep_around(const game& g, int swept, int reach);
+
 // One row a count: the chance of keeping a good hand, and of the opening hand alone,
 // every card equally likely.
 struct sweep_row {

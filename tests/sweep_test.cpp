@@ -130,3 +130,33 @@ TEST(Sweep, OptionsRefuseWhatNoSweepCanAnswer) {
 }
 
 }  // namespace
+
+// The range a sweep takes when the player gives none: six counts either side of the
+// count asked, cut where a count would not fit (the deck full, no card left).
+TEST(Sweep, TheRangeAroundACountStopsWhereTheDeckDoes) {
+    struct row {
+        const char* name;
+        args options;
+        int swept;  // a group's index, or SWEEP_REDRAW_CARDS
+        int from, to;
+    };
+    const row rows[] = {
+        {"room both ways", {"--deck", "40", "--group", "lands=17"}, 0, 11, 23},
+        {"no fewer than none", {"--group", "combo=3", "--group", "tutor=4"}, 0, 0, 9},
+        {"a full deck", {"--deck", "20", "--group", "A=8", "--group", "B=10"}, 1, 4, 12},
+        {"the redraw cards of the original game", {}, SWEEP_REDRAW_CARDS, 0, 8},
+        {"every card of a small deck", {"--deck", "7", "--group", "A=3", "--hand", "7"}, 0, 0, 7},
+    };
+    for (const row& r : rows) {
+        const sweep s = sweep_around(game_of(r.options), r.swept, 6);
+        EXPECT_EQ(s.swept, r.swept) << r.name;
+        EXPECT_EQ(s.from, r.from) << r.name;
+        EXPECT_EQ(s.to, r.to) << r.name;
+        // Each count of the range makes a game; the next beyond it, where the deck
+        // stopped it, does not.
+        for (int n = s.from; n <= s.to; ++n) EXPECT_EQ(problem_with(with_count(game_of(r.options), s, n)).message, "") << r.name;
+        if (s.to < count_in(game_of(r.options), s) + 6) {
+            EXPECT_NE(problem_with(with_count(game_of(r.options), s, s.to + 1)).message, "") << r.name;
+        }
+    }
+}

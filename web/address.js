@@ -6,18 +6,21 @@
 // The options an address asks, as handsim-exact would read them: each parameter
 // NAME=VALUE one argument --NAME=VALUE, so that a value is never read as an option
 // and a parameter that is no option (?help=1) is refused as handsim-exact refuses
-// --help=1. The simulation's settings apart: {game, trials, seed}, trials and seed
-// null when not given.
+// --help=1. The simulation's settings and the sweep apart: {game, trials, seed,
+// sweep, target}, each null when not given (a target without a sweep stays in the
+// game, which handsim-exact refuses).
 export function addressOptions(search) {
   const game = [];
-  let trials = null;
-  let seed = null;
+  const apart = { trials: null, seed: null, sweep: null, target: null };
   for (const [name, value] of new URLSearchParams(search)) {
-    if (name === 'trials') trials = value;
-    else if (name === 'seed') seed = value;
+    if (name in apart) apart[name] = value;
     else game.push(`--${name}=${value}`);
   }
-  return { game, trials, seed };
+  if (apart.target !== null && apart.sweep === null) {
+    game.push(`--target=${apart.target}`);
+    apart.target = null;
+  }
+  return { game, ...apart };
 }
 
 // An address's settings as the form shows them, when handsim-exact would refuse them:

@@ -1,5 +1,6 @@
 // The page's view of the library, compiled to WebAssembly: what is wrong with a game,
-// its exact figures as handsim-exact prints them, where its trials end, a run of its
+// its exact figures as handsim-exact prints them and writes them in JSON, a sweep of
+// a group's count, a run of its
 // trials on the engine, and the options and settings of a game for the page's address
 // and form. The page passes a game as handsim-exact's options, an array of strings
 // such as ["--need", "8,4,10", "--deck", "60"], read by the same options unit.
@@ -19,6 +20,7 @@
 #include "options.hpp"
 #include "report.hpp"
 #include "simulation.hpp"
+#include "sweep.hpp"
 
 using emscripten::val;
 
@@ -53,22 +55,31 @@ val strings(const std::vector<std::string>& lines) {
 
 val description(const val& fields) { return strings(describe(game_of(fields))); }
 
-// The player's answer, as handsim-exact prints it by default: {chance, opening, words}.
-val answer(const val& fields) {
-    const player_answer a = answer_of(game_of(fields));
+// The player's answer, as handsim-exact prints it by default: {chance, opening, words,
+// ends: [{label, chance}], redraws}, the figures in percent, every card equally likely.
+val answer_to_js(const player_answer& a) {
     std::string words;
     for (const std::string& line : a.asked) words += (words.empty() ? "" : " ") + line;
+    val ends = val::array();
+    for (const worded_figure& e : a.ends) {
+        val end = val::object();
+        end.set("label", e.label);
+        end.set("chance", e.figure);
+        ends.call<void>("push", end);
+    }
     val out = val::object();
     out.set("chance", a.chance);
     out.set("opening", a.opening);
     out.set("words", words);
+    out.set("ends", ends);
+    out.set("redraws", a.redraws);
     return out;
 }
 
-// [{title, rows: [{label, uniform, program}]}], the figures formatted as handsim-exact prints them.
-val exact_figures(const val& fields) {
+// [{title, rows: [{label, uniform, program}]}], the figures formatted as handsim-exact --details prints them.
+val report_to_js(const std::vector<report_section>& report) {
     val sections = val::array();
-    for (const report_section& s : exact_report(game_of(fields), TRIALS)) {
+    for (const report_section& s : report) {
         val rows = val::array();
         for (const report_row& r : s.rows) {
             val row = val::object();
@@ -85,21 +96,57 @@ val exact_figures(const val& fields) {
     return sections;
 }
 
-// Where trials end under the program's draw, for the chart: {good: [{size, chance}]
-// from the opening hand down to the game's down-to, by cards kept, uncounted}.
-val trial_ends(const val& fields) {
+// A valid game's figures, worked out once: {answer, report, json}, the player's
+// answer (answer_to_js), the table of --details (report_to_js) and every figure at
+// full precision as --format json writes it (docs/json.md), for the page to read
+// numbers rather than text.
+val figures(const val& fields) {
     const game g = game_of(fields);
-    const trial_breakdown ends = breakdown(g, draw_law::program);
-    val good = val::array();
-    for (int n = g.opening; n >= g.down_to; --n) {
-        val at = val::object();
-        at.set("size", n);
-        at.set("chance", static_cast<double>(ends.good_with[n]));
-        good.call<void>("push", at);
+    const game_figures f = figures_of(g);
+    val out = val::object();
+    out.set("answer", answer_to_js(answer_of(g, f.uniform)));
+    out.set("report", report_to_js(exact_report(g, f, TRIALS)));
+    out.set("json", figures_json(g, f, options_of(g), TRIALS, nullptr));
+    return out;
+}
+
+// "How many should I play?" for options with --sweep (and --target) read without a
+// problem: {swept, asked, intro, rows: [{count, chance, opening, chanceText,
+// openingText, note}], fewest (a row's index, or -1), target (0 to 1, or null),
+// conclusion}, the chances from 0 to 1 and in percent, as handsim-exact prints them.
+val sweep_figures(const val& options) {
+    const request asked = read(options).asked;
+    const sweep_answer a = sweep_answer_of(asked.g, *asked.swept, asked.target);
+    val rows = val::array();
+    for (const sweep_line& l : a.lines) {
+        val row = val::object();
+        row.set("count", l.figures.count);
+        row.set("chance", l.figures.chance);
+        row.set("opening", l.figures.opening);
+        row.set("chanceText", l.chance);
+        row.set("openingText", l.opening);
+        row.set("note", l.note);
+        rows.call<void>("push", row);
     }
     val out = val::object();
-    out.set("good", good);
-    out.set("uncounted", static_cast<double>(ends.uncounted));
+    out.set("swept", a.swept);
+    out.set("asked", a.asked);
+    out.set("intro", a.intro);
+    out.set("rows", rows);
+    out.set("fewest", a.fewest);
+    out.set("target", asked.target ? val(*asked.target) : val::null());
+    out.set("conclusion", a.conclusion);
+    return out;
+}
+
+// {from, to}: the counts a sweep of a valid game's group (its index; -1 for the
+// redraw cards) takes when the player gives none, six either side of the count within
+// what the deck allows.
+val sweep_range(const val& options, int swept) {
+    const sweep s = sweep_around(game_of(options), swept, 6);
+    val out = val::object();
+    out.set("from", s.from);
+    out.set("to", s.to);
     return out;
 }
 
@@ -310,9 +357,9 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("paths", &paths);
     emscripten::function("problem", &problem);
     emscripten::function("describe", &description);
-    emscripten::function("answer", &answer);
-    emscripten::function("exactReport", &exact_figures);
-    emscripten::function("trialEnds", &trial_ends);
+    emscripten::function("figures", &figures);
+    emscripten::function("sweep", &sweep_figures);
+    emscripten::function("sweepRange", &sweep_range);
     emscripten::function("simulate", &simulate);
     emscripten::function("halvesOf", &halves_of);
     emscripten::function("countStretch", &count_stretch);

@@ -26,18 +26,20 @@ function element(tag, attributes = {}, text = undefined) {
 const groupRows = () => [...$('group-rows').children];
 const goodRows = () => [...$('good-rows').children];
 
-// A row of the groups: a name and a count, a button to remove it, and its problem.
+// A row of the groups: a name and a count, a button to sweep the count ("how many
+// should I play?"), a button to remove the row, and its problem.
 function groupRow(name, cards) {
   const row = element('li', { class: 'row' });
   const nameLabel = element('label', { class: 'visually-hidden' });
   const nameInput = element('input', { class: 'name', autocomplete: 'off', spellcheck: 'false', autocapitalize: 'off' });
   const cardsLabel = element('label', { class: 'visually-hidden' });
   const cardsInput = element('input', { class: 'cards', inputmode: 'numeric', autocomplete: 'off' });
+  const sweep = element('button', { type: 'button', class: 'sweep', 'aria-pressed': 'false' }, 'Sweep');
   const remove = element('button', { type: 'button', class: 'remove' }, 'Remove');
   const problem = element('span', { class: 'problem', 'aria-live': 'polite' });
   nameInput.value = name;
   cardsInput.value = cards;
-  row.append(nameLabel, nameInput, cardsLabel, cardsInput, remove, problem);
+  row.append(nameLabel, nameInput, cardsLabel, cardsInput, sweep, remove, problem);
   return row;
 }
 
@@ -54,15 +56,17 @@ function goodRow(terms) {
 }
 
 // Ids, labels and buttons after rows come or go: group i (from 0) has the inputs
-// group-i-name and group-i-cards, the button group-i-remove and the problem
-// group-i-problem, and is labelled "Group i + 1"; acceptable hand k has good-k,
-// good-k-remove and good-k-problem.
+// group-i-name and group-i-cards, the buttons group-i-sweep and group-i-remove and
+// the problem group-i-problem, and is labelled "Group i + 1"; acceptable hand k has
+// good-k, good-k-remove and good-k-problem.
 function renumber() {
   groupRows().forEach((row, i) => {
-    const [nameLabel, name, cardsLabel, cards, remove, problem] = row.children;
+    const [nameLabel, name, cardsLabel, cards, sweep, remove, problem] = row.children;
     const id = `group-${i}`;
     name.id = `${id}-name`;
     cards.id = `${id}-cards`;
+    sweep.id = `${id}-sweep`;
+    sweep.setAttribute('aria-label', `Sweep group ${i + 1}'s count: how many should I play?`);
     remove.id = `${id}-remove`;
     problem.id = `${id}-problem`;
     nameLabel.htmlFor = name.id;
@@ -102,7 +106,14 @@ function showNeed() {
 function needToRows() {
   const text = $('need').value.trim();
   if (!/^\d+(,\d+){0,2}$/.test(text)) return;
-  $('group-rows').replaceChildren(...text.split(',').map((cards, i) => groupRow(`kind-${i + 1}`, cards)));
+  // The rows there stay, so that a sweep of one goes on.
+  const counts = text.split(',');
+  counts.forEach((cards, i) => {
+    const row = groupRows()[i] ?? $('group-rows').appendChild(groupRow('', ''));
+    row.children[1].value = `kind-${i + 1}`;
+    row.children[3].value = cards;
+  });
+  for (const row of groupRows().slice(counts.length)) row.remove();
 }
 
 // The redraw rule the form holds: the radio checked, or a rule from an address.
@@ -200,9 +211,19 @@ export function showGameProblem(p) {
   return `${place.label}: ${p.message}`;
 }
 
+// The group row i (from 0), for the sweep to follow as rows come and go.
+export const groupRowAt = (i) => groupRows()[i] ?? null;
+
+// A group row's place and text, {index, name, cards}, or null once it is removed.
+export function groupOf(row) {
+  const index = groupRows().indexOf(row);
+  return index < 0 ? null : { index, name: row.children[1].value.trim(), cards: row.children[3].value.trim() };
+}
+
 // Wires the form: onChange() after each edit of the game, as the player types, adds
-// or removes a row, or picks a rule.
-export function setUpForm(onChange) {
+// or removes a row, or picks a rule; onSweep(row) when the player asks to sweep a
+// group's count (row, the group's row) or the redraw cards (row null).
+export function setUpForm(onChange, onSweep) {
   const changed = () => {
     renumber();
     summarise();
@@ -256,6 +277,11 @@ export function setUpForm(onChange) {
     (next ? next.children[1] : $(add)).focus();
   };
   $('group-rows').addEventListener('click', removing('group-rows', 'add-group'));
+  $('group-rows').addEventListener('click', (e) => {
+    const button = e.target.closest('button.sweep');
+    if (button) onSweep(button.closest('li'));
+  });
+  $('keep-sweep').addEventListener('click', () => onSweep(null));
   $('good-rows').addEventListener('click', removing('good-rows', 'add-good'));
   $('game').addEventListener('submit', (e) => e.preventDefault());
 }

@@ -1,12 +1,12 @@
 // The page: reads the game from the form, checks it as the player types, shows the
-// exact figures and where trials end (worked out by the library, compiled to
-// WebAssembly, in a worker of their own so that typing never waits on them), and runs
-// simulations in another worker and its helper.
+// player's answer, where trials end, a sweep of a count and every figure (worked out
+// by the library, compiled to WebAssembly, in workers of their own so that typing
+// never waits on them), and runs simulations in another worker and its helper.
 import createHandsim from './handsim.js';
-import { fillForm, formFields, formOptions, setUpForm, showGameProblem } from './form.js';
+import { fillForm, formFields, formOptions, groupOf, setUpForm, showGameProblem } from './form.js';
 import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
-
-const SVG = 'http://www.w3.org/2000/svg';
+import { endsChart, widthFor } from './charts.js';
+import { openSweep, setUpSweep, showSweep, showSweepProblem, showSweepState, sweepOptions, toggleSweep } from './sweep.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -121,8 +121,10 @@ function showAnswer(answer) {
   $('answer-words').textContent = answer.words;
 }
 
-// The tables of handsim-exact's figures; the chance with the chain gets the stable ids.
-function showReport(description, sections) {
+// The tables of handsim-exact's figures; the chance with the chain gets the stable
+// ids, and the chances its full precision from the figures (as --format json writes
+// them) in data-value.
+function showReport(description, sections, figures) {
   showDescription(description);
   const report = $('report');
   report.replaceChildren();
@@ -140,7 +142,12 @@ function showReport(description, sections) {
       label.scope = 'row';
       const uniform = cell('td', row.uniform, 'number');
       const program = cell('td', row.program, 'number');
-      if (row.label === 'with the redraw chain') {
+      const key = { 'opening hand alone': 'opening', 'with the redraw chain': 'chain' }[row.label];
+      if (key) {
+        uniform.dataset.value = String(figures.laws.uniform[key]);
+        program.dataset.value = String(figures.laws.program[key]);
+      }
+      if (key === 'chain') {
         uniform.id = 'chain-uniform';
         program.id = 'chain-program';
       }
@@ -152,45 +159,57 @@ function showReport(description, sections) {
   }
 }
 
-function svg(tag, attributes, text) {
-  const e = document.createElementNS(SVG, tag);
-  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
-  if (text !== undefined) e.textContent = text;
-  return e;
+// Where trials end, every card equally likely: the chances from the figures (as
+// --format json writes them), in the answer's words and percent.
+function showEnds(answer, figures) {
+  const law = figures.laws.uniform;
+  const chances = [...law.good_with.map((g) => g.chance), law.uncounted];
+  const bars = answer.ends.map((e, i) => ({ label: e.label, chance: chances[i], text: e.chance }));
+  $('chart').replaceChildren(endsChart(bars, widthFor($('chart'), 460)));
+  $('redraws').textContent = `Redraws a trial takes, on average: ${answer.redraws}`;
 }
 
-// Horizontal bars, one a way a trial ends, scaled to the largest share.
-function showChart(ends) {
-  const bars = ends.good.map((e) => ({ label: `good, ${e.size} cards`, value: e.chance, good: true }));
-  bars.push({ label: 'uncounted', value: ends.uncounted, good: false });
-  const width = 360;
-  const labelWidth = 104;
-  const valueWidth = 64;
-  const barHeight = 24;
-  const gap = 8;
-  const height = bars.length * (barHeight + gap);
-  const largest = Math.max(...bars.map((b) => b.value), 1e-12);
-  const chart = svg('svg', {
-    viewBox: `0 0 ${width} ${height}`,
-    role: 'img',
-    'aria-labelledby': 'chart-title',
-    preserveAspectRatio: 'xMinYMin meet',
-  });
-  chart.append(svg('title', { id: 'chart-title' },
-    'Where trials end: ' + bars.map((b) => `${b.label} ${(100 * b.value).toFixed(2)} %`).join(', ')));
-  bars.forEach((b, i) => {
-    const y = i * (barHeight + gap);
-    const length = ((width - labelWidth - valueWidth) * b.value) / largest;
-    chart.append(svg('text', { x: labelWidth - 8, y: y + barHeight / 2, class: 'bar-label' }, b.label));
-    chart.append(svg('rect', {
-      x: labelWidth, y, width: Math.max(length, 1), height: barHeight,
-      class: b.good ? 'bar good' : 'bar uncounted',
-      'data-chance': String(b.value),
-    }));
-    chart.append(svg('text', { x: labelWidth + length + 6, y: y + barHeight / 2, class: 'bar-value' },
-      `${(100 * b.value).toFixed(2)} %`));
-  });
-  $('chart').replaceChildren(chart);
+// A worker asked one thing at a time: while it works, only the latest request waits,
+// and an answer to a request that is no longer the latest is dropped.
+class LatestOnly {
+  constructor(onAnswer, onError) {
+    this.worker = new Worker(new URL('./figures.js', import.meta.url), { type: 'module' });
+    this.worker.onmessage = (e) => this.answered(e.data);
+    this.worker.onerror = onError;
+    this.onAnswer = onAnswer;
+    this.asked = 0;        // the id of the latest request
+    this.inWorker = false;
+    this.waiting = null;   // the latest request not yet posted
+  }
+
+  ask(request) {
+    const asked = { ...request, id: ++this.asked };
+    if (this.inWorker) {
+      this.waiting = asked;
+    } else {
+      this.post(asked);
+    }
+  }
+
+  // Forgets what was asked: any answer on its way is dropped.
+  drop() {
+    ++this.asked;
+    this.waiting = null;
+  }
+
+  post(request) {
+    this.inWorker = true;
+    this.worker.postMessage(request);
+  }
+
+  answered(answer) {
+    this.inWorker = false;
+    if (this.waiting) {
+      this.post(this.waiting);
+      this.waiting = null;
+    }
+    if (answer.id === this.asked) this.onAnswer(answer);
+  }
 }
 
 // The game's figures, worked out in a worker of their own: the main thread only reads
@@ -199,16 +218,11 @@ function showChart(ends) {
 // dropped. The figures on show stay, marked busy, until the new ones come.
 class Figures {
   constructor() {
-    this.worker = new Worker(new URL('./figures.js', import.meta.url), { type: 'module' });
-    this.worker.onmessage = (e) => this.onAnswer(e.data);
-    this.worker.onerror = (e) => {
+    this.worker = new LatestOnly((answer) => this.onAnswer(answer), (e) => {
       $('loading').hidden = false;
       $('loading').textContent = `The figures could not be worked out: ${e.message}`;
-    };
-    this.asked = 0;        // the id of the latest request
-    this.askedFor = null;  // its game
-    this.inWorker = false;
-    this.waiting = null;   // the latest request not yet posted
+    });
+    this.askedFor = null;  // the game of the latest request
     this.shown = null;     // the game whose figures are on show
     this.trialsProblem = '';
     this.current = false;  // the figures and the trials' check are the form's
@@ -217,30 +231,19 @@ class Figures {
   // Asks for the figures of a valid game, and what handsim-exact says of `trials`
   // of it (text, or null when the trials are wrong already).
   ask(game, trials) {
-    const request = { id: ++this.asked, game, trials };
     this.askedFor = JSON.stringify(game);
     this.current = false;
     this.busy(this.askedFor !== this.shown, true);
-    if (this.inWorker) {
-      this.waiting = request;
-    } else {
-      this.post(request);
-    }
+    this.worker.ask({ game, trials });
   }
 
-  // Forgets what was asked: the game is invalid; any answer on its way is dropped.
+  // Forgets what was asked: the game is invalid.
   drop() {
-    ++this.asked;
-    this.waiting = null;
+    this.worker.drop();
     this.shown = null;
     this.trialsProblem = '';
     this.current = true;
     this.busy(false, false);
-  }
-
-  post(request) {
-    this.inWorker = true;
-    this.worker.postMessage(request);
   }
 
   busy(figures, run) {
@@ -250,16 +253,10 @@ class Figures {
   }
 
   onAnswer(answer) {
-    this.inWorker = false;
-    if (this.waiting) {
-      this.post(this.waiting);
-      this.waiting = null;
-    }
-    if (answer.id !== this.asked) return;
     if (this.askedFor !== this.shown) {
       showAnswer(answer.answer);
-      showReport(answer.description, answer.report);
-      showChart(answer.ends);
+      showReport(answer.description, answer.report, answer.figures);
+      showEnds(answer.answer, answer.figures);
       this.shown = this.askedFor;
       $('figures').dataset.ms = String(answer.ms);
     }
@@ -268,6 +265,53 @@ class Figures {
     this.busy(false, false);
     refreshRunButton();
     document.body.dataset.ready = 'true';
+  }
+}
+
+// A sweep's figures, worked out in a worker of their own beside the game's, so that
+// a long sweep never holds the game's figures up.
+class Sweeps {
+  constructor() {
+    this.worker = new LatestOnly((answer) => this.onAnswer(answer), (e) => showSweepProblem(`The sweep could not be worked out: ${e.message}`));
+  }
+
+  ask(options) {
+    $('sweep').setAttribute('aria-busy', 'true');
+    this.worker.ask({ sweep: options });
+  }
+
+  drop() {
+    this.worker.drop();
+    $('sweep').setAttribute('aria-busy', 'false');
+  }
+
+  onAnswer(answer) {
+    showSweep(answer.sweep);
+    $('sweep-chart').dataset.ms = String(answer.ms);
+    $('sweep').setAttribute('aria-busy', 'false');
+    showSweepState(false);
+  }
+}
+
+// The sweep of a game (its options, or null when the game is invalid): its problem
+// beside its fields, or its figures asked for. While the sweep cannot be answered,
+// the last one answered stays on show, dimmed.
+function updateSweep(game) {
+  const options = sweepOptions();
+  if (options.length === 0 || game === null) {
+    sweeps.drop();
+    showSweepProblem('');
+    showSweepState(options.length > 0);
+    return;
+  }
+  const problem = library.problem([...game, ...options]);
+  showSweepProblem(problem.message);
+  if (problem.message) {
+    sweeps.drop();
+    showSweepState(true);
+  } else {
+    sweeps.ask([...game, ...options]);
+    showSweepState($('sweep-table').childElementCount === 0 || $('sweep').classList.contains('stale'));
   }
 }
 
@@ -291,6 +335,7 @@ function update(library) {
     figures.drop();
     document.body.dataset.ready = 'true';
   }
+  updateSweep(valid ? readGame(library).game : null);
   return valid;
 }
 
@@ -425,6 +470,7 @@ function showResult(m, trials, seed, exact) {
 let library = null;
 let simulator = null;
 let figures = null;
+let sweeps = null;
 let original = null;         // the original game's settings, the form's defaults
 let refusedAddress = null;   // the options of an address handsim-exact would refuse, until an edit
 let seedChosen = false;      // the seed is the player's, not the one the page drew
@@ -451,8 +497,11 @@ function showQuestion() {
   let options = refusedAddress;
   if (!options) {
     const { game, problem } = readGame(library);
-    options = [...(problem.message ? typedOptions(formFields(), original) : library.optionsOf(game)), ...runOptions()];
-    const address = addressOf(options);
+    options = problem.message ? typedOptions(formFields(), original) : library.optionsOf(game);
+    // A sweep is worked out exactly: the command asks it, or the simulation, and the
+    // address holds both.
+    const address = addressOf([...options, ...sweepOptions(), ...runOptions()]);
+    options = [...options, ...(sweepOptions().length > 0 ? sweepOptions() : runOptions())];
     if (address !== `${location.pathname}${location.search}`) {
       history.replaceState(null, '', address);
       $('copy-status').textContent = '';
@@ -495,6 +544,7 @@ function openAddress() {
   } else {
     fillForm(library.fieldsOf(asked.game), original);
   }
+  if (asked.sweep !== null) openSweep(asked.sweep, asked.target);
   if (asked.trials !== null) $('trials').value = asked.trials;
   if (asked.seed !== null) {
     $('seed').value = asked.seed;
@@ -519,11 +569,30 @@ async function main() {
   openAddress();
   simulator = new Simulator();
   figures = new Figures();
+  sweeps = new Sweeps();
 
+  // A group's count swept (row: its row; null: the redraw cards), from the count six
+  // either side within what the deck allows, or the sweep ended when it is that one.
+  const onSweep = (row) => {
+    const { game, problem } = readGame(library);
+    const group = row === null ? null : groupOf(row);
+    const count = Number(group === null ? $('keep').value : group.cards) || 0;
+    const range = problem.message ? { from: Math.max(0, count - 6), to: count + 6 }
+      : library.sweepRange(game, group === null ? -1 : group.index);
+    const started = toggleSweep(row, range);
+    updateSweep(problem.message ? null : game);
+    showQuestion();
+    if (started) $('sweep-from').focus();
+  };
   setUpForm(() => {
     refusedAddress = null;
     update(library);
     refreshRunButton();
+    showQuestion();
+  }, onSweep);
+  setUpSweep(() => {
+    const { game, problem } = readGame(library);
+    updateSweep(problem.message ? null : game);
     showQuestion();
   });
   $('trials').addEventListener('input', () => {

@@ -246,10 +246,10 @@ function layout(sections) {
 }
 
 // The page's figures, read from what it shows: the description's words and the
-// labels of its entries, the table laid out as handsim-exact prints it, and the
-// chart's chances.
+// labels of its entries, the table laid out as handsim-exact prints it, the chart's
+// chances, and the chances the table's cells hold at full precision.
 async function shownFigures() {
-  const { words, labels, sections, bars } = await page.evaluate(() => ({
+  const { words, labels, sections, bars, values } = await page.evaluate(() => ({
     words: [...document.querySelectorAll('#description :is(h3, dt, dd)')].map((e) => e.textContent).join(' '),
     labels: [...document.querySelectorAll('#description dt')].map((e) => e.textContent),
     sections: [...document.querySelectorAll('#report table')].map((t) => ({
@@ -261,8 +261,9 @@ async function shownFigures() {
       })),
     })),
     bars: [...document.querySelectorAll('#chart svg rect')].map((b) => Number(b.dataset.chance)),
+    values: [...document.querySelectorAll('#report td[data-value]')].map((c) => Number(c.dataset.value)),
   }));
-  return { words: words.split(/\s+/), labels, table: layout(sections), bars };
+  return { words: words.split(/\s+/), labels, table: layout(sections), bars, values };
 }
 
 // handsim-exact's output lines with every figure, as the page shows them.
@@ -271,28 +272,35 @@ async function nativeLines(args = []) {
 }
 
 // The same of handsim-exact's output: its description, the lines before its second
-// blank line, whose entries are the lines "  label  text"; the table; and the
-// chances under the program's draw of where a trial ends, the chart's.
+// blank line, whose entries are the lines "  label  text"; the table; and from its
+// JSON (--format json, read by JSON.parse) where a trial ends every card equally
+// likely, the chart's chances, and the chances of the opening hand and of the chain
+// under both laws, as the table's cells hold them.
 async function nativeFigures(args = []) {
   const lines = await nativeLines(args);
   const end = lines.indexOf('', lines.indexOf('') + 1);
   const description = lines.slice(0, end);
-  const ends = lines.indexOf('Where a trial ends:');
+  const { laws } = JSON.parse(await runExact([...args, '--format', 'json']));
   return {
     words: description.join(' ').split(/\s+/).filter((w) => w !== ''),
     labels: description.map((l) => /^ {2}(\S+(?: \S+)*?) {2,}\S/.exec(l)?.[1]).filter((l) => l !== undefined),
     table: lines.slice(end + 1),
-    bars: lines.slice(ends + 1, lines.indexOf('', ends)).map((l) => Number(l.trim().split(/\s+/).at(-1))),
+    bars: [...laws.uniform.good_with.map((g) => g.chance), laws.uniform.uncounted],
+    values: [laws.uniform.opening, laws.program.opening, laws.uniform.chain, laws.program.chain],
   };
 }
 
-// The chart's chances are the figures handsim-exact prints to 12 decimals.
+// The page's figures are handsim-exact's: its text to the digit, and its chances
+// to 15 decimals. The page's library sums in WebAssembly's 128-bit long double where
+// the native one sums in the x87's 80 bits, so that the last of the JSON's 17 digits
+// may differ.
 function assertSameFigures(shown, native) {
-  const { bars, ...rest } = shown;
-  const { bars: nativeBars, ...nativeRest } = native;
-  assert.deepEqual(rest, nativeRest);
-  assert.equal(bars.length, nativeBars.length);
-  bars.forEach((b, i) => assert.ok(Math.abs(b - nativeBars[i]) <= 5e-13, `bar ${i}: ${b} against ${nativeBars[i]}`));
+  const { bars, values, ...rest } = shown;
+  assert.deepEqual(rest, (({ bars: _, values: __, ...nativeRest }) => nativeRest)(native));
+  for (const [name, got, want] of [['bar', bars, native.bars], ['chance', values, native.values]]) {
+    assert.equal(got.length, want.length, name);
+    got.forEach((g, i) => assert.ok(Math.abs(g - want[i]) <= 1e-15, `${name} ${i}: ${g} against ${want[i]}`));
+  }
 }
 
 // handsim-exact's default answer: {chance, opening, words}, its first lines being the
@@ -926,7 +934,7 @@ test('the figures are worked out off the main thread: how long they take', async
       await type('down-to', downTo);
       ms.push(Number(await page.$eval('#figures', (f) => f.dataset.ms)));
     }
-    t.diagnostic(`${name}: exactReport, trialEnds and describe in the worker, ${ms.map((m) => m.toFixed(1)).join(', ')} ms`);
+    t.diagnostic(`${name}: figures and describe in the worker, ${ms.map((m) => m.toFixed(1)).join(', ')} ms`);
   };
   await enterGame(ORIGINAL);
   await times(ORIGINAL, 'the original game');
@@ -1000,15 +1008,17 @@ test('every input has a label and the keyboard reaches every control in order', 
   await page.$eval('#rules', (d) => { d.open = false; });
   await page.focus('#group-0-name');
   const order = ['group-0-name'];
-  for (let i = 0; i < 20; ++i) {
+  for (let i = 0; i < 25; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  // Stop is reached too while a simulation runs; it is disabled now.
+  // Stop is reached too while a simulation runs; it is disabled now. The sweep's
+  // fields come after the form's while a count is swept.
   assert.deepEqual(order, [
-    'group-0-name', 'group-0-cards', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-remove',
-    'group-2-name', 'group-2-cards', 'group-2-remove', 'add-group', 'need', 'keep', 'deck', 'hand', 'rules-summary',
-    'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
+    'group-0-name', 'group-0-cards', 'group-0-sweep', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-sweep',
+    'group-1-remove', 'group-2-name', 'group-2-cards', 'group-2-sweep', 'group-2-remove', 'add-group', 'need', 'keep',
+    'keep-sweep', 'deck', 'hand', 'rules-summary', 'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
+    'details-summary',
   ]);
 });
 
@@ -1098,9 +1108,206 @@ test('Add a group adds a valid group: the answer follows at once', async () => {
   await enterGame(ORIGINAL);
 });
 
+// "How many should I play?": the sweep's state as the page shows it.
+async function settledSweep() {
+  await settled();
+  await page.waitForFunction(() => document.getElementById('sweep').getAttribute('aria-busy') !== 'true', { timeout: 30000 });
+}
+
+async function shownSweep() {
+  return page.evaluate(() => ({
+    shown: !document.querySelector('#sweep').hidden,
+    stale: document.querySelector('#sweep').classList.contains('stale'),
+    title: document.querySelector('#sweep-title').textContent,
+    fields: ['from', 'to', 'target'].map((f) => document.getElementById(`sweep-${f}`).value),
+    intro: document.querySelector('#sweep-intro').textContent,
+    answer: document.querySelector('#sweep-answer').textContent,
+    problem: document.querySelector('#sweep-problem').textContent,
+    rows: [...document.querySelectorAll('#sweep-table tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+    chances: [...document.querySelectorAll('#sweep-table tbody tr')].map((r) => [Number(r.dataset.chance), Number(r.dataset.opening)]),
+    points: [...document.querySelectorAll('#sweep-chart circle')].map((c) => [Number(c.dataset.count), Number(c.dataset.chance)]),
+    ringed: [...document.querySelectorAll('#sweep-chart circle.fewest')].map((c) => Number(c.dataset.count)),
+    asked: document.querySelectorAll('#sweep-chart line.asked').length,
+    target: document.querySelectorAll('#sweep-chart line.target').length,
+    pressed: [...document.querySelectorAll('button.sweep[aria-pressed="true"]')].map((b) => b.id),
+  }));
+}
+
+// handsim-exact's sweep of a game: its text (the sentence, the rows split into their
+// columns, the conclusion) and its JSON, read by JSON.parse.
+async function nativeSweep(args) {
+  const lines = (await runExact(args)).replace(/\n$/, '').split('\n');
+  const from = lines.indexOf('') + 1;
+  const heads = lines.findIndex((l, i) => i > from && l.startsWith(' '));
+  const rows = lines.slice(heads + 1).filter((l) => l.startsWith('  ')).map((l) => l.trim().split(/ {2,}/));
+  const last = lines.at(-1);
+  return {
+    intro: lines.slice(from, heads).join(' '),
+    rows: rows.map((r) => [r[0], r[1], r[2], r[3] ?? '']),
+    answer: last.startsWith('  ') ? '' : last,
+    json: JSON.parse(await runExact([...args, '--format', 'json'])).sweep,
+  };
+}
+
+// The page's sweep is handsim-exact's: its words and percent to the letter, its
+// chances (the table's and the chart's points) to 15 decimals (the last of the
+// JSON's 17 digits may differ between the two long doubles), the count asked and
+// the fewest reaching the target marked.
+function assertSameSweep(shown, native) {
+  assert.equal(shown.intro, native.intro);
+  assert.deepEqual(shown.rows, native.rows);
+  assert.equal(shown.answer, native.answer);
+  const rows = native.json.rows;
+  assert.deepEqual(shown.points.map(([count]) => count), rows.map((r) => r.count));
+  rows.forEach((r, i) => {
+    assert.ok(Math.abs(shown.chances[i][0] - r.chance) <= 1e-15, `${r.count}: ${shown.chances[i][0]} against ${r.chance}`);
+    assert.ok(Math.abs(shown.chances[i][1] - r.opening) <= 1e-15, `${r.count}: ${shown.chances[i][1]} against ${r.opening}`);
+    assert.equal(shown.points[i][1], shown.chances[i][0]);
+  });
+  assert.deepEqual(shown.ringed, native.json.fewest === null ? [] : [native.json.fewest]);
+  const inRange = native.json.asked >= rows[0].count && native.json.asked <= rows.at(-1).count;
+  assert.equal(shown.asked, inRange ? 1 : 0);
+  assert.equal(shown.target, native.json.target === null ? 0 : 1);
+}
+
+const LANDS = game({ groups: [['lands', '17']], good: ['lands>=2 lands<=4'], keep: '0', deck: '40' });
+
+test('a group\'s count swept from its row: each count\'s chance as handsim-exact --sweep gives it, and the fewest reaching a target', async () => {
+  await enterGame(LANDS);
+  await tabTo('group-0-sweep');
+  await page.keyboard.press('Enter');
+  await settledSweep();
+  assert.equal(await focused(), 'sweep-from');
+  let shown = await shownSweep();
+  // Six counts either side of the 17 asked, the chart and table on show.
+  assert.equal(shown.shown, true);
+  assert.equal(shown.title, 'How many lands should I play?');
+  assert.deepEqual(shown.fields, ['11', '23', '']);
+  assert.deepEqual(shown.pressed, ['group-0-sweep']);
+  assertSameSweep(shown, await nativeSweep([...options(LANDS), '--sweep', 'lands=11..23']));
+  assert.match(await shownAddress(), /&sweep=lands%3D11\.\.23(&|$)/);
+  // A target: the sentence, and the count that first reaches it ringed.
+  await type('sweep-target', '99');
+  await settledSweep();
+  shown = await shownSweep();
+  const args = [...options(LANDS), '--sweep', 'lands=11..23', '--target', '99'];
+  assertSameSweep(shown, await nativeSweep(args));
+  assert.match(shown.answer, /^The fewest lands whose chance reaches 99 %: \d+ \(99\.\d %\)\.$/);
+  // The command shown asks the same, natively.
+  const command = shellWords(await page.$eval('#command', (e) => e.textContent)).slice(1);
+  assert.deepEqual(command.slice(-4), ['--sweep', 'lands=11..23', '--target', '99']);
+  assert.deepEqual(await runExact(command), await runExact(args));
+  // A range no count of which reaches the target says so.
+  await type('sweep-to', '13');
+  await settledSweep();
+  assertSameSweep(await shownSweep(), await nativeSweep([...options(LANDS), '--sweep', 'lands=11..13', '--target', '99']));
+  assert.match((await shownSweep()).answer, /^No count of lands from 11 to 13 reaches 99 %\.$/);
+  // The sweep follows its group when it is renamed, and the game when it changes.
+  await type('group-0-name', 'mana');
+  await type('deck', '41');
+  await settledSweep();
+  const renamed = game({ ...LANDS, groups: [['mana', '17']], good: ['mana>=2 mana<=4'], deck: '41' });
+  await type('good-0', 'mana>=2 mana<=4');
+  await settledSweep();
+  assertSameSweep(await shownSweep(), await nativeSweep([...options(renamed), '--sweep', 'mana=11..13', '--target', '99']));
+  await tabTo('sweep-close');
+  await page.keyboard.press('Enter');
+  await settledSweep();
+  assert.equal((await shownSweep()).shown, false);
+  assert.equal(await focused(), 'group-0-sweep');
+  assert.doesNotMatch(await shownAddress(), /sweep|target/);
+  await enterGame(ORIGINAL);
+});
+
+test('the redraw cards swept, and a sweep past what the deck holds refused beside its fields, the last sweep dimmed', async () => {
+  await enterGame(ORIGINAL);
+  await tabTo('keep-sweep');
+  await page.keyboard.press('Enter');
+  await settledSweep();
+  let shown = await shownSweep();
+  assert.equal(shown.title, 'How many redraw cards should I play?');
+  assert.deepEqual(shown.fields, ['0', '8', '']);
+  assertSameSweep(shown, await nativeSweep(['--sweep', 'keep=0..8']));
+  // Each refused, with a sweep answered before it still on show: the one before the
+  // edit, or one typed on the way (typing 50 passes through 5), when its answer came
+  // before the next key.
+  for (const [field, text, args, before] of [
+    ['sweep-to', '50', ['--sweep', 'keep=0..50'], [['keep=0..8'], ['keep=0..5']]],
+    ['sweep-to', '', ['--sweep', 'keep=0..'], [['keep=0..8']]],
+    ['sweep-target', '150', ['--sweep', 'keep=0..8', '--target', '150'],
+      [['keep=0..8'], ['keep=0..8', '--target', '1'], ['keep=0..8', '--target', '15']]],
+  ]) {
+    await type(field, text);
+    await settledSweep();
+    shown = await shownSweep();
+    assert.equal(shown.problem, await nativeProblem(args), text);
+    assert.equal(shown.stale, true, text);
+    const earlier = await Promise.all(before.map(async (b) => JSON.stringify((await nativeSweep(['--sweep', ...b])).rows)));
+    assert.ok(earlier.includes(JSON.stringify(shown.rows)), `${text}: ${JSON.stringify(shown.rows)}`);
+    await type(field, field === 'sweep-to' ? '8' : '');
+  }
+  await settledSweep();
+  shown = await shownSweep();
+  assert.equal(shown.problem, '');
+  assert.equal(shown.stale, false);
+  // A game the form cannot make leaves the sweep dimmed too, until it is mended.
+  await type('deck', '4');
+  assert.equal((await shownSweep()).stale, true);
+  await type('deck', '60');
+  await settledSweep();
+  assert.equal((await shownSweep()).stale, false);
+  await tabTo('keep-sweep');
+  await page.keyboard.press('Enter');
+  assert.equal((await shownSweep()).shown, false);
+});
+
+test('a sweep in the address opens with the page, and a sweep of 30 counts of the slowest game: how long it takes', async (t) => {
+  const args = [...options(LANDS), '--sweep', 'lands=12..20', '--target', '95'];
+  await open(queryOf(args));
+  await settledSweep();
+  const shown = await shownSweep();
+  assert.deepEqual(shown.fields, ['12', '20', '95']);
+  assertSameSweep(shown, await nativeSweep(args));
+  // Not a time limit: the times are reported.
+  await enterGame(SLOWEST);
+  await tabTo('group-5-sweep');
+  await page.keyboard.press('Enter');
+  await settledSweep();
+  assert.deepEqual((await shownSweep()).fields, ['7', '19', '']);
+  const ms = [];
+  for (const [from, to] of [['5', '34'], ['6', '35'], ['5', '34']]) {
+    await type('sweep-to', to);
+    await type('sweep-from', from);
+    await settledSweep();
+    ms.push(Number(await page.$eval('#sweep-chart', (c) => c.dataset.ms)));
+  }
+  assertSameSweep(await shownSweep(), await nativeSweep([...options(SLOWEST), '--sweep', 'f=5..34']));
+  t.diagnostic(`30 counts of the slowest game in the worker: ${ms.map((m) => m.toFixed(0)).join(', ')} ms`);
+  await tabTo('sweep-close');
+  await page.keyboard.press('Enter');
+  await enterGame(ORIGINAL);
+});
+
+test('every figure folds away under its heading and opens from the keyboard', async () => {
+  await enterGame(ORIGINAL);
+  assert.equal(await page.$eval('#details', (d) => d.open), false);
+  await tabTo('details-summary');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#details', (d) => d.open), true);
+  await page.$eval('#chain-uniform', (e) => e.scrollIntoView({ block: 'center' }));
+  assert.ok(await inView('#chain-uniform'));
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#details', (d) => d.open), false);
+});
+
 test('the screenshot for the README', async () => {
   await enterGame(NAMED);
   await simulate(10000000, 12345);
+  // How many res should I play, for half the trials to keep a good hand?
+  await tabTo('group-2-sweep');
+  await page.keyboard.press('Enter');
+  await type('sweep-target', '50');
+  await settledSweep();
   await page.evaluate(() => document.activeElement.blur());
   await page.setViewport({ width: 900, height: 900 });
   // From the top: the answer, which follows a scrolled page, in its own place.
