@@ -2,8 +2,26 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 std::string cards(long long n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
+
+std::optional<redraw_rule> rule_named(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const redraw_rule rule : REDRAW_RULES) {
+        if (lower == words_of(rule).name) return rule;
+    }
+    return std::nullopt;
+}
+
+std::string rule_names() {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(REDRAW_RULES); ++i) {
+        out += (i == 0 ? "" : i + 1 == std::size(REDRAW_RULES) ? " or " : ", ") + std::string(words_of(REDRAW_RULES[i]).name);
+    }
+    return out;
+}
 
 namespace {
 
@@ -76,7 +94,7 @@ game_problem problem_with(const game& g) {
                                         cards(g.size - in_groups) + " to redraw, not " + std::to_string(g.redraw_cards)};
     }
     if (g.size < g.opening) return {"deck", -1, "a deck of " + cards(g.size) + " cannot deal an opening hand of " + cards(g.opening)};
-    if (g.rule != redraw_rule::smaller && g.rule != redraw_rule::full) return {"redraw", -1, "the rule is smaller or full"};
+    if (words_of(g.rule).name[0] == '\0') return {"redraw", -1, "the rule is " + rule_names()};
     if (g.down_to < 1 || g.down_to > g.opening) {
         return {"down-to", -1, "a player redraws down to 1 to " + cards(g.opening) + ", the opening hand"};
     }

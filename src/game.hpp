@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 inline constexpr int DECK_SIZE = 60;    // cards in the original deck
@@ -17,12 +18,34 @@ inline constexpr int MAX_CONDITIONS = 8;  // acceptable hands in a game
 inline constexpr int MAX_NAME = 16;     // characters in a group's name
 inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group a condition allows, when it sets none
 
-// How a failed hand is followed.
+// How a failed hand is followed. Code whose behaviour depends on the rule reads it
+// through a switch with no default, which the build turns into an error for a rule
+// it leaves out.
 enum class redraw_rule {
     smaller,  // the next hand is one card smaller, or the same size after a hand holding a redraw card
     full,     // every hand is drawn at the opening size; after r failed hands without a
               // redraw card, the player keeps the best opening - r of its cards
 };
+
+// Every rule, in the order --help and the page list them.
+inline constexpr redraw_rule REDRAW_RULES[] = {redraw_rule::smaller, redraw_rule::full};
+
+// A rule's name, as --redraw takes it (in any case), and what it does in a player's
+// words, for --help, the description of a game and the page.
+struct rule_words {
+    const char* name;
+    const char* words;
+};
+constexpr rule_words words_of(redraw_rule rule) {
+    switch (rule) {
+        case redraw_rule::smaller:
+            return {"smaller", "after a failed hand without a redraw card, the next hand is drawn one card smaller"};
+        case redraw_rule::full:
+            return {"full", "every hand has as many cards as the opening hand, H; after r failed hands without a redraw "
+                            "card, the player keeps the best H - r of them"};
+    }
+    return {"", ""};
+}
 
 struct card_group {
     char name[MAX_NAME + 1];
@@ -110,9 +133,27 @@ constexpr int cards_of_kind(const game& g, int kind) {
     return kind <= g.group_count ? g.groups[kind - 1].cards : 0;
 }
 
+// The rule of a name, in any case ("Full"), or none.
+std::optional<redraw_rule> rule_named(const std::string& name);
+
+// The rules' names as a player reads a choice among them: "smaller or full".
+std::string rule_names();
+
+// The cards every hand of a game draws, whatever it keeps: the opening hand's under
+// the full rule; 0 where each hand draws the cards it keeps, under the smaller rule.
+constexpr int drawn_every_hand(const game& g) {
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            return 0;
+        case redraw_rule::full:
+            return g.opening;
+    }
+    return 0;
+}
+
 // Cards drawn for a hand of which `keep` are kept: all of them under the smaller
 // rule, an opening hand under the full rule.
-constexpr int drawn_size(const game& g, int keep) { return g.rule == redraw_rule::full ? g.opening : keep; }
+constexpr int drawn_size(const game& g, int keep) { return drawn_every_hand(g) == 0 ? keep : drawn_every_hand(g); }
 
 // How many cards of each kind a hand holds: four bits a kind, kind t in bits 4t to 4t + 3.
 using kind_counts = std::uint32_t;

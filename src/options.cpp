@@ -102,7 +102,9 @@ option_problem read_need(const std::string& text, game& g) {
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
-    if (items.size() > 3) return {"need", -1, "a good hand needs 1 to 3 kinds, not " + std::to_string(items.size())};
+    if (items.size() > MAX_NEED) {
+        return {"need", -1, "a good hand needs 1 to " + std::to_string(MAX_NEED) + " kinds, not " + std::to_string(items.size())};
+    }
     std::vector<int> counts;
     for (const std::string& item : items) {
         if (item.empty()) return {"need", -1, "'" + text + "': a count is missing"};
@@ -246,15 +248,9 @@ option_problem read_game(const given& options, game& g) {
         }
     }
     if (const auto found = options.find("redraw"); found != options.end()) {
-        std::string rule = found->second[0];
-        std::transform(rule.begin(), rule.end(), rule.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (rule == "smaller") {
-            g.rule = redraw_rule::smaller;
-        } else if (rule == "full") {
-            g.rule = redraw_rule::full;
-        } else {
-            return {"redraw", -1, "'" + found->second[0] + "' is not a redraw rule: smaller or full"};
-        }
+        const std::optional<redraw_rule> rule = rule_named(found->second[0]);
+        if (!rule) return {"redraw", -1, "'" + found->second[0] + "' is not a redraw rule: " + rule_names()};
+        g.rule = *rule;
     }
     if (const game_problem p = problem_with(g); !p.message.empty()) return blamed(p);
     return {};
@@ -521,7 +517,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     if (g.redraw_cards != (by_need ? original.redraw_cards : 0)) add("keep", std::to_string(g.redraw_cards));
     if (g.size != original.size) add("deck", std::to_string(g.size));
     if (g.opening != original.opening) add("hand", std::to_string(g.opening));
-    if (g.rule != original.rule) add("redraw", g.rule == redraw_rule::full ? "full" : "smaller");
+    if (g.rule != original.rule) add("redraw", words_of(g.rule).name);
     if (g.down_to != original.down_to) add("down-to", std::to_string(g.down_to));
     if (trials > 0) {
         add("trials", std::to_string(trials));
@@ -530,8 +526,40 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     return out;
 }
 
+namespace {
+
+// Text as the help's second column: in lines of at most 96 characters, those after
+// the first indented to the column, each ending in a newline but the last.
+std::string in_column(const std::string& text) {
+    constexpr std::size_t COLUMN = 26;
+    constexpr std::size_t WIDTH = 96;
+    std::string out;
+    std::size_t line = COLUMN;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        if (line > COLUMN && line + 1 + word.size() > WIDTH) {
+            out += "\n" + std::string(COLUMN, ' ');
+            line = COLUMN;
+        }
+        out += (line > COLUMN ? " " : "") + word;
+        line += (line > COLUMN ? 1 : 0) + word.size();
+        from = to + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string options_help(const std::string& program) {
     const std::string deck = std::to_string(MAX_DECK);
+    std::string rules;
+    for (const redraw_rule rule : REDRAW_RULES) {
+        rules += (rules.empty() ? "" : "; ") + std::string(words_of(rule).name) + ": " + words_of(rule).words;
+    }
+    rules = in_column(rules + ". Default: " + words_of(ORIGINAL_GAME.rule).name + ".");
     const std::string every_path = path_names([](engine::path) { return true; });
     return "Prints the exact chance of keeping a good hand, in percent, for the original game or the one\n"
            "the options describe, where trials end and the redraws they take, every card equally likely;\n"
@@ -546,24 +574,22 @@ std::string options_help(const std::string& program) {
            "  --details               Every figure, to 12 decimals, under the uniform draw and under\n"
            "                          handsim's own: the count a run of handsim (or of --trials T) would\n"
            "                          show, where trials end and what they draw.\n"
-           "  --group NAME=COUNT      A named group of COUNT cards; once for each group, 1 to 6, laid out\n"
+           "  --group NAME=COUNT      A named group of COUNT cards; once for each group, 1 to " + std::to_string(MAX_GROUPS) + ", laid out\n"
            "                          in the order given. NAME: letters, digits, - and _, from a letter.\n"
            "  --good TERMS            An acceptable hand; repeat for each (any of them will do). TERMS,\n"
            "                          separated by spaces or commas: NAME>=a (at least a cards of NAME),\n"
            "                          NAME<=b (at most b) or NAME=c (exactly c), spaces around the\n"
            "                          relation allowed (\"lands >= 2\"); a group not named is free.\n"
            "                          Default: at least one card of every group.\n"
-           "  --need A[,B[,C]]        Shorthand for 1 to 3 groups kind-1, kind-2, kind-3 of A, B and C\n"
+           "  --need A[,B[,C]]        Shorthand for 1 to " + std::to_string(MAX_NEED) + " groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"
            "  --keep K                Redraw cards: a failed hand holding one is redrawn without losing a\n"
            "                          card. Default: 2 for the original game and --need, 0 with --group.\n"
            "  --deck N                Cards in the deck, at most " + deck + "; the cards not in a group and not\n"
            "                          redraw cards are other cards. Default: 60.\n"
-           "  --hand H                Cards in the opening hand, 3 to 7. Default: 7.\n"
-           "  --redraw RULE           smaller: after a failed hand without a redraw card the next hand is\n"
-           "                          one card smaller; full: every hand is drawn at the opening size, and\n"
-           "                          after r failed hands without a redraw card the best H - r cards are\n"
-           "                          kept. Default: smaller.\n"
+           "  --hand H                Cards in the opening hand, " + std::to_string(MIN_OPENING) + " to " + std::to_string(HAND_SIZE) +
+           ". Default: " + std::to_string(ORIGINAL_GAME.opening) + ".\n"
+           "  --redraw RULE           " + rules + "\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
            "  --format FORMAT         text (a player's answer, or with --details every figure), json (every\n"

@@ -13,6 +13,7 @@
 #include "sweep.hpp"
 
 inline constexpr long long MAX_TRIALS = 2'000'000'000;  // the most trials one simulation runs
+inline constexpr int MAX_NEED = 3;  // the groups --need names, kind-1 to kind-3
 
 // How handsim-exact writes its figures: for a player to read, as JSON, or as CSV.
 enum class output_format { text, json, csv };

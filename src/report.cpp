@@ -61,13 +61,31 @@ std::string kinds_at(const game& g, int first, int last) {
     return listed(items);
 }
 
+// The rule by its name, in the game's numbers.
 std::string rule_in_words(const game& g) {
-    const std::string down_to = ", down to " + cards(g.down_to);
-    if (g.rule == redraw_rule::smaller) {
-        return "smaller: after a failed hand without a redraw card the next is one card smaller" + down_to;
+    std::string words = std::string(words_of(g.rule).name) + ": ";
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            words += "after a failed hand without a redraw card the next is one card smaller";
+            break;
+        case redraw_rule::full:
+            words += "every hand has " + cards(g.opening) + "; after r failed hands without a redraw card the best " +
+                     std::to_string(g.opening) + " - r are kept";
+            break;
     }
-    return "full: every hand has " + cards(g.opening) + "; after r failed hands without a redraw card the best " +
-           std::to_string(g.opening) + " - r are kept" + down_to;
+    return words + ", down to " + cards(g.down_to);
+}
+
+// Where a trial ends with a good hand of which n cards are kept, as a label: the
+// words of a player's answer, or with `details` of --details' table.
+std::string kept_label(const game& g, int n, bool details) {
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            return (details ? "good hand of " : "a good hand of ") + cards(n);
+        case redraw_rule::full:
+            return (details ? "good hand, " : "a good hand, ") + cards(n) + " kept";
+    }
+    return "";
 }
 
 }  // namespace
@@ -209,11 +227,16 @@ std::vector<std::string> asked_in_words(const game& g) {
                             : cards(g.redraw_cards, "redraw") + " (a failed hand holding one is redrawn without losing a card)";
     std::string good = "A good hand has ";
     for (int k = 0; k < g.condition_count; ++k) good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.conditions[k]);
-    const std::string rule =
-        g.rule == redraw_rule::smaller
-            ? "A failed hand is followed by one a card smaller, down to " + cards(g.down_to) + "."
-            : "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
-                  cards(g.down_to) + ".";
+    std::string rule;
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            rule = "A failed hand is followed by one a card smaller, down to " + cards(g.down_to) + ".";
+            break;
+        case redraw_rule::full:
+            rule = "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
+                   cards(g.down_to) + ".";
+            break;
+    }
     std::string asked = listed(groups) + " in a " + std::to_string(g.size) + "-card deck, with " + redraw_cards +
                         "; an opening hand of " + cards(g.opening) + ". " + good + ". " + rule;
     if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
@@ -227,8 +250,7 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
                     asked_in_words(g), {}, ""};
     const trial_breakdown& ends = uniform.ends;
     for (int n = g.opening; n >= g.down_to; --n) {
-        a.ends.push_back({g.rule == redraw_rule::smaller ? "a good hand of " + cards(n) : "a good hand, " + cards(n) + " kept",
-                          in_percent(static_cast<long double>(ends.good_with[n]))});
+        a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});
     }
     a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
     // Every hand drawn after the opening one and judged is a redraw; the last hand of
@@ -426,19 +448,27 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
                             format("%.3Lf", static_cast<long double>(p.chain * trials))});
     chances.rows.push_back({"99.9 % of runs count", range(u.chain), range(p.chain)});
 
-    const bool smaller = g.rule == redraw_rule::smaller;
     const int last = g.down_to - 1;  // cards kept of the last hand, never judged
+    std::string uncounted;
+    std::string hands;
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            uncounted = "uncounted (next hand of " + cards(last) + ")";
+            hands = "hands, the " + std::to_string(last) + "-card hand included";
+            break;
+        case redraw_rule::full:
+            uncounted = "uncounted (next would keep " + cards(last) + ")";
+            hands = "hands, the last hand included";
+            break;
+    }
     report_section ends{"Where a trial ends:", {}};
     for (int n = g.opening; n >= g.down_to; --n) {
-        ends.rows.push_back({smaller ? "good hand of " + cards(n) : "good hand, " + cards(n) + " kept",
-                             decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
+        ends.rows.push_back({kept_label(g, n, true), decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
     }
-    ends.rows.push_back({smaller ? "uncounted (next hand of " + cards(last) + ")" : "uncounted (next would keep " + cards(last) + ")",
-                         decimals(u.ends.uncounted), decimals(p.ends.uncounted)});
+    ends.rows.push_back({uncounted, decimals(u.ends.uncounted), decimals(p.ends.uncounted)});
 
     report_section draws{"What a trial draws on average:", {}};
-    draws.rows.push_back({smaller ? "hands, the " + std::to_string(last) + "-card hand included" : "hands, the last hand included",
-                          decimals(u.ends.hands), decimals(p.ends.hands)});
+    draws.rows.push_back({hands, decimals(u.ends.hands), decimals(p.ends.hands)});
     draws.rows.push_back({"generator values, repeats included", decimals(u.ends.values), decimals(p.ends.values)});
     return {chances, ends, draws};
 }

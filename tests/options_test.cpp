@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -275,3 +276,36 @@ TEST(Options, AnUnknownOptionNamesTheNearestKnownOne) {
 }
 
 }  // namespace
+
+// Each redraw rule is read by its name in any case, written back by options_of under
+// that name, named in --help, and no two share a name; a name that is none is refused
+// with the list of them.
+TEST(Options, EveryRedrawRuleIsReadAndWrittenByItsName) {
+    // The help's words, its lines joined as a reader joins them.
+    std::string help;
+    for (const char c : options_help("handsim-exact")) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!help.empty() && help.back() != ' ')) help += space ? ' ' : c;
+    }
+    std::vector<std::string> names;
+    for (const redraw_rule rule : REDRAW_RULES) {
+        const std::string name = words_of(rule).name;
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
+        names.push_back(name);
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+        for (const std::string& spelled : {name, upper, std::string(1, upper[0]) + name.substr(1)}) {
+            const options_read read = read_options({"--redraw", spelled});
+            ASSERT_EQ(read.problem.message, "") << spelled;
+            EXPECT_EQ(read.asked.g.rule, rule) << spelled;
+        }
+        game g = ORIGINAL_GAME;
+        g.rule = rule;
+        EXPECT_EQ(read_options(options_of(g)).asked.g.rule, rule) << name;
+        EXPECT_NE(help.find(name + ": " + words_of(rule).words), std::string::npos) << name;
+    }
+    const options_read wrong = read_options({"--redraw", "half"});
+    EXPECT_EQ(wrong.problem.option, "redraw");
+    EXPECT_EQ(wrong.problem.message, "'half' is not a redraw rule: smaller or full");
+}

@@ -106,7 +106,15 @@ int count_good(const game& g, Generator& gen, int trials) {
         int keep = g.opening;
         for (long long hands = 1;; ++hands) {
             if (hands > MOST_HANDS) throw std::runtime_error("a trial drew " + std::to_string(hands) + " hands");
-            const cards_in_hand h = draw_hand(master, g.rule == redraw_rule::full ? g.opening : keep, gen);
+            int drawn = keep;  // under the smaller rule the hand is the cards kept
+            switch (g.rule) {
+                case redraw_rule::smaller:
+                    break;
+                case redraw_rule::full:
+                    drawn = g.opening;  // every hand is an opening hand, of which the best keep are kept
+                    break;
+            }
+            const cards_in_hand h = draw_hand(master, drawn, gen);
             if (keep < g.down_to) break;
             if (good(g, master, h, keep)) {
                 ++count;

@@ -320,7 +320,7 @@ val form_fields(const val& options) {
     out.set("keep", std::to_string(g.redraw_cards));
     out.set("deck", std::to_string(g.size));
     out.set("hand", std::to_string(g.opening));
-    out.set("redraw", std::string(g.rule == redraw_rule::full ? "full" : "smaller"));
+    out.set("redraw", std::string(words_of(g.rule).name));
     out.set("downTo", std::to_string(g.down_to));
     return out;
 }
@@ -341,6 +341,31 @@ val count_on(const val& options, std::uint32_t seed, int trials, const std::stri
     return out;
 }
 
+// What the options unit allows, for the page's form and hints: {groups, good, need,
+// name, deck, leastOpening, mostOpening, trials, rules: [{name, words}]}, the most
+// groups, acceptable hands, --need counts, characters of a name and cards of a deck,
+// the opening hand's sizes, the most trials, and the redraw rules in order.
+val limits() {
+    val rules = val::array();
+    for (const redraw_rule r : REDRAW_RULES) {
+        val rule = val::object();
+        rule.set("name", std::string(words_of(r).name));
+        rule.set("words", std::string(words_of(r).words));
+        rules.call<void>("push", rule);
+    }
+    val out = val::object();
+    out.set("groups", MAX_GROUPS);
+    out.set("good", MAX_CONDITIONS);
+    out.set("need", MAX_NEED);
+    out.set("name", MAX_NAME);
+    out.set("deck", MAX_DECK);
+    out.set("leastOpening", MIN_OPENING);
+    out.set("mostOpening", HAND_SIZE);
+    out.set("trials", static_cast<double>(MAX_TRIALS));
+    out.set("rules", rules);
+    return out;
+}
+
 // The names of the paths this module runs.
 val paths() {
     val out = val::array();
@@ -355,6 +380,7 @@ val paths() {
 EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("countOn", &count_on);
     emscripten::function("paths", &paths);
+    emscripten::function("limits", &limits);
     emscripten::function("problem", &problem);
     emscripten::function("describe", &description);
     emscripten::function("figures", &figures);

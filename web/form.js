@@ -5,9 +5,11 @@
 
 const $ = (id) => document.getElementById(id);
 
-// As many as handsim-exact takes: the button to add one more stays disabled beyond.
-const MOST_GROUPS = 6;
-const MOST_GOOD = 8;
+// As many as handsim-exact takes (the library's limits, setLimits): the button to add
+// one more stays disabled beyond.
+let mostGroups = 1;
+let mostGood = 0;
+let ruleNames = [];
 
 // A redraw rule that is neither (from an address), kept until the player picks one.
 let otherRule = null;
@@ -77,7 +79,7 @@ function renumber() {
     for (const input of [name, cards]) input.setAttribute('aria-describedby', `${problem.id} groups-hint`);
     remove.disabled = groupRows().length === 1;  // a game has a group at least
   });
-  $('add-group').disabled = groupRows().length >= MOST_GROUPS;
+  $('add-group').disabled = groupRows().length >= mostGroups;
   const names = groupRows().map((row) => row.children[1].value.trim()).filter((n) => n !== '');
   const example = names.length > 1 ? `${names[0]}>=1 ${names[1]}<=2` : `${names[0] ?? 'A'}>=1`;
   goodRows().forEach((row, k) => {
@@ -91,7 +93,7 @@ function renumber() {
     input.setAttribute('aria-describedby', `${problem.id} goods-hint`);
     remove.setAttribute('aria-label', `Remove acceptable hand ${k + 1}`);
   });
-  $('add-good').disabled = goodRows().length >= MOST_GOOD;
+  $('add-good').disabled = goodRows().length >= mostGood;
 }
 
 // The short form of the groups' rows, where they are --need's groups kind-1 to kind-3
@@ -116,6 +118,29 @@ function needToRows() {
   for (const row of groupRows().slice(counts.length)) row.remove();
 }
 
+// The redraw rules' radio buttons.
+const rules = () => [...document.querySelectorAll('input[name="redraw"]')];
+
+// What the library allows ({groups, good, need, name, deck, leastOpening,
+// mostOpening, trials, rules: [{name, words}]}) into the form: the most rows, the
+// hints' numbers, and a radio button for each redraw rule (redraw-NAME), in order.
+export function setLimits(limits) {
+  mostGroups = limits.groups;
+  mostGood = limits.good;
+  ruleNames = limits.rules.map((r) => r.name);
+  for (const shown of document.querySelectorAll('[data-limit]')) {
+    shown.textContent = limits[shown.dataset.limit].toLocaleString('en-US');
+  }
+  $('redraw-choices').replaceChildren(...limits.rules.map((r) => {
+    const choice = element('label', { class: 'choice' });
+    const radio = element('input', { type: 'radio', name: 'redraw', id: `redraw-${r.name}`, value: r.name });
+    const words = element('span');
+    words.append(element('b', {}, r.name), `: ${r.words}.`);
+    choice.append(radio, words);
+    return choice;
+  }));
+}
+
 // The redraw rule the form holds: the radio checked, or a rule from an address.
 function rule() {
   return document.querySelector('input[name="redraw"]:checked')?.value ?? otherRule ?? '';
@@ -137,9 +162,8 @@ export function fillForm(fields, original) {
   for (const field of ['keep', 'deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
   byNeed = false;
-  otherRule = ['smaller', 'full'].includes(fields.redraw) ? null : fields.redraw;
-  $('redraw-smaller').checked = fields.redraw === 'smaller';
-  $('redraw-full').checked = fields.redraw === 'full';
+  otherRule = ruleNames.includes(fields.redraw) ? null : fields.redraw;
+  for (const radio of rules()) radio.checked = radio.value === fields.redraw;
   renumber();
   summarise();
   showNeed();
@@ -190,7 +214,7 @@ function placeOf(p) {
   }
   if (p.option === 'good') return { key: 'goods', inputs: [], label: 'Acceptable hands' };
   if (p.option === 'redraw') {
-    return { key: 'redraw', inputs: [$('redraw-smaller'), $('redraw-full')], label: 'Redraw rule' };
+    return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
   if (['keep', 'deck', 'hand', 'down-to'].includes(p.option)) {
     return { key: p.option, inputs: [$(p.option)], label: $(p.option).labels[0].textContent };

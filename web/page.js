@@ -3,7 +3,7 @@
 // by the library, compiled to WebAssembly, in workers of their own so that typing
 // never waits on them), and runs simulations in another worker and its helper.
 import createHandsim from './handsim.js';
-import { fillForm, formFields, formOptions, groupOf, setUpForm, showGameProblem } from './form.js';
+import { fillForm, formFields, formOptions, groupOf, setLimits, setUpForm, showGameProblem } from './form.js';
 import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
 import { endsChart, widthFor } from './charts.js';
 import { openSweep, setUpSweep, showSweep, showSweepProblem, showSweepState, sweepOptions, toggleSweep } from './sweep.js';
@@ -565,6 +565,7 @@ async function main() {
   $('simulate').disabled = true;
   library = await createHandsim();
   $('loading').hidden = true;
+  setLimits(library.limits());
   original = library.fieldsOf([]);
   openAddress();
   simulator = new Simulator();

@@ -653,8 +653,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
     // loop runs the other games faster than these kernels would.
     build_rows_of<table_index::kind_set, 0>(r, in, table, from, to, w);
 #else
-    // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
-    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    const int drawn = r.drawn_every_row;
     const rows_builder* builders = r.index == table_index::kind_set      ? BUILDERS<table_index::kind_set>
                                    : r.index == table_index::small_codes ? BUILDERS<table_index::small_codes>
                                    : r.index == table_index::counts_to_3 ? BUILDERS<table_index::counts_to_3>

@@ -126,8 +126,8 @@ struct block_rules {
     // index, and 3 bytes more, so that a kernel may read the 4 bytes from any entry.
     std::uint8_t next_row_by_counts[(MAX_CARDS - 1) * KIND_COUNTS + 3];
     std::uint64_t row_counts[ROWS];  // added to a walk's counts on entering each row
-    std::uint8_t drawn[ROWS];        // the cards drawn for the hand of each row: the row itself
-                                     // under the smaller rule, the opening hand under the full one
+    std::uint8_t drawn_every_row;    // the cards every row's hand draws: the opening hand under the
+                                     // full rule; 0 where each row's hand draws the row (smaller)
     table_index index;               // how hands are looked up
     level_code code[ROWS];           // by row, the levels' code, for a table by levels
     level_bits bits;                 // the bits of each kind's level, for a table by levels
@@ -261,9 +261,7 @@ static inline unsigned needed(const block_rules& r) {
                     : r.index == table_index::counts_to_3 ? reach::counts_to_3
                     : r.index == table_index::own_codes   ? reach::own_codes
                                                           : reach::kind_counts;
-    for (int row = 2; row < ROWS; ++row) {
-        if (r.drawn[row] != row) bits |= reach::full_rule;
-    }
+    if (r.drawn_every_row != 0) bits |= reach::full_rule;
     return bits;
 }
 

@@ -455,7 +455,7 @@ void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table
         {nullptr, BUILDERS<false, 1>, BUILDERS<false, 2>, BUILDERS<false, 3>},
         {nullptr, BUILDERS<true, 1>, BUILDERS<true, 2>, BUILDERS<true, 3>}};
     static_assert(KIND_SET_COUNTS == 1, "kind sets follow the kinds held once");
-    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    const int drawn = r.drawn_every_row;
     BY_COUNTS[w != nullptr ? 1 : 0][counts_of(r)][drawn](r, in, table, from, to, w);
 }
 

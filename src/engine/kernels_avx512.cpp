@@ -354,8 +354,7 @@ static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards"
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
     // Levels are those of COUNTS_TO_3 (paths.hpp: these kernels reach no further).
-    // Under the smaller rule row 2 draws 2 cards; under the full rule, the opening hand.
-    const int drawn = r.drawn[2] == 2 ? 0 : r.drawn[2];
+    const int drawn = r.drawn_every_row;
     (r.index != table_index::kind_set ? (w != nullptr ? BUILDERS<true, true> : BUILDERS<false, true>)
               : (w != nullptr ? BUILDERS<true, false> : BUILDERS<false, false>))[drawn](r, in, table, from, to, w);
 }

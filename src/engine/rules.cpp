@@ -74,7 +74,6 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
 // level, the number of its counts a hand reaches, is spelled in binary in as many
 // bits as the kind's most counts in a row need. False when those are more than 7.
 bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
-    const bool full = g.rule == redraw_rule::full;
     // The groups whose most a hand can go past, in a condition.
     const auto limited = [&](const condition& asked) {
         int groups = 0;
@@ -84,7 +83,7 @@ bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
     // The counts of kind t at which a hand kept at `row` cards changes.
     const auto changes_of = [&](int t, int row) {
         std::vector<int> counts;
-        const int put_back = full ? g.opening - row : 0;
+        const int put_back = drawn_size(g, row) - row;
         bool changes[COUNTED + 1] = {};  // at counts 1 to 7
         const int held_at_most = std::min(cards_of_kind(g, t), g.opening);
         const auto changes_at = [&](int count) {
@@ -126,7 +125,7 @@ bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
         }
         used += width;
     }
-    if (!full) {
+    if (drawn_every_hand(g) == 0) {
         // Under the smaller rule every row has the same code (kernels.hpp), rows no trial reaches too.
         const level_code every_row = codes[g.opening];
         std::fill(std::begin(codes), std::end(codes), every_row);
@@ -152,9 +151,9 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
     static_assert(ROWS * TILE <= 256, "a row times TILE fits in a byte");
     r.index = by;
     std::copy(std::begin(codes), std::end(codes), std::begin(r.code));
+    r.drawn_every_row = static_cast<std::uint8_t>(drawn_every_hand(g));
     for (int row = 2; row <= MAX_CARDS; ++row) {
         const int n = drawn_size(g, row);
-        r.drawn[row] = static_cast<std::uint8_t>(n);
         const bool by_counts = by == table_index::kind_counts;
         std::vector<int> row_of_index(by_counts ? KIND_COUNTS : LEVEL_SETS, NO_ROW);
         // No trial reaches a row of more cards than the opening hand's, or of fewer
