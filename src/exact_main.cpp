@@ -23,6 +23,7 @@
 
 #include "engine/engine.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 #include "report.hpp"
 #include "simulation.hpp"
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     const options_read read = read_options(std::vector<std::string>(argv + 1, argv + argc));
     const request& asked = read.asked;
     if (asked.help) {
-        std::printf("%s", options_help(NAME).c_str());
+        std::printf("%s", options_help(NAME, checks_here()).c_str());
         return 0;
     }
     if (asked.version) {
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : sweep_lines(asked.g, *asked.swept, asked.target)) std::printf("%s\n", line.c_str());
     } else {
         // The simulation asked for, with its progress on a terminal.
-        const engine::path path = asked.path.value_or(engine::fastest_path());
+        const engine::path path = path_asked(asked).value_or(engine::fastest_path());
         const auto simulate = [&] {
             terminal_progress shown(trials);
             return engine::count_good(path, asked.g, seed, trials, &shown);
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);  // the figures first, while the simulation runs
                 const engine::outcome counted = simulate();
                 std::printf("\n%s\n", simulated_line(asked.g, counted.good, trials, seed).c_str());
-                if (asked.path) std::printf("%s\n", ran_on(path, counted.ran).c_str());
+                if (!asked.engine.empty()) std::printf("%s\n", ran_on(path, counted.ran).c_str());
             }
         }
     }

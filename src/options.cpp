@@ -9,9 +9,6 @@
 #include <map>
 #include <optional>
 
-#include "engine/cpu.hpp"
-#include "engine/paths.hpp"
-#include "report.hpp"
 
 namespace {
 
@@ -256,13 +253,12 @@ option_problem read_game(const given& options, game& g) {
     return {};
 }
 
-// The names of the paths that can accepts, fastest first, as a list in words:
-// "avx512, avx2 or portable".
-template <class Can>
-std::string path_names(Can can) {
+// The names of the checks' paths, those this processor runs or every one, fastest
+// first, as a list in words: "avx512, avx2 or portable".
+std::string path_names(const run_checks& checks, bool only_here) {
     std::vector<std::string> names;
-    for (const engine::path_info& p : engine::PATHS) {
-        if (can(p.id)) names.emplace_back(p.name);
+    for (const run_checks::named_path& p : checks.paths) {
+        if (p.runs_here || !only_here) names.push_back(p.name);
     }
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -318,27 +314,26 @@ option_problem read_target(const std::string& text, double& target) {
     return {};
 }
 
-// Reads --engine's path: one of PATHS that the processor runs.
-option_problem read_path(const std::string& name, std::uint32_t features, request& asked) {
-    const auto runs_here = [features](engine::path p) { return engine::can_run(p, features); };
-    for (const engine::path_info& p : engine::PATHS) {
+// Reads --engine's path: one of the checks' paths that the processor runs.
+option_problem read_path(const std::string& name, const run_checks& checks, request& asked) {
+    for (const run_checks::named_path& p : checks.paths) {
         if (name != p.name) continue;
-        if (!runs_here(p.id)) {
-            return {"engine", -1, "this processor cannot run " + name + "; it runs " + path_names(runs_here)};
+        if (!p.runs_here) {
+            return {"engine", -1, "this processor cannot run " + name + "; it runs " + path_names(checks, true)};
         }
-        asked.path = p.id;
+        asked.engine = name;
         return {};
     }
-    return {"engine", -1, "'" + name + "' is not an engine path; this processor runs " + path_names(runs_here)};
+    return {"engine", -1, "'" + name + "' is not an engine path; this processor runs " + path_names(checks, true)};
 }
 
-option_problem read_run(const given& options, std::uint32_t features, request& asked) {
+option_problem read_run(const given& options, const run_checks& checks, request& asked) {
     if (const auto found = options.find("trials"); found != options.end()) {
         const std::string& text = found->second[0];
         const std::optional<long long> t = whole_number(text);
         if (!t) return {"trials", -1, not_whole(text)};
         if (*t < 1 || *t > MAX_TRIALS) return {"trials", -1, text + " is not in 1 to " + std::to_string(MAX_TRIALS)};
-        if (std::string wrong = simulation_problem(asked.g, *t); !wrong.empty()) return {"trials", -1, wrong};
+        if (std::string wrong = checks.simulation_problem(asked.g, *t); !wrong.empty()) return {"trials", -1, wrong};
         asked.trials = *t;
     }
     if (const auto found = options.find("seed"); found != options.end()) {
@@ -350,7 +345,7 @@ option_problem read_run(const given& options, std::uint32_t features, request& a
         asked.seed = static_cast<std::uint32_t>(*s);
     }
     if (const auto found = options.find("engine"); found != options.end()) {
-        return read_path(found->second[0], features, asked);
+        return read_path(found->second[0], checks, asked);
     }
     return {};
 }
@@ -385,11 +380,7 @@ std::string to_text(const option_problem& p) {
     return p.option.empty() ? p.message : "--" + p.option + ": " + p.message;
 }
 
-options_read read_options(const std::vector<std::string>& args) {
-    return read_options(args, engine::processor_features());
-}
-
-options_read read_options(const std::vector<std::string>& args, std::uint32_t features) {
+options_read read_options(const std::vector<std::string>& args, const run_checks& checks) {
     options_read out;
     given options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -468,7 +459,7 @@ options_read read_options(const std::vector<std::string>& args, std::uint32_t fe
         }
     }
     out.problem = read_game(options, out.asked.g);
-    if (out.problem.message.empty()) out.problem = read_run(options, features, out.asked);
+    if (out.problem.message.empty()) out.problem = read_run(options, checks, out.asked);
     if (out.problem.message.empty() && options.count("sweep") != 0) {
         sweep s;
         out.problem = read_sweep(options.at("sweep")[0], out.asked.g, s);
@@ -553,14 +544,14 @@ std::string in_column(const std::string& text) {
 
 }  // namespace
 
-std::string options_help(const std::string& program) {
+std::string options_help(const std::string& program, const run_checks& checks) {
     const std::string deck = std::to_string(MAX_DECK);
     std::string rules;
     for (const redraw_rule rule : REDRAW_RULES) {
         rules += (rules.empty() ? "" : "; ") + std::string(words_of(rule).name) + ": " + words_of(rule).words;
     }
     rules = in_column(rules + ". Default: " + words_of(ORIGINAL_GAME.rule).name + ".");
-    const std::string every_path = path_names([](engine::path) { return true; });
+    const std::string every_path = path_names(checks, false);
     return "Prints the exact chance of keeping a good hand, in percent, for the original game or the one\n"
            "the options describe, where trials end and the redraws they take, every card equally likely;\n"
            "with --details every figure under that draw and under handsim's own; with --trials, also\n"

@@ -1,14 +1,15 @@
 // A game's options, read in one place for every front end: handsim-exact's command
 // line and the page both hand their option text here and get back a game and a run,
-// or the option at fault and the problem.
+// or the option at fault and the problem. What a run's options ask of the engine and
+// of the exact sums comes in from the caller (run_checks.hpp).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
 #include "game.hpp"
 #include "sweep.hpp"
 
@@ -24,7 +25,8 @@ struct request {
     long long trials = 0;     // trials to simulate; 0 for none
     bool seeded = false;      // the seed was given; otherwise the front end chooses one
     std::uint32_t seed = 0;
-    std::optional<engine::path> path;  // --engine: the path the simulation runs on; else the fastest
+    std::string engine;       // --engine: the name of the path the simulation runs on (one this
+                              // processor runs); empty for the fastest
     bool details = false;     // --details: every figure, under both draw laws, not a player's answer
     output_format format = output_format::text;  // --format
     std::optional<sweep> swept;   // --sweep NAME=A..B: the game for each count of those cards
@@ -50,17 +52,26 @@ struct options_read {
     option_problem problem;  // asked is meaningful only when problem.message is empty
 };
 
-// Reads options as a command line gives them: "--name value" or "--name=value", the
-// repeated options (--group, --good) once for each repeat.
-options_read read_options(const std::vector<std::string>& args);
+// What the options of a run are checked against, from beyond this unit: the engine's
+// paths by name, the fastest first, and whether the processor runs each; and what is
+// wrong with simulating so many trials of a game (empty when nothing).
+struct run_checks {
+    struct named_path {
+        std::string name;
+        bool runs_here;
+    };
+    std::vector<named_path> paths;
+    std::function<std::string(const game&, long long)> simulation_problem;
+};
 
-// The same on a processor with the given features (engine/cpu.hpp): --engine names a
-// path that processor runs.
-options_read read_options(const std::vector<std::string>& args, std::uint32_t features);
+// Reads options as a command line gives them: "--name value" or "--name=value", the
+// repeated options (--group, --good) once for each repeat; --engine names a path the
+// processor runs, and --trials a simulation the checks allow.
+options_read read_options(const std::vector<std::string>& args, const run_checks& checks);
 
 // The options that ask for a game (and a simulation, when trials > 0), the ones left
 // at their defaults left out: read_options gives the game back from them.
 std::vector<std::string> options_of(const game& g, long long trials = 0, bool seeded = false, std::uint32_t seed = 0);
 
-// The options' help, as handsim-exact --help prints it.
-std::string options_help(const std::string& program);
+// The options' help, as handsim-exact --help prints it, naming the checks' paths.
+std::string options_help(const std::string& program, const run_checks& checks);

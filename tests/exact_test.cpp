@@ -13,6 +13,7 @@
 #include "exact.hpp"
 #include "games.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 #include "pcg32.hpp"
 #include "plain_model.hpp"
 #include "simulation.hpp"

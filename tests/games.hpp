@@ -9,6 +9,7 @@
 
 #include "game.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 
 struct named_game {
     std::string name;  // what the game is, or the options that ask for it

@@ -12,6 +12,7 @@
 #include "engine/paths.hpp"
 #include "games.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         {{"--engine", "portable"}, 0, std::nullopt, "an engine path is for a simulation: give --trials too"},
     };
     for (const row& r : rows) {
-        const options_read read = read_options(r.given, r.features);
+        const options_read read = read_options(r.given, checks_on(r.features));
         const std::string& message = read.problem.message;
         const std::string where = ::testing::PrintToString(r.given) + ", features " + std::to_string(r.features) + ": " + message;
         // A processor with every feature runs whatever path the build holds.
@@ -129,7 +130,7 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         }
         if (*r.problem == '\0') {
             EXPECT_EQ(message, "") << where;
-            EXPECT_EQ(read.asked.path, r.chosen) << where;
+            EXPECT_EQ(path_asked(read.asked), r.chosen) << where;
             continue;
         }
         EXPECT_EQ(message.rfind(r.problem, 0), 0U) << where;
@@ -283,7 +284,7 @@ TEST(Options, AnUnknownOptionNamesTheNearestKnownOne) {
 TEST(Options, EveryRedrawRuleIsReadAndWrittenByItsName) {
     // The help's words, its lines joined as a reader joins them.
     std::string help;
-    for (const char c : options_help("handsim-exact")) {
+    for (const char c : options_help("handsim-exact", checks_here())) {
         const bool space = c == ' ' || c == '\n';
         if (!space || (!help.empty() && help.back() != ' ')) help += space ? ' ' : c;
     }

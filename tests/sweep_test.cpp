@@ -6,6 +6,7 @@
 #include "exact.hpp"
 #include "games.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 #include "sweep.hpp"
 
 namespace {

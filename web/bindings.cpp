@@ -18,6 +18,7 @@
 #include "exact.hpp"
 #include "game.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 #include "report.hpp"
 #include "simulation.hpp"
 #include "sweep.hpp"

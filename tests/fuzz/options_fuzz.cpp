@@ -14,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "exact.hpp"
 #include "options.hpp"
+#include "run_checks.hpp"
 #include "simulation.hpp"
 
 namespace {
