@@ -18,12 +18,12 @@ struct deck {
     std::int32_t drawn[MAX_DECK];  // 1 where a position is already in the hand being drawn
 };
 
-// Up to HAND_SIZE distinct deck positions; only the first `size` are valid.
+// Up to MAX_HAND distinct deck positions; only the first `size` are valid.
 // `counts` says how many of those positions hold each kind, gathered by draw as it
 // places each card, so that judging a hand needs no second look at its cards.
 struct hand {
     std::int32_t size;
-    std::int32_t pos[HAND_SIZE];
+    std::int32_t pos[MAX_HAND];
     kind_counts counts;
 };
 
@@ -54,7 +54,7 @@ struct wide_marks {
 };
 static_assert(MAX_DECK <= 128, "the drawn marks of a draw fit two 64-bit words");
 
-// Draws a hand of k (1 to HAND_SIZE) distinct positions from the whole deck.
+// Draws a hand of k (1 to MAX_HAND) distinct positions from the whole deck.
 // Each position is next_value() % size; a value landing on a position already in
 // the hand is consumed and another is taken. The caller's deck is not changed:
 // the drawn marks live in a private set of bits, one per position.
@@ -72,13 +72,13 @@ hand draw_marking(const deck& d, int k, Source& next_value) {
         } while (drawn.has(p));
         drawn.add(p);
         h.pos[i] = static_cast<std::int32_t>(p);
-        h.counts += kind_counts{1} << (4 * d.kind[p]);
+        h.counts = with_cards(h.counts, d.kind[p]);
     }
     return h;
 }
 template <class Source>
 hand draw(const deck& d, int k, Source& next_value) {
-    assert(k >= 0 && k <= HAND_SIZE && k <= d.size && d.size >= 1 && d.size <= MAX_DECK);
+    assert(k >= 0 && k <= MAX_HAND && k <= d.size && d.size >= 1 && d.size <= MAX_DECK);
     return d.size <= 64 ? draw_marking<narrow_marks>(d, k, next_value) : draw_marking<wide_marks>(d, k, next_value);
 }
 

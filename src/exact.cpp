@@ -125,7 +125,7 @@ hand_chances judge(const game& g, const dealt_hands& dealt, int keep) {
 int last_keep(const game& g) { return g.down_to - 1; }
 
 // The chances of every hand of a trial, by cards kept: its last hand to its opening hand.
-using chain_chances = std::array<hand_chances, HAND_SIZE + 1>;
+using chain_chances = std::array<hand_chances, MAX_HAND + 1>;
 chain_chances chances_of_chain(const game& g, draw_law law) {
     const dealt_hands dealt = deal(g, law, g.opening);
     chain_chances out{};
@@ -160,7 +160,7 @@ exact_real trial_chance(const game& g, draw_law law) {
     // of next[m] G(m), and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]),
     // where 1 - next[n] is the chance of leaving n.
     const chain_chances chances = chances_of_chain(g, law);
-    exact_real reach_good[HAND_SIZE + 1] = {};
+    exact_real reach_good[MAX_HAND + 1] = {};
     for (int n = last_keep(g); n <= g.opening; ++n) {
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
         exact_real good = c.good;
@@ -181,7 +181,7 @@ trial_breakdown breakdown(const game& g, draw_law law) {
     // a share `uncounted` ends it uncounted and a share next[m] goes on to m.
     const chain_chances chances = chances_of_chain(g, law);
     trial_breakdown out{};
-    exact_real reach[HAND_SIZE + 1] = {};
+    exact_real reach[MAX_HAND + 1] = {};
     reach[g.opening] = 1;
     for (int n = g.opening; n >= last_keep(g); --n) {
         if (reach[n] == 0) continue;

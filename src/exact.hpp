@@ -24,7 +24,7 @@ enum class draw_law {
 struct hand_chances {
     exact_real good;                 // the hand is good: the trial ends counted
     exact_real uncounted;            // the trial ends with this hand, uncounted
-    exact_real next[HAND_SIZE + 1];  // [m]: the hand fails and m cards of the next one are kept
+    exact_real next[MAX_HAND + 1];  // [m]: the hand fails and m cards of the next one are kept
     exact_real values;               // expected generator values the draw consumes, repeats included
 };
 
@@ -40,7 +40,7 @@ exact_real trial_chance(const game& g, draw_law law);
 
 // Where trials end, and what one trial draws on average.
 struct trial_breakdown {
-    exact_real good_with[HAND_SIZE + 1];  // [n]: ends with a good hand of which n cards are kept
+    exact_real good_with[MAX_HAND + 1];  // [n]: ends with a good hand of which n cards are kept
     exact_real uncounted;                 // ends uncounted (when the next hand would be kept at fewer than down-to)
     exact_real hands;                     // expected hands drawn, the last, unjudged hand included
     exact_real values;                    // expected generator values consumed

@@ -49,7 +49,7 @@ bool any_hand(const int available[KINDS], int kind, int left, kind_counts counts
               const std::function<bool(kind_counts)>& found) {
     if (kind == KINDS) return left == 0 && found(counts);
     for (int n = 0; n <= left && n <= available[kind]; ++n) {
-        if (any_hand(available, kind + 1, left - n, counts + (static_cast<kind_counts>(n) << (4 * kind)), found)) return true;
+        if (any_hand(available, kind + 1, left - n, with_cards(counts, kind, n), found)) return true;
     }
     return false;
 }
@@ -73,8 +73,8 @@ game_problem problem_with(const game& g) {
     }
     if (g.redraw_cards < 0) return {"redraw-cards", -1, "a count of cards cannot be negative"};
     if (g.redraw_cards > MAX_DECK) return {"redraw-cards", -1, "a deck holds at most " + cards(MAX_DECK)};
-    if (g.opening < MIN_OPENING || g.opening > HAND_SIZE) {
-        return {"hand", -1, "the opening hand holds " + std::to_string(MIN_OPENING) + " to " + std::to_string(HAND_SIZE) + " cards"};
+    if (g.opening < MIN_OPENING || g.opening > MAX_HAND) {
+        return {"hand", -1, "the opening hand holds " + std::to_string(MIN_OPENING) + " to " + std::to_string(MAX_HAND) + " cards"};
     }
     if (g.size < 0) return {"deck", -1, "a count of cards cannot be negative"};
     if (g.size > MAX_DECK) return {"deck", -1, "a deck holds at most " + cards(MAX_DECK)};
@@ -124,7 +124,7 @@ game_problem problem_with(const game& g) {
 bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& found) {
     int available[KINDS] = {};
     for (int t = 0; t < KINDS; ++t) available[t] = cards_of_kind(g, t);
-    return any_hand(available, 0, n, 0, found);
+    return any_hand(available, 0, n, kind_counts{}, found);
 }
 
 bool can_be_good(const game& g, int drawn, int keep) {

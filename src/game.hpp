@@ -3,6 +3,7 @@
 // handsim-exact and the page play any other.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -11,7 +12,8 @@
 
 inline constexpr int DECK_SIZE = 60;    // cards in the original deck
 inline constexpr int MAX_DECK = 100;    // the most cards a game's deck holds
-inline constexpr int HAND_SIZE = 7;     // the original opening hand, and the largest hand
+inline constexpr int HAND_SIZE = 7;     // the original opening hand
+inline constexpr int MAX_HAND = 7;      // the largest opening hand, and the most cards a hand holds
 inline constexpr int MIN_OPENING = 3;   // the smallest opening hand
 inline constexpr int MAX_GROUPS = 6;    // named groups of cards in a game
 inline constexpr int MAX_CONDITIONS = 8;  // acceptable hands in a game
@@ -69,7 +71,7 @@ struct game {
     condition conditions[MAX_CONDITIONS];
     int redraw_cards;                      // a failed hand holding one is redrawn without losing a card
     int size;                              // cards in the deck, at most MAX_DECK
-    int opening;                           // cards in the opening hand, MIN_OPENING to HAND_SIZE
+    int opening;                           // cards in the opening hand, MIN_OPENING to MAX_HAND
     redraw_rule rule;
     int down_to;                           // a trial ends uncounted when the next hand would be kept at fewer cards
 };
@@ -155,47 +157,88 @@ constexpr int drawn_every_hand(const game& g) {
 // rule, an opening hand under the full rule.
 constexpr int drawn_size(const game& g, int keep) { return drawn_every_hand(g) == 0 ? keep : drawn_every_hand(g); }
 
-// How many cards of each kind a hand holds: four bits a kind, kind t in bits 4t to 4t + 3.
-using kind_counts = std::uint32_t;
-inline constexpr int KINDS = 8;  // kind 0, the groups' kinds and the redraw cards' fit 4 bits each
-static_assert(MAX_GROUPS + 2 <= KINDS && HAND_SIZE < 16, "a hand's counts fit four bits a kind");
+// The most cards of one kind a hand's counts hold: room beyond the largest opening
+// hand, for hands that grow with the cards drawn later (27 cards seen, say).
+inline constexpr int MOST_OF_A_KIND = 31;
+inline constexpr int KINDS = MAX_GROUPS + 2;  // kind 0, the groups' kinds and the redraw cards'
 
-constexpr int count_of(kind_counts counts, int kind) { return static_cast<int>((counts >> (4 * kind)) & 0xFU); }
+// How many cards of each kind a hand holds, in one word: BITS bits a kind, kind t in
+// bits BITS * t on. The top bit of each field is a guard that a count leaves clear,
+// so that judging a hand subtracts from every field at once without one field
+// borrowing from the next.
+inline constexpr int COUNT_BITS = std::bit_width(static_cast<unsigned>(MOST_OF_A_KIND)) + 1;
 
-// A game's acceptable hands as masks over a hand's counts, four bits a kind, so that
-// a hand is judged in a few operations and without a branch on its cards: the trial
-// loop judges hands whose outcome no branch predictor can foresee.
+// The same field of a hand's counts in every kind's place.
+constexpr std::uint64_t in_every_kind(std::uint64_t field) {
+    std::uint64_t out = 0;
+    for (int t = 0; t < KINDS; ++t) out |= field << (COUNT_BITS * t);
+    return out;
+}
+
+struct kind_counts {
+    using word_type = std::uint64_t;
+    static constexpr int BITS = COUNT_BITS;
+    static constexpr int VALUE_BITS = BITS - 1;
+    static constexpr word_type VALUE = (word_type{1} << VALUE_BITS) - 1;  // a field's value bits
+    static constexpr word_type GUARDS = in_every_kind(word_type{1} << VALUE_BITS);
+    static constexpr word_type ONES = in_every_kind(1);
+
+    word_type word = 0;
+    friend constexpr bool operator==(kind_counts, kind_counts) = default;
+};
+static_assert(KINDS * kind_counts::BITS <= 64, "a hand's counts fit one word");
+static_assert(MAX_HAND <= MOST_OF_A_KIND, "a hand's counts hold the largest hand");
+
+constexpr int count_of(kind_counts counts, int kind) {
+    return static_cast<int>((counts.word >> (kind_counts::BITS * kind)) & kind_counts::VALUE);
+}
+
+// The counts with n more cards of a kind.
+constexpr kind_counts with_cards(kind_counts counts, int kind, int n = 1) {
+    counts.word += static_cast<kind_counts::word_type>(n) << (kind_counts::BITS * kind);
+    return counts;
+}
+
+// The counts with exactly n cards of a kind.
+constexpr kind_counts with_count(kind_counts counts, int kind, int n) {
+    const int shift = kind_counts::BITS * kind;
+    counts.word = (counts.word & ~(kind_counts::VALUE << shift)) | static_cast<kind_counts::word_type>(n) << shift;
+    return counts;
+}
+
+// A game's acceptable hands as masks over a hand's counts, so that a hand is judged
+// in a few operations and without a branch on its cards: the trial loop judges hands
+// whose outcome no branch predictor can foresee.
 struct good_test {
     int conditions;                        // conditions a hand can meet at all
-    kind_counts least[MAX_CONDITIONS];     // each group's least, in its kind's four bits
-    kind_counts most[MAX_CONDITIONS];      // each group's most, at most HAND_SIZE; other kinds HAND_SIZE
+    kind_counts least[MAX_CONDITIONS];     // each group's least, in its kind's field
+    kind_counts most[MAX_CONDITIONS];      // each group's most, at most MOST_OF_A_KIND; other kinds MOST_OF_A_KIND
     int least_cards[MAX_CONDITIONS];       // the cards each condition asks for in all
-    bool limited[MAX_CONDITIONS];          // some group has a most below HAND_SIZE
+    bool limited[MAX_CONDITIONS];          // some group has a most below MOST_OF_A_KIND
 };
 
 constexpr good_test test_of(const game& g) {
+    constexpr kind_counts NO_MOST{in_every_kind(MOST_OF_A_KIND)};
     good_test t{};
     for (int k = 0; k < g.condition_count && k < MAX_CONDITIONS; ++k) {
         const condition& c = g.conditions[k];
-        kind_counts least = 0;
-        kind_counts most = 0x77777777U;  // HAND_SIZE for every kind; the groups' own below
-        static_assert(HAND_SIZE == 7, "no kind holds more than the 7 of a full field");
+        kind_counts least{};
+        kind_counts most = NO_MOST;  // the groups' own below
         int cards = 0;
         bool possible = true;
         for (int i = 0; i < g.group_count && i < MAX_GROUPS; ++i) {
             const int at_least = c.at_least[i];
-            const int at_most = c.at_most[i] < HAND_SIZE ? c.at_most[i] : HAND_SIZE;
-            const int shift = 4 * (i + 1);
-            possible &= at_least <= HAND_SIZE;
-            least |= static_cast<kind_counts>(at_least <= HAND_SIZE ? at_least : 0) << shift;
-            most = (most & ~(kind_counts{0xF} << shift)) | static_cast<kind_counts>(at_most) << shift;
+            const int at_most = c.at_most[i] < MOST_OF_A_KIND ? c.at_most[i] : MOST_OF_A_KIND;
+            possible &= at_least <= MOST_OF_A_KIND;
+            least = with_count(least, i + 1, at_least <= MOST_OF_A_KIND ? at_least : 0);
+            most = with_count(most, i + 1, at_most);
             cards += at_least;
         }
-        if (!possible) continue;  // no hand holds more than HAND_SIZE cards of a group
+        if (!possible) continue;  // no hand holds more than MOST_OF_A_KIND cards of a group
         t.least[t.conditions] = least;
         t.most[t.conditions] = most;
         t.least_cards[t.conditions] = cards;
-        t.limited[t.conditions] = most != 0x77777777U;
+        t.limited[t.conditions] = most != NO_MOST;
         ++t.conditions;
     }
     return t;
@@ -203,20 +246,27 @@ constexpr good_test test_of(const game& g) {
 
 // True when some `keep` of a hand's cards (the hand holds counts of each kind, `cards`
 // in all) meet one of the conditions: for each group, within its bounds, and the rest
-// of the kept cards from anywhere. Every kind's count is at most HAND_SIZE (7), so
-// each four-bit field takes 8 without borrowing from the next: 8 + held - least has
-// its top bit set where held >= least, and 8 + held - most where held >= most, its
-// low bits then holding the cards past the most, which cannot be kept.
+// of the kept cards from anywhere. Every kind's count is at most MOST_OF_A_KIND, its
+// field's value bits, so that a field with its guard bit set takes any count away
+// without borrowing from the next: guard + held - least keeps the guard where held >=
+// least, and guard + held - most where held >= most, its value bits then holding the
+// cards past the most, which cannot be kept.
 constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep) {
-    constexpr kind_counts TOP = 0x88888888U;
+    using word = kind_counts::word_type;
+    constexpr word GUARDS = kind_counts::GUARDS;
+    // The last field, where the sum of every field gathers: a hand's cards, at most
+    // MOST_OF_A_KIND, fit a field, guard bit and all, so that no partial sum carries.
+    constexpr int TOP = kind_counts::BITS * (KINDS - 1);
+    constexpr word FIELD = (word{1} << kind_counts::BITS) - 1;
     bool good = false;
     for (int k = 0; k < t.conditions; ++k) {
-        const bool enough = (((counts | TOP) - t.least[k]) & TOP) == TOP;
+        const bool enough = (((counts.word | GUARDS) - t.least[k].word) & GUARDS) == GUARDS;
         int excess = 0;
         if (t.limited[k]) {  // the same way for every hand of a game
-            const kind_counts over = (counts | TOP) - t.most[k];
-            const kind_counts past = over & (((over & TOP) >> 3U) * 7U);  // held - most where held > most, else 0
-            excess = static_cast<int>((past * 0x11111111U) >> 28U);     // their sum, at most HAND_SIZE
+            const word over = (counts.word | GUARDS) - t.most[k].word;
+            // held - most where held > most, else 0
+            const word past = over & (((over & GUARDS) >> kind_counts::VALUE_BITS) * kind_counts::VALUE);
+            excess = static_cast<int>(((past * kind_counts::ONES) >> TOP) & FIELD);  // their sum
         }
         good |= enough & (t.least_cards[k] <= keep) & (keep <= cards - excess);
     }

@@ -18,7 +18,7 @@ struct valued_option {
     bool repeated;
 };
 constexpr valued_option VALUED[] = {
-    {"need", false}, {"group", true}, {"good", true}, {"keep", false}, {"deck", false}, {"hand", false},
+    {"need", false}, {"group", true}, {"good", true}, {"redraw-cards", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
     {"sweep", false},  {"target", false}, {"format", false},
 };
@@ -210,7 +210,7 @@ option_problem read_game(const given& options, game& g) {
         // A player who names their own groups has no redraw cards unless they say so.
         g.redraw_cards = 0;
     }
-    for (const auto& [name, field] : {std::pair{"keep", &g.redraw_cards}, {"deck", &g.size}, {"hand", &g.opening},
+    for (const auto& [name, field] : {std::pair{"redraw-cards", &g.redraw_cards}, {"deck", &g.size}, {"hand", &g.opening},
                                       {"down-to", &g.down_to}}) {
         if (option_problem p = read_count(options, name, *field); !p.message.empty()) return p;
     }
@@ -219,14 +219,13 @@ option_problem read_game(const given& options, game& g) {
     const bool groups_given = by_need || options.count("group") != 0;
     const auto blamed = [&](const game_problem& p) -> option_problem {
         const bool beyond_deck = p.field == "group" ? !groups_given
-                                                    : p.field == "redraw-cards" && options.count("keep") == 0 &&
+                                                    : p.field == "redraw-cards" && options.count("redraw-cards") == 0 &&
                                                           named_cards(g) > g.size;
         if (beyond_deck && (options.count("deck") != 0 || !groups_given)) {
             return {"deck", -1, "a deck of " + cards(g.size) + " cannot hold the " + cards(named_cards(g)) +
                                     " of the groups and the redraw cards"};
         }
         if (p.field == "group" || beyond_deck) return {by_need ? "need" : "group", by_need || beyond_deck ? -1 : p.index, p.message};
-        if (p.field == "redraw-cards") return {"keep", -1, p.message};
         return {p.field, p.index, p.message};
     };
     // The groups before the acceptable hands, whose terms name groups that must be rightly named.
@@ -282,7 +281,7 @@ option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
         if (name == g.groups[i].name) s.swept = i;
     }
     if (s.swept == -2 && (name == "keep" || name == "redraw-cards")) s.swept = SWEEP_REDRAW_CARDS;
-    if (s.swept == -2) return {"sweep", -1, "'" + text + "': no group is named " + name + " (keep sweeps the redraw cards)"};
+    if (s.swept == -2) return {"sweep", -1, "'" + text + "': no group is named " + name + " (redraw-cards sweeps the redraw cards)"};
     const std::string low = text.substr(equals + 1, dots - equals - 1);
     const std::string high = text.substr(dots + 2);
     const std::optional<long long> from = whole_number(low);
@@ -380,7 +379,10 @@ std::string to_text(const option_problem& p) {
     return p.option.empty() ? p.message : "--" + p.option + ": " + p.message;
 }
 
-options_read read_options(const std::vector<std::string>& args, const run_checks& checks) {
+namespace {
+
+// The options read, redraw_cards_spelled set to keep where the player gave --keep.
+options_read read_given(const std::vector<std::string>& args, const run_checks& checks, std::string& redraw_cards_spelled) {
     options_read out;
     given options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -398,7 +400,11 @@ options_read read_options(const std::vector<std::string>& args, const run_checks
             continue;
         }
         const std::size_t equals = arg.find('=');
-        const std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
+        std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
+        if (name == "keep") {  // the name older scripts and addresses use
+            name = "redraw-cards";
+            redraw_cards_spelled = "keep";
+        }
         const valued_option* known = nullptr;
         for (const valued_option& v : VALUED) {
             if (name == v.name) known = &v;
@@ -479,6 +485,16 @@ options_read read_options(const std::vector<std::string>& args, const run_checks
     return out;
 }
 
+}  // namespace
+
+options_read read_options(const std::vector<std::string>& args, const run_checks& checks) {
+    // A problem with the redraw cards names them as the player spelled them.
+    std::string redraw_cards_spelled = "redraw-cards";
+    options_read out = read_given(args, checks, redraw_cards_spelled);
+    if (out.problem.option == "redraw-cards") out.problem.option = redraw_cards_spelled;
+    return out;
+}
+
 std::vector<std::string> options_of(const game& g, long long trials, bool seeded, std::uint32_t seed) {
     std::vector<std::string> out;
     const auto add = [&out](const char* name, const std::string& value) {
@@ -505,7 +521,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
         }
     }
     // Redraw cards default to the original game's with --need, to none with --group.
-    if (g.redraw_cards != (by_need ? original.redraw_cards : 0)) add("keep", std::to_string(g.redraw_cards));
+    if (g.redraw_cards != (by_need ? original.redraw_cards : 0)) add("redraw-cards", std::to_string(g.redraw_cards));
     if (g.size != original.size) add("deck", std::to_string(g.size));
     if (g.opening != original.opening) add("hand", std::to_string(g.opening));
     if (g.rule != original.rule) add("redraw", words_of(g.rule).name);
@@ -574,11 +590,12 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "                          Default: at least one card of every group.\n"
            "  --need A[,B[,C]]        Shorthand for 1 to " + std::to_string(MAX_NEED) + " groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"
-           "  --keep K                Redraw cards: a failed hand holding one is redrawn without losing a\n"
-           "                          card. Default: 2 for the original game and --need, 0 with --group.\n"
+           "  --redraw-cards K        Redraw cards: a failed hand holding one is redrawn without losing a\n"
+           "                          card (--keep K says the same). Default: 2 for the original game and\n"
+           "                          --need, 0 with --group.\n"
            "  --deck N                Cards in the deck, at most " + deck + "; the cards not in a group and not\n"
            "                          redraw cards are other cards. Default: 60.\n"
-           "  --hand H                Cards in the opening hand, " + std::to_string(MIN_OPENING) + " to " + std::to_string(HAND_SIZE) +
+           "  --hand H                Cards in the opening hand, " + std::to_string(MIN_OPENING) + " to " + std::to_string(MAX_HAND) +
            ". Default: " + std::to_string(ORIGINAL_GAME.opening) + ".\n"
            "  --redraw RULE           " + rules + "\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
@@ -587,7 +604,7 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "                          figure of --details at full precision; its fields in docs/json.md,\n"
            "                          beside the README) or csv (a sweep's rows). Default: text.\n"
            "  --sweep NAME=A..B       How many should I play? The chance for each count A to B of the\n"
-           "                          group NAME (keep: the redraw cards), the deck keeping its size.\n"
+           "                          group NAME (or redraw-cards), the deck keeping its size.\n"
            "  --target P              With --sweep: the fewest cards whose chance reaches P %.\n"
            "  --trials T              Also simulate T trials, 1 to 2000000000, on the fastest engine path.\n"
            "  --seed S                The simulation's seed, 0 to 4294967295. Default: from the clock.\n"

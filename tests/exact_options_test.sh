@@ -147,8 +147,18 @@ check 0 '^  group +100 all cards$'                  --deck 100 --group all=100 -
 check 2 '^handsim-exact: --group: a deck holds at most 100 cards' --deck 100 --group all=101 --keep 0
 check 0 '^  group +60 kind-1 cards$'                --need 60 --keep 0 --details
 check 2 '^handsim-exact: --need: a deck of 60 cards cannot hold 61 cards$' --need 61 --keep 0
-check 0 '^  groups +1 a, 1 b, 1 c, 1 d, 1 e and 1 f cards$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --details
-check 2 '^handsim-exact: --group: a game has 1 to 6 groups, not 7$' --group a=1 --group b=1 --group c=1 --group d=1 --group e=1 --group f=1 --group g=1
+# The most groups a game has, as --help says, and as many groups as that and one more.
+most_groups=$(timeout 60 "${command[@]}" --help 2>/dev/null | tr -d '\r' | sed -n 's/.*once for each group, 1 to \([0-9]*\),.*/\1/p')
+if [[ -z $most_groups ]]; then
+    echo "FAIL: --help names no most groups"
+    failures=$((failures + 1))
+    most_groups=1
+fi
+groups_of() { local i; for ((i = 1; i <= $1; ++i)); do printf -- '--group\ng%d=1\n' "$i"; done; }
+mapfile -t most < <(groups_of "$most_groups")
+mapfile -t over < <(groups_of $((most_groups + 1)))
+check 0 "^  groups? +(1 g[0-9]+, )*(1 g[0-9]+ and )?1 g${most_groups} cards?$" "${most[@]}" --details
+check 2 "^handsim-exact: --group: a game has 1 to ${most_groups} groups, not $((most_groups + 1))\$" "${over[@]}"
 check 0 '^  group +1 abcdefghijklmnop card$'    --group abcdefghijklmnop=1 --details
 check 2 '^handsim-exact: --group: .*at most 16 characters' --group abcdefghijklmnopq=1
 check 0 '^              or exactly 8 A$'         --group A=8 --good A=1 --good A=2 --good A=3 --good A=4 --good A=5 --good A=6 --good A=7 --good A=8 --details
@@ -197,7 +207,10 @@ check 2 '^handsim-exact: --need: a deck of 60 cards with 59 cards in its groups 
 check 0 '^  redraw cards   2 cards: '           --need 8,4 --details
 check 0 '^  redraw cards   0 cards: '           --group A=8 --details
 check 0 '^  redraw cards   2 cards: '           --group A=8 --keep 2 --details
-check 0 '^ +card\. Default: 2 for the original game and --need, 0 with --group\.$' --help
+check 0 '^  --redraw-cards K +Redraw cards: ' --help
+check 0 '^ +--need, 0 with --group\.$' --help
+check 2 '^handsim-exact: --redraw-cards: .*negative' --redraw-cards -1
+check 2 '^handsim-exact: --keep: given more than once' --redraw-cards 1 --keep 2
 # Spellings a player types: spaces around a relation, a rule in any case.
 check 0 '^  good hand +2 to 4 lands$'             --deck 40 --group lands=17 --good "lands >= 2 lands<= 4" --details
 check 0 '^  good hand +exactly 1 A$'              --group A=8 --good "A = 1" --details

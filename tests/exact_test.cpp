@@ -236,7 +236,7 @@ TEST(Exact, BreakdownAddsUp) {
             EXPECT_NEAR(static_cast<double>(good), static_cast<double>(trial_chance(tested.g, law)), 1e-14) << tested.name;
             exact_real elsewhere = 0;
             for (int n = 0; n < tested.g.down_to; ++n) elsewhere += b.good_with[n];
-            for (int n = tested.g.opening + 1; n <= HAND_SIZE; ++n) elsewhere += b.good_with[n];
+            for (int n = tested.g.opening + 1; n <= MAX_HAND; ++n) elsewhere += b.good_with[n];
             EXPECT_EQ(elsewhere, 0) << tested.name;
         }
     }
@@ -309,7 +309,7 @@ TEST(Exact, SimulatedTrialsEndWhereTheBreakdownSays) {
     constexpr int trials = 4'000'000;
     const deck master = make_deck(ORIGINAL_GAME);
     counting_source src{pcg32(20261214U)};
-    long long ended[HAND_SIZE + 1] = {};  // [n]: good with n cards; [0]: uncounted
+    long long ended[MAX_HAND + 1] = {};  // [n]: good with n cards; [0]: uncounted
     sample hands, values;
     for (int t = 0; t < trials; ++t) {
         const long long before = src.used;

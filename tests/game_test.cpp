@@ -47,7 +47,7 @@ TEST(Game, ProblemsNameTheFieldAtFault) {
         {"every card named", needing({20, 20, 20}, 0, 60, 7), "", -1},
         {"a group of a whole 100-card deck", needing({100}, 0, 100, 7), "", -1},
         {"no group", changed(ORIGINAL_GAME, [](game& g) { g.group_count = 0; }), "group", -1},
-        {"seven groups", changed(ORIGINAL_GAME, [](game& g) { g.group_count = 7; }), "group", -1},
+        {"a group too many", changed(ORIGINAL_GAME, [](game& g) { g.group_count = MAX_GROUPS + 1; }), "group", -1},
         {"a negative count", needing({8, -1, 10}, 2, 60, 7), "group", 1},
         {"counts too large to add up", needing({2147483647, 2147483647, 10}, 2, 60, 7), "group", 0},
         {"a group over 100 cards", needing({101}, 0, 100, 7), "group", 0},

@@ -51,7 +51,7 @@ engine::block_rules rules_of_the_deck() {
 TEST(Rules, HoldEveryDeckSizeAndOpeningHand) {
     // The table kernels need an exact 16-bit remainder by the deck size.
     for (int size = 3; size <= DECK_SIZE; ++size) {
-        for (int opening = 3; opening <= std::min(size, HAND_SIZE); ++opening) {
+        for (int opening = 3; opening <= std::min(size, MAX_HAND); ++opening) {
             const game g = needing({1, 1, 1}, 0, size, opening);
             engine::block_rules r{};
             EXPECT_TRUE(engine::prepare(g, r)) << size << " cards, opening hand of " << opening;

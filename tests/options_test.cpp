@@ -45,6 +45,8 @@ TEST(Options, NameTheOptionAtFault) {
         {{"--need", "8,4,10,1"}, "need", -1, true},
         {{"--need", "8,-4,10"}, "need", -1, true},
         {{"--keep", "-1"}, "keep", -1, true},
+        {{"--redraw-cards", "-1"}, "redraw-cards", -1, true},
+        {{"--keep", "1", "--redraw-cards", "2"}, "keep", -1, true},
         {{"--need", "0", "--keep", "58"}, "keep", -1, true},
         {{"--redraw", "full", "--down-to", "1"}, "", -1, false},
         {{"--redraw", "fully"}, "redraw", -1, true},
@@ -212,11 +214,12 @@ TEST(Options, RedrawCardsDefaultToNoneWithGroups) {
     const row rows[] = {
         {{}, 2, {}},
         {{"--need", "8,4"}, 2, {"--need", "8,4"}},
-        {{"--need", "8,4", "--keep", "0"}, 0, {"--need", "8,4", "--keep", "0"}},
+        {{"--need", "8,4", "--keep", "0"}, 0, {"--need", "8,4", "--redraw-cards", "0"}},
         {{"--group", "A=8"}, 0, {"--group", "A=8"}},
-        {{"--group", "A=8", "--keep", "2"}, 2, {"--group", "A=8", "--keep", "2"}},
+        {{"--group", "A=8", "--keep", "2"}, 2, {"--group", "A=8", "--redraw-cards", "2"}},
+        {{"--group", "A=8", "--redraw-cards", "2"}, 2, {"--group", "A=8", "--redraw-cards", "2"}},
         // The original game's groups by their names: its shorthand, the groups left out.
-        {{"--group", "kind-1=8", "--group", "kind-2=4", "--group", "kind-3=10"}, 0, {"--keep", "0"}},
+        {{"--group", "kind-1=8", "--group", "kind-2=4", "--group", "kind-3=10"}, 0, {"--redraw-cards", "0"}},
     };
     for (const row& r : rows) {
         const game g = game_of(r.given);

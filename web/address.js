@@ -43,13 +43,15 @@ export function addressFields(game, original) {
       fields.good.push(value);
     } else if (name === 'down-to') {
       fields.downTo = value;
-    } else if (['keep', 'deck', 'hand', 'redraw'].includes(name)) {
+    } else if (name === 'keep' || name === 'redraw-cards') {
+      fields.redrawCards = value;
+    } else if (['deck', 'hand', 'redraw'].includes(name)) {
       fields[name] = value;
     }
   }
   if (groups.length > 0) {
     fields.groups = groups;
-    if (!game.some((option) => option.startsWith('--keep='))) fields.keep = '0';
+    if (!game.some((option) => /^--(keep|redraw-cards)=/.test(option))) fields.redrawCards = '0';
   } else if (need !== null) fields.groups = need.split(',').map((cards, i) => ({ name: `kind-${i + 1}`, cards }));
   return fields;
 }
@@ -64,10 +66,10 @@ export function typedOptions(fields, original) {
     out.push('--need', fields.need);
   } else if (JSON.stringify(fields.groups) !== JSON.stringify(original.groups)) {
     for (const g of fields.groups) out.push('--group', `${g.name}=${g.cards}`);
-    defaults = { ...original, keep: '0' };  // with --group, no redraw cards unless given
+    defaults = { ...original, redrawCards: '0' };  // with --group, no redraw cards unless given
   }
   for (const terms of fields.good) out.push('--good', terms);
-  for (const [key, name] of [['keep', 'keep'], ['deck', 'deck'], ['hand', 'hand'], ['redraw', 'redraw'], ['downTo', 'down-to']]) {
+  for (const [key, name] of [['redrawCards', 'redraw-cards'], ['deck', 'deck'], ['hand', 'hand'], ['redraw', 'redraw'], ['downTo', 'down-to']]) {
     if (fields[key] !== defaults[key]) out.push(`--${name}`, fields[key]);
   }
   return out;

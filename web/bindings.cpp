@@ -299,7 +299,7 @@ val canonical_options(const val& options) { return strings(options_of(game_of(op
 
 // Every setting of a valid game, defaults included, as the form shows it: {groups:
 // [{name, cards}], good: [terms] (none when a good hand is the default, at least one
-// card of every group), keep, deck, hand, redraw, downTo}.
+// card of every group), redrawCards, deck, hand, redraw, downTo}.
 val form_fields(const val& options) {
     const game g = game_of(options);
     val groups = val::array();
@@ -318,7 +318,7 @@ val form_fields(const val& options) {
     val out = val::object();
     out.set("groups", groups);
     out.set("good", good);
-    out.set("keep", std::to_string(g.redraw_cards));
+    out.set("redrawCards", std::to_string(g.redraw_cards));
     out.set("deck", std::to_string(g.size));
     out.set("hand", std::to_string(g.opening));
     out.set("redraw", std::string(words_of(g.rule).name));
@@ -361,7 +361,7 @@ val limits() {
     out.set("name", MAX_NAME);
     out.set("deck", MAX_DECK);
     out.set("leastOpening", MIN_OPENING);
-    out.set("mostOpening", HAND_SIZE);
+    out.set("mostOpening", MAX_HAND);
     out.set("trials", static_cast<double>(MAX_TRIALS));
     out.set("rules", rules);
     return out;

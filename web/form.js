@@ -153,13 +153,14 @@ function summarise() {
   $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}`;
 }
 
-// The settings of a game ({groups: [{name, cards}], good: [terms], keep, deck, hand,
+// The settings of a game ({groups: [{name, cards}], good: [terms], redrawCards, deck, hand,
 // redraw, downTo}, as text) into the form; the part folded away is opened when it
 // holds more than the original game's.
 export function fillForm(fields, original) {
   $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
   $('good-rows').replaceChildren(...fields.good.map((terms) => goodRow(terms)));
-  for (const field of ['keep', 'deck', 'hand']) $(field).value = fields[field];
+  $('redraw-cards').value = fields.redrawCards;
+  for (const field of ['deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
   byNeed = false;
   otherRule = ruleNames.includes(fields.redraw) ? null : fields.redraw;
@@ -179,7 +180,7 @@ export function formFields() {
     need: byNeed ? $('need').value.trim() : null,
     groups: groupRows().map((row) => ({ name: row.children[1].value.trim(), cards: row.children[3].value.trim() })),
     good: goodRows().map((row) => row.children[1].value.trim()),
-    keep: $('keep').value.trim(),
+    redrawCards: $('redraw-cards').value.trim(),
     deck: $('deck').value.trim(),
     hand: $('hand').value.trim(),
     redraw: rule(),
@@ -193,7 +194,7 @@ export function formOptions() {
   return [
     ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
     ...f.good.flatMap((terms) => ['--good', terms]),
-    '--keep', f.keep, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
+    '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
   ];
 }
 
@@ -216,8 +217,9 @@ function placeOf(p) {
   if (p.option === 'redraw') {
     return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
-  if (['keep', 'deck', 'hand', 'down-to'].includes(p.option)) {
-    return { key: p.option, inputs: [$(p.option)], label: $(p.option).labels[0].textContent };
+  if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to'].includes(p.option)) {
+    const key = p.option === 'keep' ? 'redraw-cards' : p.option;  // --keep says the same
+    return { key, inputs: [$(key)], label: $(key).labels[0].textContent };
   }
   return { key: 'game', inputs: [], label: 'The address' };
 }
@@ -305,7 +307,7 @@ export function setUpForm(onChange, onSweep) {
     const button = e.target.closest('button.sweep');
     if (button) onSweep(button.closest('li'));
   });
-  $('keep-sweep').addEventListener('click', () => onSweep(null));
+  $('redraw-cards-sweep').addEventListener('click', () => onSweep(null));
   $('good-rows').addEventListener('click', removing('good-rows', 'add-good'));
   $('game').addEventListener('submit', (e) => e.preventDefault());
 }

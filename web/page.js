@@ -577,7 +577,7 @@ async function main() {
   const onSweep = (row) => {
     const { game, problem } = readGame(library);
     const group = row === null ? null : groupOf(row);
-    const count = Number(group === null ? $('keep').value : group.cards) || 0;
+    const count = Number(group === null ? $('redraw-cards').value : group.cards) || 0;
     const range = problem.message ? { from: Math.max(0, count - 6), to: count + 6 }
       : library.sweepRange(game, group === null ? -1 : group.index);
     const started = toggleSweep(row, range);

@@ -8,10 +8,11 @@ import { groupOf, groupRowAt } from './form.js';
 
 const $ = (id) => document.getElementById(id);
 
-// What is swept: null for nothing, a group's row, or a name as given (KEEP, the redraw
-// cards, or a name of an address that no group has, kept for the options to refuse).
+// What is swept: null for nothing, a group's row, or a name as given (REDRAW_CARDS,
+// the redraw cards, or a name of an address that no group has, kept for the options
+// to refuse).
 let swept = null;
-const KEEP = 'keep';
+const REDRAW_CARDS = 'redraw-cards';
 
 // The swept cards' name as --sweep takes it, or null when nothing is swept.
 function sweptName() {
@@ -20,7 +21,7 @@ function sweptName() {
 }
 
 // Whether the group row (null: the redraw cards) is the one swept.
-const isSwept = (row) => (row === null ? swept === KEEP : swept === row);
+const isSwept = (row) => (row === null ? swept === REDRAW_CARDS : swept === row);
 
 // The sweep's options, ['--sweep', 'NAME=A..B', '--target', 'P'] (the target when
 // given), or none. A swept row that is gone ends the sweep.
@@ -43,7 +44,7 @@ export function toggleSweep(row, range) {
     swept = null;
     return false;
   }
-  swept = row ?? KEEP;
+  swept = row ?? REDRAW_CARDS;
   $('sweep-from').value = String(range.from);
   $('sweep-to').value = String(range.to);
   $('sweep-target').value = '';
@@ -60,7 +61,7 @@ export function openSweep(text, target) {
   for (let i = 0; groupRowAt(i) !== null; ++i) {
     if (groupOf(groupRowAt(i)).name === name) swept = groupRowAt(i);
   }
-  if (swept === 'redraw-cards') swept = KEEP;
+  if (swept === 'keep') swept = REDRAW_CARDS;  // --keep's name for them
   $('sweep-from').value = from;
   $('sweep-to').value = to;
   $('sweep-target').value = target ?? '';
@@ -72,10 +73,10 @@ export function openSweep(text, target) {
 export function showSweepState(stale) {
   const name = sweptName();
   $('sweep').hidden = name === null;
-  const what = name === KEEP || name === 'redraw-cards' ? 'redraw cards' : name;
+  const what = name === REDRAW_CARDS ? 'redraw cards' : name;
   $('sweep-title').textContent = `How many ${what} should I play?`;
   for (const button of document.querySelectorAll('button.sweep')) {
-    button.setAttribute('aria-pressed', String(isSwept(button.id === 'keep-sweep' ? null : button.closest('li'))));
+    button.setAttribute('aria-pressed', String(isSwept(button.id === 'redraw-cards-sweep' ? null : button.closest('li'))));
   }
   $('sweep').classList.toggle('stale', stale);
 }
@@ -129,6 +130,6 @@ export function setUpSweep(onChange) {
     const row = typeof swept === 'string' ? null : swept;
     swept = null;
     onChange();
-    (row?.querySelector('button.sweep') ?? $('keep-sweep')).focus();
+    (row?.querySelector('button.sweep') ?? $('redraw-cards-sweep')).focus();
   });
 }

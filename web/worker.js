@@ -9,7 +9,7 @@
 import createHandsim from './handsim.js';
 
 // A game the engine runs, and one it leaves to the plain loop here (a count past one).
-const WARM_UP = [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--keep', '2']];
+const WARM_UP = [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--redraw-cards', '2']];
 
 const ready = createHandsim().then((library) => {
   // WebAssembly starts in the browser's quick baseline code and moves to optimised code

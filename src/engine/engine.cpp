@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-static_assert(MAX_CARDS == HAND_SIZE, "the table holds every hand size up to the largest opening hand");
+static_assert(MAX_CARDS == MAX_HAND, "the table holds every hand size up to the largest opening hand");
 static_assert(HAND_VALUES <= BEHIND && HAND_VALUES <= LOOKAHEAD, "a table hand's values lie in the buffer");
 static_assert((BLOCK + LOOKAHEAD) % LANES == 0 && BLOCK % LANES == 0, "blocks are made whole lanes at a time");
 

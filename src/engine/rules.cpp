@@ -29,7 +29,7 @@ bool every_hand(const game& g, const deck& d, int n, Visit visit) {
     int first[KINDS] = {};
     for (int p = d.size - 1; p >= 0; --p) first[d.kind[p]] = p;
     return !any_deal(g, n, [&](kind_counts counts) {
-        int chosen[HAND_SIZE];
+        int chosen[MAX_HAND];
         int c = 0;
         for (int t = 0; t < KINDS; ++t) {
             for (int i = 0; i < count_of(counts, t); ++i) chosen[c++] = first[t] + i;

@@ -54,7 +54,7 @@ function options(g) {
   return [
     ...g.groups.flatMap(([name, cards]) => ['--group', `${name}=${cards}`]),
     ...g.good.flatMap((terms) => ['--good', terms]),
-    '--keep', g.keep, '--deck', g.deck, '--hand', g.hand, '--redraw', g.redraw, '--down-to', g.downTo,
+    '--redraw-cards', g.keep, '--deck', g.deck, '--hand', g.hand, '--redraw', g.redraw, '--down-to', g.downTo,
   ];
 }
 
@@ -211,9 +211,9 @@ async function enterGame(g) {
     assert.match(await focused(), /^group-\d-cards$/);
     await retype(cards);
   });
-  for (const field of ['keep', 'deck', 'hand']) {
+  for (const [field, key] of [['redraw-cards', 'keep'], ['deck', 'deck'], ['hand', 'hand']]) {
     await tabTo(field);
-    await retype(g[field]);
+    await retype(g[key]);
   }
   if (!(await page.$eval('#rules', (d) => d.open))) {
     await tabTo('rules-summary');
@@ -400,7 +400,7 @@ test('games opened from their address show handsim-exact\'s figures, and the com
   // handsim-exact's options left at their defaults are left out of the address, and
   // --need written where it says the same.
   assert.equal(addresses.get('one more of the second kind'), '/?need=7%2C5%2C10');
-  assert.equal(addresses.get('a third redraw card'), '/?keep=3');
+  assert.equal(addresses.get('a third redraw card'), '/?redraw-cards=3');
 });
 
 // Options as pairs ["--deck", "100"] written as single arguments "--deck=100".
@@ -542,14 +542,14 @@ const BAD_GAMES = [
   ['deck', ['deck'], game({ deck: '20' }), 'Cards in the deck'],  // smaller than its groups
   ['deck', ['deck'], game({ deck: '23' }), 'Cards in the deck'],  // smaller than its groups and redraw cards
   ['group-1', group(1), game({ groups: [['A', '8'], ['B', '60']] }), 'Group 2'],  // the group that does not fit
-  ['keep', ['keep'], game({ groups: [['A', '8']], keep: '53' }), 'Redraw cards'],  // the groups fit, the redraw cards not
+  ['redraw-cards', ['redraw-cards'], game({ groups: [['A', '8']], keep: '53' }), 'Redraw cards'],  // the groups fit, the redraw cards not
   ['deck', ['deck'], game({ groups: [['kind-1', '1']], keep: '0', deck: '5', hand: '6' }), 'Cards in the deck'],
   ['deck', ['deck'], game({ deck: 'sixty' }), 'Cards in the deck'],
   ['hand', ['hand'], game({ hand: '8' }), 'Opening hand'],
   ['hand', ['hand'], game({ hand: '2' }), 'Opening hand'],
   ['hand', ['hand'], game({ hand: '99999999999' }), 'Opening hand'],
-  ['keep', ['keep'], game({ keep: '-1' }), 'Redraw cards'],
-  ['keep', ['keep'], game({ groups: [['kind-1', '0']], keep: '58', hand: '3' }), 'Redraw cards'],  // a trial never ends
+  ['redraw-cards', ['redraw-cards'], game({ keep: '-1' }), 'Redraw cards'],
+  ['redraw-cards', ['redraw-cards'], game({ groups: [['kind-1', '0']], keep: '58', hand: '3' }), 'Redraw cards'],  // a trial never ends
   ['down-to', ['down-to'], game({ downTo: '8' }), 'Down to'],
   ['down-to', ['down-to'], game({ downTo: '0' }), 'Down to'],
   ['down-to', ['down-to'], game({ hand: '5', downTo: '6' }), 'Down to'],
@@ -837,7 +837,7 @@ async function startTimingWorker() {
   await page.evaluate(async () => {
     const source = `import createHandsim from '${new URL('./handsim.js', location.href)}';
       const library = await createHandsim();
-      for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--keep', '2']]) {
+      for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--redraw-cards', '2']]) {
         library.countOn(game, 1, 200000, 'wasm128');
         library.countOn(game, 1, 200000, 'portable');
       }
@@ -1016,8 +1016,8 @@ test('every input has a label and the keyboard reaches every control in order', 
   // fields come after the form's while a count is swept.
   assert.deepEqual(order, [
     'group-0-name', 'group-0-cards', 'group-0-sweep', 'group-0-remove', 'group-1-name', 'group-1-cards', 'group-1-sweep',
-    'group-1-remove', 'group-2-name', 'group-2-cards', 'group-2-sweep', 'group-2-remove', 'add-group', 'need', 'keep',
-    'keep-sweep', 'deck', 'hand', 'rules-summary', 'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
+    'group-1-remove', 'group-2-name', 'group-2-cards', 'group-2-sweep', 'group-2-remove', 'add-group', 'need',
+    'redraw-cards', 'redraw-cards-sweep', 'deck', 'hand', 'rules-summary', 'copy-link', 'copy-command', 'trials', 'seed', 'new-seed', 'simulate',
     'details-summary',
   ]);
 });
@@ -1221,21 +1221,21 @@ test('a group\'s count swept from its row: each count\'s chance as handsim-exact
 
 test('the redraw cards swept, and a sweep past what the deck holds refused beside its fields, the last sweep dimmed', async () => {
   await enterGame(ORIGINAL);
-  await tabTo('keep-sweep');
+  await tabTo('redraw-cards-sweep');
   await page.keyboard.press('Enter');
   await settledSweep();
   let shown = await shownSweep();
   assert.equal(shown.title, 'How many redraw cards should I play?');
   assert.deepEqual(shown.fields, ['0', '8', '']);
-  assertSameSweep(shown, await nativeSweep(['--sweep', 'keep=0..8']));
+  assertSameSweep(shown, await nativeSweep(['--sweep', 'redraw-cards=0..8']));
   // Each refused, with a sweep answered before it still on show: the one before the
   // edit, or one typed on the way (typing 50 passes through 5), when its answer came
   // before the next key.
   for (const [field, text, args, before] of [
-    ['sweep-to', '50', ['--sweep', 'keep=0..50'], [['keep=0..8'], ['keep=0..5']]],
-    ['sweep-to', '', ['--sweep', 'keep=0..'], [['keep=0..8']]],
-    ['sweep-target', '150', ['--sweep', 'keep=0..8', '--target', '150'],
-      [['keep=0..8'], ['keep=0..8', '--target', '1'], ['keep=0..8', '--target', '15']]],
+    ['sweep-to', '50', ['--sweep', 'redraw-cards=0..50'], [['redraw-cards=0..8'], ['redraw-cards=0..5']]],
+    ['sweep-to', '', ['--sweep', 'redraw-cards=0..'], [['redraw-cards=0..8']]],
+    ['sweep-target', '150', ['--sweep', 'redraw-cards=0..8', '--target', '150'],
+      [['redraw-cards=0..8'], ['redraw-cards=0..8', '--target', '1'], ['redraw-cards=0..8', '--target', '15']]],
   ]) {
     await type(field, text);
     await settledSweep();
@@ -1256,7 +1256,7 @@ test('the redraw cards swept, and a sweep past what the deck holds refused besid
   await type('deck', '60');
   await settledSweep();
   assert.equal((await shownSweep()).stale, false);
-  await tabTo('keep-sweep');
+  await tabTo('redraw-cards-sweep');
   await page.keyboard.press('Enter');
   assert.equal((await shownSweep()).shown, false);
 });
