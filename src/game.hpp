@@ -162,11 +162,13 @@ constexpr int drawn_size(const game& g, int keep) { return drawn_every_hand(g) =
 inline constexpr int MOST_OF_A_KIND = 31;
 inline constexpr int KINDS = MAX_GROUPS + 2;  // kind 0, the groups' kinds and the redraw cards'
 
-// How many cards of each kind a hand holds, in one word: BITS bits a kind, kind t in
-// bits BITS * t on. The top bit of each field is a guard that a count leaves clear,
-// so that judging a hand subtracts from every field at once without one field
-// borrowing from the next.
-inline constexpr int COUNT_BITS = std::bit_width(static_cast<unsigned>(MOST_OF_A_KIND)) + 1;
+// The bits of each kind's field in a hand's counts: as many as a 64-bit word gives
+// each kind (8 for the 8 kinds of 6 groups, 6 for the 10 of 8), so that with fields
+// of a whole byte a kind's place is a plain shift; at least a count's bits and a
+// guard bit's.
+inline constexpr int COUNT_BITS = 64 / KINDS;
+static_assert(COUNT_BITS >= std::bit_width(static_cast<unsigned>(MOST_OF_A_KIND)) + 1,
+              "a count and its guard fit a kind's field");
 
 // The same field of a hand's counts in every kind's place.
 constexpr std::uint64_t in_every_kind(std::uint64_t field) {
@@ -175,6 +177,10 @@ constexpr std::uint64_t in_every_kind(std::uint64_t field) {
     return out;
 }
 
+// How many cards of each kind a hand holds, in one word: BITS bits a kind, kind t in
+// bits BITS * t on. The top bit of each field is a guard that a count leaves clear,
+// so that judging a hand subtracts from every field at once without one field
+// borrowing from the next.
 struct kind_counts {
     using word_type = std::uint64_t;
     static constexpr int BITS = COUNT_BITS;
