@@ -164,10 +164,10 @@ ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
 #endif
 }
 
-// The lanes' states as their low and high 32-bit halves, LANES of each, while a
-// call to generate runs: the output function reads the halves, and the step is
-// made of 32-bit products.
-struct halves {
+// The lanes' states as their low and high 32-bit words, LANES of each, while a
+// call to generate runs: the output function reads the words, and the step is made
+// of 32-bit products.
+struct state_words {
     HWY_ALIGN std::uint32_t low[LANES];
     HWY_ALIGN std::uint32_t high[LANES];
 };
@@ -179,7 +179,7 @@ struct halves {
 // makes of eight instructions, against three), and a shift of every lane by a count
 // worked out before the loop becomes four scalar shifts.
 template <class T>
-ENGINE_INLINE T fresh(T value) {
+ENGINE_INLINE T opaque(T value) {
 #if HWY_TARGET == HWY_WASM
     __asm__ volatile("" : "+r"(value));
 #endif
@@ -192,7 +192,7 @@ ENGINE_INLINE T fresh(T value) {
 struct lane_step {
     std::uint64_t multiplier;
     std::uint64_t increment;
-    word_vector multiplier_low;  // the multiplier's 32-bit halves, in every lane
+    word_vector multiplier_low;  // the multiplier's 32-bit words, in every lane
     word_vector multiplier_high;
     hn::Vec<hn::Repartition<std::uint64_t, words>> increments;
 };
@@ -216,7 +216,7 @@ ENGINE_INLINE remainder remainder_of(const block_rules& r) {
 }
 
 // One step of the lanes low[j], high[j]: state * multiplier + increment.
-ENGINE_INLINE void step_states(const lane_step& c, halves& s, int j) {
+ENGINE_INLINE void step_states(const lane_step& c, state_words& s, int j) {
 #if HWY_TARGET == HWY_SCALAR
     const std::uint64_t state = std::uint64_t{s.high[j]} << 32U | s.low[j];
     const std::uint64_t next = state * c.multiplier + c.increment;
@@ -227,7 +227,7 @@ ENGINE_INLINE void step_states(const lane_step& c, halves& s, int j) {
     // by even and odd lanes, which Highway 1.0.3 makes of whole 64-bit products.
     const v128_t low = wasm_v128_load(s.low + j);
     const v128_t high = wasm_v128_load(s.high + j);
-    const v128_t multiplier_low = fresh(c.multiplier_low.raw);
+    const v128_t multiplier_low = opaque(c.multiplier_low.raw);
     const v128_t first = wasm_i64x2_add(wasm_u64x2_extmul_low_u32x4(low, multiplier_low), c.increments.raw);
     const v128_t second = wasm_i64x2_add(wasm_u64x2_extmul_high_u32x4(low, multiplier_low), c.increments.raw);
     const v128_t cross = wasm_i32x4_add(wasm_i32x4_mul(low, c.multiplier_high.raw), wasm_i32x4_mul(high, multiplier_low));
@@ -238,7 +238,7 @@ ENGINE_INLINE void step_states(const lane_step& c, halves& s, int j) {
     const hn::Repartition<std::uint64_t, words> d64;
     const auto low = hn::Load(d, s.low + j);
     const auto high = hn::Load(d, s.high + j);
-    // The 64-bit products of the low halves, even and odd lanes apart, plus the
+    // The 64-bit products of the low words, even and odd lanes apart, plus the
     // increment; the cross products add to the high half.
     const auto odd_low = hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(d64, low)));
     const auto even = hn::Add(hn::MulEven(low, c.multiplier_low), c.increments);
@@ -252,7 +252,7 @@ ENGINE_INLINE void step_states(const lane_step& c, halves& s, int j) {
 
 // PCG32's value of the states low[j], high[j]: the top 15 bits of the XSH-RR
 // output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59 to 63.
-ENGINE_INLINE word_vector values_of(const halves& s, int j) {
+ENGINE_INLINE word_vector values_of(const state_words& s, int j) {
     const words d;
     const auto low = hn::Load(d, s.low + j);
     const auto high = hn::Load(d, s.high + j);
@@ -263,7 +263,7 @@ ENGINE_INLINE word_vector values_of(const halves& s, int j) {
 
 // value % size, as draw reduces it, by the multiplier prepare checked.
 ENGINE_INLINE word_vector positions_of(const remainder& by, word_vector value) {
-    const auto quotient = hn::ShiftRightSame(hn::Mul(value, by.magic), fresh(by.shift));
+    const auto quotient = hn::ShiftRightSame(hn::Mul(value, by.magic), opaque(by.shift));
     return hn::Sub(value, hn::Mul(quotient, by.size));
 }
 
@@ -313,7 +313,7 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     const int n = static_cast<int>(hn::Lanes(d));
     const lane_step step = step_of(g);
     const remainder by_size = remainder_of(r);
-    halves s;
+    state_words s;
     for (int j = 0; j < LANES; ++j) {
         s.low[j] = static_cast<std::uint32_t>(g.state[j]);
         s.high[j] = static_cast<std::uint32_t>(g.state[j] >> 32U);

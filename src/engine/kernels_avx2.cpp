@@ -13,15 +13,15 @@ namespace engine::avx2 {
 
 namespace {
 
-// The states of 8 lanes as their low and high 32-bit halves, each in lane order:
-// AVX2 multiplies 32-bit halves, and the output step reads the high halves most.
-struct state_halves {
+// The states of 8 lanes as their low and high 32-bit words, each in lane order:
+// AVX2 multiplies 32-bit words, and the output step reads the high words most.
+struct state_words {
     __m256i low;
     __m256i high;
 };
 
-// Lanes state[0] to state[7], as halves.
-ENGINE_INLINE state_halves load_halves(const std::uint64_t* state) {
+// Lanes state[0] to state[7], as words.
+ENGINE_INLINE state_words load_words(const std::uint64_t* state) {
     const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)));
     const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + 4)));
     // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
@@ -29,8 +29,8 @@ ENGINE_INLINE state_halves load_halves(const std::uint64_t* state) {
             _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
 }
 
-// Stores 8 lanes' halves back as their states, state[0] to state[7].
-ENGINE_INLINE void store_halves(state_halves s, std::uint64_t* state) {
+// Stores 8 lanes' words back as their states, state[0] to state[7].
+ENGINE_INLINE void store_words(state_words s, std::uint64_t* state) {
     const __m256i lo = _mm256_permute4x64_epi64(s.low, 0xD8);
     const __m256i hi = _mm256_permute4x64_epi64(s.high, 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(state), _mm256_unpacklo_epi32(lo, hi));
@@ -40,7 +40,7 @@ ENGINE_INLINE void store_halves(state_halves s, std::uint64_t* state) {
 // PCG32's value of 8 states, 0 to RAND_MAX_VALUE in 32-bit lanes: the top 15 bits of
 // the XSH-RR output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59
 // to 63.
-ENGINE_INLINE __m256i value_of(state_halves s) {
+ENGINE_INLINE __m256i value_of(state_words s) {
     const __m256i xorshifted = _mm256_xor_si256(
         _mm256_or_si256(_mm256_srli_epi32(s.low, 27), _mm256_slli_epi32(s.high, 5)), _mm256_srli_epi32(s.high, 13));
     const __m256i rot = _mm256_srli_epi32(s.high, 27);
@@ -49,7 +49,7 @@ ENGINE_INLINE __m256i value_of(state_halves s) {
     return _mm256_srli_epi32(rotated, 17);
 }
 
-// The lanes' step, state * multiplier + increment: the multiplier as 32-bit halves,
+// The lanes' step, state * multiplier + increment: the multiplier as 32-bit words,
 // the increment whole.
 struct lane_step {
     __m256i multiplier_low;
@@ -58,8 +58,8 @@ struct lane_step {
 };
 
 // 8 states one step on, from 32-bit products: the increment added to the 64-bit
-// products of the low halves carries.
-ENGINE_INLINE state_halves stepped(state_halves s, const lane_step& by) {
+// products of the low words carries.
+ENGINE_INLINE state_words stepped(state_words s, const lane_step& by) {
     const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(s.low, by.multiplier_low), by.increment);
     const __m256i odd =
         _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(s.low, 0xF5), by.multiplier_low), by.increment);
@@ -88,7 +88,7 @@ ENGINE_INLINE __m256i position_of(__m256i value, const size_divisor& by) {
 }
 
 // The positions of the next values of 32 lanes, in lane order, and the lanes stepped.
-ENGINE_INLINE __m256i next_positions(state_halves (&lanes)[4], const lane_step& by, const size_divisor& size) {
+ENGINE_INLINE __m256i next_positions(state_words (&lanes)[4], const lane_step& by, const size_divisor& size) {
     __m256i positions16[2];
     for (int h = 0; h < 2; ++h) {
         const __m256i first = value_of(lanes[2 * h]);
@@ -115,14 +115,14 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     // states of a group stay in registers.
     constexpr int GROUP = 32;
     for (int first = 0; first < LANES; first += GROUP) {
-        state_halves group[GROUP / 8];
-        for (int v = 0; v < GROUP / 8; ++v) group[v] = load_halves(g.state + first + 8 * v);
+        state_words group[GROUP / 8];
+        for (int v = 0; v < GROUP / 8; ++v) group[v] = load_words(g.state + first + 8 * v);
         for (int round = 0; round < count; round += LANES) {
             // The walk's steps go with the first group.
             for (int s = 0; w != nullptr && first == 0 && s < GENERATE_STEPS; ++s) step(mine);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first), next_positions(group, by, size));
         }
-        for (int v = 0; v < GROUP / 8; ++v) store_halves(group[v], g.state + first + 8 * v);
+        for (int v = 0; v < GROUP / 8; ++v) store_words(group[v], g.state + first + 8 * v);
     }
     if (w != nullptr) *w = mine;
 }
