@@ -37,14 +37,20 @@ INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()), t
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
-// The engine prepares a game's rules once, for the path asked for, and hands them to
-// its others when its kernels do not build their table: the two must try the same
-// levels first.
-TEST(Engine, EachPathsOthersTryTheSameLevelsFirst) {
+// The engine prepares a game's rules once, by the longer list of the path asked for
+// and its others, and hands them to the others when the path's kernels do not build
+// their table: the shorter list must be the start of the longer, so that the rules a
+// path's own list prepares are the ones it gets.
+TEST(Engine, EachPathsListIsTheStartOfItsOthers) {
     for (const engine::path_info& p : engine::PATHS) {
         const engine::kernel_set* others = engine::info_of(p.others).kernels;
         if (p.kernels == nullptr || others == nullptr) continue;
-        EXPECT_EQ(p.kernels->levels_first, others->levels_first) << p.name;
+        const engine::table_order& mine = p.kernels->tables;
+        const engine::table_order& theirs = others->tables;
+        ASSERT_LE(mine.count, theirs.count) << p.name;
+        for (int i = 0; i < mine.count; ++i) EXPECT_EQ(mine.first[i], theirs.first[i]) << p.name << ", table " << i;
+        // Every set prefers kind sets, the fastest lookup, first.
+        EXPECT_EQ(mine.first[0], engine::table_index::kind_set) << p.name;
     }
 }
 
@@ -99,13 +105,15 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 engine::block_rules rules{};
                 const engine::path_info& asked = engine::info_of(GetParam());
                 const engine::kernel_set* others = engine::info_of(asked.others).kernels;
-                const engine::table_index first =
-                    asked.kernels != nullptr ? asked.kernels->levels_first : engine::table_index::counts_to_3;
-                const engine::path runner =
-                    !engine::prepare(tested.g, rules, first) ? engine::path::portable
-                    : asked.kernels == nullptr || engine::builds(*asked.kernels, rules) ? GetParam()
-                    : others != nullptr && engine::builds(*others, rules)               ? asked.others
-                                                                                        : engine::path::portable;
+                // The rules as the path's own list prepares them, else as its others'.
+                const bool own = asked.kernels != nullptr && engine::prepare(tested.g, rules, asked.kernels->tables) &&
+                                 engine::builds(*asked.kernels, rules);
+                const bool theirs = !own && others != nullptr && engine::prepare(tested.g, rules, others->tables) &&
+                                    engine::builds(*others, rules);
+                const engine::path runner = asked.kernels == nullptr ? engine::path::portable
+                                            : own                    ? GetParam()
+                                            : theirs                 ? asked.others
+                                                                     : engine::path::portable;
                 EXPECT_EQ(got.ran, runner) << tested.name << ": the path that ran";
             }
         }

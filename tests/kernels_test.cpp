@@ -174,11 +174,12 @@ TEST(Rules, SmallCodesWhereFourBitsHoldTheLevels) {
          table_index::kind_counts, table_index::kind_counts},  // A 1 to 4, B 1 to 4, C 2 to 4: 3 + 3 + 2 + 1
     };
     for (const row& r : rows) {
-        for (const auto& [first, expected] : {std::pair{table_index::small_codes, r.small_first}, std::pair{table_index::counts_to_3, r.wide_first}}) {
+        for (const auto& [first, expected] :
+             {std::pair{engine::SMALL_CODES_FIRST, r.small_first}, std::pair{engine::COUNTS_TO_3_FIRST, r.wide_first}}) {
             engine::block_rules rules{};
             ASSERT_TRUE(engine::prepare(game_of(r.options), rules, first)) << ::testing::PrintToString(r.options);
             EXPECT_EQ(rules.index, expected) << ::testing::PrintToString(r.options) << ", small codes first: "
-                                             << (first == table_index::small_codes);
+                                             << (first.first[1] == table_index::small_codes);
         }
     }
 }
@@ -193,9 +194,9 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
         std::vector<std::string> options;
         int keep;                    // the row of the table: cards kept
         std::vector<int> counts[4];  // for kinds 1 to 4, the counts at which the game changes there
-        engine::table_index levels_first = engine::table_index::counts_to_3;
+        engine::table_order order = engine::COUNTS_TO_3_FIRST;
     };
-    constexpr auto SMALL = engine::table_index::small_codes;
+    constexpr auto SMALL = engine::SMALL_CODES_FIRST;
     const std::vector<std::string> groups = {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--keep", "2"};
     const auto with = [](std::vector<std::string> options, const std::vector<std::string>& more) {
         options.insert(options.end(), more.begin(), more.end());
@@ -234,10 +235,10 @@ TEST(Rules, LevelsTellApartExactlyTheCountsAGameAsksAbout) {
     };
     for (const row& r : rows) {
         engine::block_rules rules{};
-        ASSERT_TRUE(engine::prepare(game_of(r.options), rules, r.levels_first)) << ::testing::PrintToString(r.options);
+        ASSERT_TRUE(engine::prepare(game_of(r.options), rules, r.order)) << ::testing::PrintToString(r.options);
         ASSERT_NE(rules.index, engine::table_index::kind_set) << ::testing::PrintToString(r.options);
-        if (r.levels_first == SMALL) {
-            ASSERT_EQ(rules.index, SMALL) << ::testing::PrintToString(r.options);
+        if (r.order.first[1] == engine::table_index::small_codes) {
+            ASSERT_EQ(rules.index, engine::table_index::small_codes) << ::testing::PrintToString(r.options);
         }
         std::vector<int> index_of_levels(1 << 12, -1);  // by the four kinds' levels, 3 bits each
         std::vector<int> levels_of_index(engine::LEVEL_SETS, -1);
@@ -356,11 +357,11 @@ TEST_P(FastKernels, ReducePositionsAsTheReference) { EXPECT_EQ(reduced(kernels()
 // gives the entry: the next row (or how the trial ended) at the start after the
 // hand, or, for a hand of more repeats than the table holds, its own state in the
 // row of its cards kept.
-// Each game twice, its rules prepared with either levels first (kernel_set::levels_first).
-std::vector<std::pair<named_game, engine::table_index>> with_each_levels_first(const std::vector<named_game>& games) {
-    std::vector<std::pair<named_game, engine::table_index>> both;
+// Each game twice, its rules prepared with either levels first (kernel_set::tables).
+std::vector<std::pair<named_game, engine::table_order>> with_each_levels_first(const std::vector<named_game>& games) {
+    std::vector<std::pair<named_game, engine::table_order>> both;
     for (const named_game& g : games) {
-        for (engine::table_index first : {engine::table_index::counts_to_3, engine::table_index::small_codes}) both.emplace_back(g, first);
+        for (const engine::table_order& first : {engine::COUNTS_TO_3_FIRST, engine::SMALL_CODES_FIRST}) both.emplace_back(g, first);
     }
     return both;
 }
@@ -489,24 +490,24 @@ TEST_P(FastKernels, ScanAndTablesMatchTheReference) {
         }
     }
     EXPECT_GE(held, 13) << "the games of the table that the engine holds";
-    if ((k.tables & engine::reach::counts_to_3) != 0) {
+    if (k.tables.holds(engine::table_index::counts_to_3)) {
         EXPECT_GE(by_levels, 3) << "games of the table looked up by their levels";
     }
-    if ((k.tables & engine::reach::full_rule) != 0) {
+    if (k.full_rule) {
         EXPECT_GE(full_rule, 2) << "games of the table under the full rule";
         EXPECT_GE(full_rule_by_kind_sets, 2) << "games under the full rule looked up by their kind sets";
         EXPECT_GE(full_rule_openings.size(), 3U) << "opening hands of games under the full rule";
-        if ((k.tables & engine::reach::small_codes) != 0) {
+        if (k.tables.holds(engine::table_index::small_codes)) {
             EXPECT_GE(full_rule_by_small_codes, 4) << "games under the full rule looked up by their small codes";
         }
     }
-    if ((k.tables & engine::reach::own_codes) != 0) {
+    if (k.tables.holds(engine::table_index::own_codes)) {
         EXPECT_GE(by_own_code, 3) << "games of the table looked up by levels of their own code";
     }
-    if ((k.tables & engine::reach::small_codes) != 0) {
+    if (k.tables.holds(engine::table_index::small_codes)) {
         EXPECT_GE(by_small_codes, 3) << "games of the table looked up by their small codes";
     }
-    if ((k.tables & engine::reach::kind_counts) != 0) {
+    if (k.tables.holds(engine::table_index::kind_counts)) {
         EXPECT_GE(by_kind_counts, 6) << "games of the table looked up by their kind counts";
     }
 }

@@ -386,15 +386,19 @@ path fastest_path() {
 namespace {
 
 // The path that runs a game on the given one: itself, or the path of the same
-// instruction set whose kernels build every table (for a game its own kernels do not
+// instruction set whose kernels build more tables (for a game its own kernels do not
 // build), or the portable path when the engine cannot hold the game. The rules are
-// prepared as the path's kernels look hands up fastest.
+// prepared by the longer list of the two, which starts with the path's own
+// (paths.hpp), so that a game the path builds a table for is prepared as its own
+// list would prepare it.
 path runner_of(path p, const game& g, block_rules& rules) {
     const kernel_set* k = info_of(p).kernels;
-    if (k == nullptr || !prepare(g, rules, k->levels_first)) return path::portable;
-    if (builds(*k, rules)) return p;
-    const path others = info_of(p).others;  // which prepares the rules alike (path_info::others)
+    if (k == nullptr) return path::portable;
+    const path others = info_of(p).others;
     const kernel_set* theirs = info_of(others).kernels;
+    const kernel_set& longer = theirs != nullptr && theirs->tables.count > k->tables.count ? *theirs : *k;
+    if (!prepare(g, rules, longer.tables)) return path::portable;
+    if (builds(*k, rules)) return p;
     return theirs != nullptr && builds(*theirs, rules) ? others : path::portable;
 }
 

@@ -227,16 +227,39 @@ ENGINE_KERNELS(wasm128)
 
 #undef ENGINE_KERNELS
 
-// The tables a kernel set builds, as a set of these bits.
-namespace reach {
-inline constexpr unsigned kind_sets = 1U << 0U;    // tables by kind sets
-inline constexpr unsigned small_codes = 1U << 1U;  // by the levels of a game's small codes
-inline constexpr unsigned counts_to_3 = 1U << 2U;  // by the levels of COUNTS_TO_3 in every row
-inline constexpr unsigned own_codes = 1U << 3U;    // by the levels of a game's own codes
-inline constexpr unsigned kind_counts = 1U << 4U;  // by kind counts
-inline constexpr unsigned full_rule = 1U << 5U;    // each of these under the full rule too, not the smaller one only
-inline constexpr unsigned every_table = kind_sets | small_codes | counts_to_3 | own_codes | kind_counts | full_rule;
-}  // namespace reach
+// The tables a kernel set builds, in the order it prefers them: the engine prepares
+// a game's rules by the first of them that decides the game (prepare, rules.hpp).
+inline constexpr int TABLE_INDICES = 5;
+struct table_order {
+    table_index first[TABLE_INDICES];
+    int count;
+    constexpr bool holds(table_index index) const {
+        for (int i = 0; i < count; ++i) {
+            if (first[i] == index) return true;
+        }
+        return false;
+    }
+};
+
+// The orders the kernel sets prefer, where kind sets do not decide a game: COUNTS_TO_3
+// first, whose index costs the fewest operations, where a lookup of 128 entries costs
+// a few (AVX-512's byte permute one, NEON's two tables of four registers about five:
+// an estimate, unmeasured); else a game's small codes, looked up among 16 with one
+// shuffle, when they decide it (docs/engine.md); a game's own codes next, kind
+// counts last, their table 32 times as large and each lookup a load of its own.
+inline constexpr table_order COUNTS_TO_3_FIRST{
+    {table_index::kind_set, table_index::counts_to_3, table_index::own_codes, table_index::kind_counts, table_index::small_codes},
+    5};
+inline constexpr table_order SMALL_CODES_FIRST{
+    {table_index::kind_set, table_index::small_codes, table_index::counts_to_3, table_index::own_codes, table_index::kind_counts},
+    5};
+
+// An order cut after its first n tables: a set that builds those alone.
+constexpr table_order first_of(const table_order& order, int n) {
+    table_order out = order;
+    out.count = n;
+    return out;
+}
 
 // The kernels of one instruction set, as the engine calls them.
 struct kernel_set {
@@ -244,28 +267,13 @@ struct kernel_set {
     void (*positions)(const block_rules&, const std::uint16_t*, std::uint8_t*, int);
     void (*scan)(const block_rules&, const std::uint8_t*, block_scan&, walk*);
     void (*build_rows)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
-    unsigned tables;  // the tables it builds, reach bits
-    // The levels tried first where kind sets do not decide a game: COUNTS_TO_3, whose
-    // index costs the fewest operations, where a lookup of 128 entries costs a few
-    // (AVX-512's byte permute one, NEON's two tables of four registers about five:
-    // an estimate, unmeasured), else a game's small codes, looked up among 16 with one
-    // shuffle, when they decide it (docs/engine.md). The kind-set-only sets, which
-    // build neither, ask for small codes as their instruction sets' others do.
-    table_index levels_first;
+    table_order tables;  // the tables it builds, in the order it prefers them
+    bool full_rule;      // those tables under the full rule too, not the smaller one only
 };
 
-// The reach bits a kernel set needs to build the table of rules prepared for a game.
-static inline unsigned needed(const block_rules& r) {
-    unsigned bits = r.index == table_index::kind_set      ? reach::kind_sets
-                    : r.index == table_index::small_codes ? reach::small_codes
-                    : r.index == table_index::counts_to_3 ? reach::counts_to_3
-                    : r.index == table_index::own_codes   ? reach::own_codes
-                                                          : reach::kind_counts;
-    if (r.drawn_every_row != 0) bits |= reach::full_rule;
-    return bits;
-}
-
 // True when the kernels build the table of rules prepared for a game.
-static inline bool builds(const kernel_set& k, const block_rules& r) { return (needed(r) & ~k.tables) == 0; }
+static inline bool builds(const kernel_set& k, const block_rules& r) {
+    return k.tables.holds(r.index) && (r.drawn_every_row == 0 || k.full_rule);
+}
 
 }  // namespace engine

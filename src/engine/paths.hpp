@@ -13,53 +13,56 @@
 
 namespace engine {
 
+// Each kernel set lists the tables it builds in the order it prefers them
+// (kernels.hpp). A tuned set's list is the start of its single source's, which runs
+// the games the tuned one builds no table for: rules prepared by the longer list are
+// those the shorter one prepares wherever it decides the game (a test checks it).
+
 // The plain loops, which no path runs: the reference every other kernel set is tested against.
 inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::positions, reference::scan,
-                                              reference::build_rows, reach::every_table,
-                                              table_index::small_codes};
+                                              reference::build_rows, SMALL_CODES_FIRST, true};
 
 // Tables by kind counts are left to the plain loop where a gather of 8 lanes, or
-// none, makes them slower than it (docs/engine.md). Those sets are compiled from the
-// same source and hold the table loop for them, which the engine never calls.
-inline constexpr unsigned BUT_KIND_COUNTS = reach::every_table & ~reach::kind_counts;
+// none, makes them slower than it (docs/engine.md): those sets' lists stop before
+// kind counts. They are compiled from the same source and hold the table loop for
+// them, which the engine never calls.
 
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
 inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows,
-                                          reach::kind_sets | reach::counts_to_3 | reach::full_rule,
-                                          table_index::counts_to_3};
+                                          first_of(COUNTS_TO_3_FIRST, 2), true};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
-                                        reach::kind_sets | reach::small_codes | reach::full_rule,
-                                        table_index::small_codes};
+                                        first_of(SMALL_CODES_FIRST, 2), true};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX512_HWY
 inline constexpr kernel_set AVX512_HWY_KERNELS{avx512_hwy::generate, avx512_hwy::positions, avx512_hwy::scan,
-                                               avx512_hwy::build_rows, reach::every_table,
-                                               table_index::counts_to_3};
+                                               avx512_hwy::build_rows, COUNTS_TO_3_FIRST, true};
 inline constexpr const kernel_set* AVX512_HWY_BUILT = &AVX512_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2_HWY
 inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
-                                             avx2_hwy::build_rows, BUT_KIND_COUNTS,
-                                             table_index::small_codes};
+                                             avx2_hwy::build_rows, first_of(SMALL_CODES_FIRST, 4), true};
 inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
-inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows, BUT_KIND_COUNTS,
-                                         table_index::counts_to_3};
+// COUNTS_TO_3 first, kind counts left out; small codes built but never preferred.
+inline constexpr table_order NEON_ORDER{
+    {table_index::kind_set, table_index::counts_to_3, table_index::own_codes, table_index::small_codes}, 4};
+inline constexpr kernel_set NEON_KERNELS{neon::generate, neon::positions, neon::scan, neon::build_rows,
+                                         NEON_ORDER, true};
 inline constexpr const kernel_set* NEON_BUILT = &NEON_KERNELS;
 #else
 inline constexpr const kernel_set* NEON_BUILT = nullptr;
@@ -68,8 +71,7 @@ inline constexpr const kernel_set* NEON_BUILT = nullptr;
 // Kind sets under the smaller rule only: the plain loop runs the other games faster
 // in WebAssembly (docs/engine.md), so the module does not carry their tables.
 inline constexpr kernel_set WASM128_KERNELS{wasm128::generate, wasm128::positions, wasm128::scan,
-                                            wasm128::build_rows, reach::kind_sets,
-                                            table_index::small_codes};
+                                            wasm128::build_rows, first_of(SMALL_CODES_FIRST, 1), false};
 inline constexpr const kernel_set* WASM128_BUILT = &WASM128_KERNELS;
 #else
 inline constexpr const kernel_set* WASM128_BUILT = nullptr;

@@ -180,7 +180,7 @@ bool fill_table(const game& g, const deck& d, table_index by, const level_code (
 
 }  // namespace
 
-bool prepare(const game& g, block_rules& r, table_index levels_first) {
+bool prepare(const game& g, block_rules& r, const table_order& order) {
     r = block_rules{};
     // The table's rows are the cards kept of a hand, each hand drawn whole. Its
     // positions are bytes whose kinds a 64-byte table holds.
@@ -229,17 +229,29 @@ bool prepare(const game& g, block_rules& r, table_index levels_first) {
         r.bits = COUNTS_TO_3_BITS;
         return fill_table(g, d, table_index::counts_to_3, every_row, r);
     };
-    const bool small_first = levels_first == table_index::small_codes;
-    // Kind counts, last: the table is 32 times as large, and each lookup a load of its
-    // own.
     const auto by_kind_counts = [&] {
         kind_bits();
         return fill_table(g, d, table_index::kind_counts, no_code, r);
     };
-    if (!fill_table(g, d, table_index::kind_set, no_code, r) && !(small_first && small && by_own(table_index::small_codes)) &&
-        !by_counts_to_3() && !(coded && by_own(table_index::own_codes)) && !by_kind_counts()) {
+    // Each table of the order in turn, until one decides the game.
+    const auto decides = [&](table_index by) {
+        switch (by) {
+            case table_index::kind_set:
+                kind_bits();
+                return fill_table(g, d, table_index::kind_set, no_code, r);
+            case table_index::small_codes:
+                return small && by_own(table_index::small_codes);
+            case table_index::counts_to_3:
+                kind_bits();
+                return by_counts_to_3();
+            case table_index::own_codes:
+                return coded && by_own(table_index::own_codes);
+            case table_index::kind_counts:
+                return by_kind_counts();
+        }
         return false;
-    }
+    };
+    if (std::none_of(order.first, order.first + order.count, decides)) return false;
     r.row_counts[AFTER_UNCOUNTED] = ENDED;
     r.row_counts[AFTER_COUNTED] = ENDED + GOOD;
     return true;

@@ -15,10 +15,10 @@ namespace engine {
 // after. False when the engine cannot hold this game: kinds beyond 0 to 4 or a deck
 // of more than 64 cards, a size without an exact 16-bit remainder, rules whose next
 // hand is kept at fewer than 2 cards, or rules that decide two hands with the same
-// kind counts differently (a kind-0 card that makes a difference). Where kind sets
-// do not decide the game, the levels of levels_first are tried first: COUNTS_TO_3 or
-// the game's small codes (kernel_set::levels_first); kind counts last.
-bool prepare(const game& g, block_rules& r, table_index levels_first = table_index::counts_to_3);
+// kind counts differently (a kind-0 card that makes a difference), or none of the
+// order's tables decides it: the rules are prepared by the first that does
+// (kernel_set::tables).
+bool prepare(const game& g, block_rules& r, const table_order& order = COUNTS_TO_3_FIRST);
 
 // The lanes of the PCG32 generator seeded with seed: together they yield its sequence
 // from value `first` on (counting from 0).
