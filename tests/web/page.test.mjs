@@ -455,10 +455,15 @@ test('games entered from the keyboard show handsim-exact\'s figures for them', a
   assertSameFigures(await shownFigures(), await nativeFigures());
 });
 
-test('groups and acceptable hands come and go from the keyboard, 1 to 6 and 0 to 8', async () => {
+test('groups and acceptable hands come and go from the keyboard, from one to the most and from none to the most', async () => {
+  // The most of each, as handsim-exact's --help gives them.
+  const help = await runExact(['--help']);
+  const mostGroups = Number(/once for each group, 1 to (\d+),/.exec(help)[1]);
+  const mostGood = Number(/repeat for each, up to (\d+) /.exec(help)[1]);
   await enterGame(game({ groups: [['A', '1']], good: ['A>=1'] }));
   assert.equal(await page.$eval('#group-0-remove', (b) => b.disabled), true);  // a game has a group at least
-  await enterGame(game({ groups: ['A', 'B', 'C', 'D', 'E', 'F'].map((n) => [n, '1']), good: ['A>=1'] }));
+  const names = Array.from({ length: mostGroups }, (_, i) => String.fromCharCode(65 + i));
+  await enterGame(game({ groups: names.map((n) => [n, '1']), good: ['A>=1'] }));
   assert.equal(await page.$eval('#add-group', (b) => b.disabled), true);
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
   // Removing a row moves the focus to the row now in its place.
@@ -467,15 +472,15 @@ test('groups and acceptable hands come and go from the keyboard, 1 to 6 and 0 to
   assert.equal(await focused(), 'group-2-name');
   assert.equal(await page.$eval('#group-2-name', (i) => i.value), 'D');
   assert.equal(await page.$eval('#add-group', (b) => b.disabled), false);
-  const eight = Array.from({ length: 8 }, (_, k) => `A=${k % 2}`);
-  await enterGame(game({ groups: [['A', '1']], good: eight }));
+  const most = Array.from({ length: mostGood }, (_, k) => `A=${k % 2}`);
+  await enterGame(game({ groups: [['A', '1']], good: most }));
   assert.equal(await page.$eval('#add-good', (b) => b.disabled), true);
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-  assertSameFigures(await shownFigures(), await nativeFigures(options(game({ groups: [['A', '1']], good: eight }))));
+  assertSameFigures(await shownFigures(), await nativeFigures(options(game({ groups: [['A', '1']], good: most }))));
   // The last acceptable hand removed, the focus goes to the one before.
-  await tabTo('good-7-remove');
+  await tabTo(`good-${mostGood - 1}-remove`);
   await page.keyboard.press('Enter');
-  assert.equal(await focused(), 'good-6');
+  assert.equal(await focused(), `good-${mostGood - 2}`);
   await enterGame(ORIGINAL);
 });
 
