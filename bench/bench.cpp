@@ -14,6 +14,7 @@
 #include "bench_games.hpp"
 #include "engine/engine.hpp"
 #include "engine/paths.hpp"
+#include "engine/rules.hpp"
 #include "exact.hpp"
 #include "games.hpp"
 #include "fastmod.hpp"
@@ -145,6 +146,43 @@ private:
     std::set<std::string> aggregated_;
 };
 
+// Each kernel of a set alone, on the original game, a block at a time: where a tuned
+// set gains on its instruction set's single source. The same block is generated,
+// scanned and made rows of over and over.
+enum class kernel_part { generate, scan, build_rows };
+
+void kernel_bench(benchmark::State& state, engine::path p, kernel_part part) {
+    const engine::kernel_set* k = engine::info_of(p).kernels;
+    engine::block_rules r{};
+    if (!engine::can_run(p) || k == nullptr || !engine::prepare(ORIGINAL_GAME, r, k->tables)) {
+        state.SkipWithError("this processor cannot run these kernels");
+        return;
+    }
+    engine::lanes g = engine::lanes_of(SEED);
+    alignas(64) static std::uint8_t buffer[engine::BEHIND + engine::BLOCK + engine::LOOKAHEAD];
+    std::uint8_t* pos = buffer + engine::BEHIND;
+    alignas(64) static engine::block_scan scanned;
+    alignas(64) static std::uint16_t table[engine::TABLE_SIZE];
+    k->generate(g, r, pos, engine::BLOCK + engine::LOOKAHEAD, nullptr);
+    k->scan(r, pos, scanned, nullptr);
+    for (auto _ : state) {
+        switch (part) {
+            case kernel_part::generate:
+                k->generate(g, r, pos, engine::BLOCK + engine::LOOKAHEAD, nullptr);
+                break;
+            case kernel_part::scan:
+                k->scan(r, pos, scanned, nullptr);
+                break;
+            case kernel_part::build_rows:
+                k->build_rows(r, scanned, table, 0, engine::BLOCK, nullptr);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/value"] = benchmark::Counter(static_cast<double>(engine::BLOCK),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(plain_model_bench)->Name("plain_model")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
@@ -175,6 +213,14 @@ int main(int argc, char** argv) {
             if (values_of.count(bench) != 0) continue;
             values_of[bench] = static_cast<double>(values_consumed(g));
             benchmark::RegisterBenchmark(bench.c_str(), engine_bench, p, g)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+        }
+    }
+    for (const engine::path_info& p : engine::PATHS) {
+        if (p.kernels == nullptr) continue;
+        for (const auto& [part, name] : {std::pair{kernel_part::generate, "generate"}, {kernel_part::scan, "scan"},
+                                         {kernel_part::build_rows, "build_rows"}}) {
+            const std::string bench = std::string("kernels/") + p.name + "/" + name;
+            benchmark::RegisterBenchmark(bench.c_str(), kernel_bench, p.id, part)->Unit(benchmark::kMicrosecond);
         }
     }
     benchmark::RegisterBenchmark("exact/original_game", exact_bench, ORIGINAL_GAME)->Unit(benchmark::kMillisecond);
