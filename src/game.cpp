@@ -98,11 +98,11 @@ game_problem problem_with(const game& g) {
     if (g.down_to < 1 || g.down_to > g.opening) {
         return {"down-to", -1, "a player redraws down to 1 to " + cards(g.opening) + ", the opening hand"};
     }
-    if (g.condition_count < 1 || g.condition_count > MAX_CONDITIONS) {
-        return {"good", -1, "a game has 1 to " + std::to_string(MAX_CONDITIONS) + " acceptable hands"};
+    if (g.acceptable_count < 1 || g.acceptable_count > MAX_ACCEPTABLE) {
+        return {"good", -1, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands"};
     }
-    for (int k = 0; k < g.condition_count; ++k) {
-        const condition& c = g.conditions[k];
+    for (int k = 0; k < g.acceptable_count; ++k) {
+        const acceptable_hand& c = g.acceptable[k];
         for (int i = 0; i < g.group_count; ++i) {
             const std::string name = g.groups[i].name;
             if (c.at_least[i] < 0 || c.at_most[i] < 0) return {"good", k, name + ": a count of cards cannot be negative"};
@@ -138,8 +138,8 @@ std::string why_never_good(const game& g) {
     }
     // Each acceptable hand's first reason, as a player reads it.
     std::string out;
-    for (int k = 0; k < g.condition_count; ++k) {
-        const condition& c = g.conditions[k];
+    for (int k = 0; k < g.acceptable_count; ++k) {
+        const acceptable_hand& c = g.acceptable[k];
         std::string reason;
         int least = 0;
         for (int i = 0; i < g.group_count && reason.empty(); ++i) {
@@ -153,7 +153,7 @@ std::string why_never_good(const game& g) {
             reason = "it asks for " + cards(least) + " and a hand holds at most " + cards(g.opening);
         }
         if (reason.empty()) reason = "no hand the deck deals meets it";
-        if (g.condition_count > 1) reason = "acceptable hand " + std::to_string(k + 1) + ": " + reason;
+        if (g.acceptable_count > 1) reason = "acceptable hand " + std::to_string(k + 1) + ": " + reason;
         if (k > 0) out += "; ";
         out += reason;
     }

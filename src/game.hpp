@@ -16,9 +16,9 @@ inline constexpr int HAND_SIZE = 7;     // the original opening hand
 inline constexpr int MAX_HAND = 7;      // the largest opening hand, and the most cards a hand holds
 inline constexpr int MIN_OPENING = 3;   // the smallest opening hand
 inline constexpr int MAX_GROUPS = 6;    // named groups of cards in a game
-inline constexpr int MAX_CONDITIONS = 8;  // acceptable hands in a game
+inline constexpr int MAX_ACCEPTABLE = 8;  // acceptable hands in a game
 inline constexpr int MAX_NAME = 16;     // characters in a group's name
-inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group a condition allows, when it sets none
+inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group an acceptable hand allows, when it sets none
 
 // How a failed hand is followed. Code whose behaviour depends on the rule reads it
 // through a switch with no default, which the build turns into an error for a rule
@@ -55,8 +55,8 @@ struct card_group {
 };
 
 // One acceptable hand: for each group, the fewest and the most of its cards the
-// cards kept hold. A group a condition does not name is free in it: 0 to NO_LIMIT.
-struct condition {
+// cards kept hold. A group an acceptable hand does not name is free in it: 0 to NO_LIMIT.
+struct acceptable_hand {
     int at_least[MAX_GROUPS];
     int at_most[MAX_GROUPS];
 };
@@ -67,8 +67,8 @@ struct condition {
 struct game {
     int group_count;                       // 1 to MAX_GROUPS
     card_group groups[MAX_GROUPS];
-    int condition_count;                   // 1 to MAX_CONDITIONS; a hand is good when it meets any
-    condition conditions[MAX_CONDITIONS];
+    int acceptable_count;                  // 1 to MAX_ACCEPTABLE; a hand is good when it meets any
+    acceptable_hand acceptable[MAX_ACCEPTABLE];
     int redraw_cards;                      // a failed hand holding one is redrawn without losing a card
     int size;                              // cards in the deck, at most MAX_DECK
     int opening;                           // cards in the opening hand, MIN_OPENING to MAX_HAND
@@ -79,9 +79,9 @@ struct game {
 // A count of cards in words: "1 card", "8 cards".
 std::string cards(long long n);
 
-// The condition that a hand holds at least one card of each of a game's first `groups` groups.
-constexpr condition one_of_each(int groups) {
-    condition c{};
+// The acceptable hand that asks for at least one card of each of a game's first `groups` groups.
+constexpr acceptable_hand one_of_each(int groups) {
+    acceptable_hand c{};
     for (int i = 0; i < MAX_GROUPS; ++i) {
         c.at_least[i] = i < groups ? 1 : 0;
         c.at_most[i] = NO_LIMIT;
@@ -104,8 +104,8 @@ constexpr game needing(std::initializer_list<int> counts, int redraw_cards, int 
         }
         ++i;
     }
-    g.condition_count = 1;
-    g.conditions[0] = one_of_each(g.group_count);
+    g.acceptable_count = 1;
+    g.acceptable[0] = one_of_each(g.group_count);
     g.redraw_cards = redraw_cards;
     g.size = size;
     g.opening = opening;
@@ -216,18 +216,18 @@ constexpr kind_counts with_count(kind_counts counts, int kind, int n) {
 // in a few operations and without a branch on its cards: the trial loop judges hands
 // whose outcome no branch predictor can foresee.
 struct good_test {
-    int conditions;                        // conditions a hand can meet at all
-    kind_counts least[MAX_CONDITIONS];     // each group's least, in its kind's field
-    kind_counts most[MAX_CONDITIONS];      // each group's most, at most MOST_OF_A_KIND; other kinds MOST_OF_A_KIND
-    int least_cards[MAX_CONDITIONS];       // the cards each condition asks for in all
-    bool limited[MAX_CONDITIONS];          // some group has a most below MOST_OF_A_KIND
+    int count;                             // acceptable hands a hand can meet at all
+    kind_counts least[MAX_ACCEPTABLE];     // each group's least, in its kind's field
+    kind_counts most[MAX_ACCEPTABLE];      // each group's most, at most MOST_OF_A_KIND; other kinds MOST_OF_A_KIND
+    int least_cards[MAX_ACCEPTABLE];       // the cards each acceptable hand asks for in all
+    bool limited[MAX_ACCEPTABLE];          // some group has a most below MOST_OF_A_KIND
 };
 
 constexpr good_test test_of(const game& g) {
     constexpr kind_counts NO_MOST{in_every_kind(MOST_OF_A_KIND)};
     good_test t{};
-    for (int k = 0; k < g.condition_count && k < MAX_CONDITIONS; ++k) {
-        const condition& c = g.conditions[k];
+    for (int k = 0; k < g.acceptable_count && k < MAX_ACCEPTABLE; ++k) {
+        const acceptable_hand& c = g.acceptable[k];
         kind_counts least{};
         kind_counts most = NO_MOST;  // the groups' own below
         int cards = 0;
@@ -241,17 +241,17 @@ constexpr good_test test_of(const game& g) {
             cards += at_least;
         }
         if (!possible) continue;  // no hand holds more than MOST_OF_A_KIND cards of a group
-        t.least[t.conditions] = least;
-        t.most[t.conditions] = most;
-        t.least_cards[t.conditions] = cards;
-        t.limited[t.conditions] = most != NO_MOST;
-        ++t.conditions;
+        t.least[t.count] = least;
+        t.most[t.count] = most;
+        t.least_cards[t.count] = cards;
+        t.limited[t.count] = most != NO_MOST;
+        ++t.count;
     }
     return t;
 }
 
 // True when some `keep` of a hand's cards (the hand holds counts of each kind, `cards`
-// in all) meet one of the conditions: for each group, within its bounds, and the rest
+// in all) meet one of the acceptable hands: for each group, within its bounds, and the rest
 // of the kept cards from anywhere. Every kind's count is at most MOST_OF_A_KIND, its
 // field's value bits, so that a field with its guard bit set takes any count away
 // without borrowing from the next: guard + held - least keeps the guard where held >=
@@ -265,7 +265,7 @@ constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep
     constexpr int TOP = kind_counts::BITS * (KINDS - 1);
     constexpr word FIELD = (word{1} << kind_counts::BITS) - 1;
     bool good = false;
-    for (int k = 0; k < t.conditions; ++k) {
+    for (int k = 0; k < t.count; ++k) {
         const bool enough = (((counts.word | GUARDS) - t.least[k].word) & GUARDS) == GUARDS;
         int excess = 0;
         if (t.limited[k]) {  // the same way for every hand of a game
@@ -280,7 +280,7 @@ constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep
 }
 
 // What is wrong with a game, as a player is told: the field at fault ("group",
-// "good", "redraw-cards", "deck", "hand", "down-to"), which group or condition when
+// "good", "redraw-cards", "deck", "hand", "down-to"), which group or acceptable hand when
 // there are several (else -1), and the problem. Field and message are empty for a
 // valid game.
 struct game_problem {
@@ -295,7 +295,7 @@ game_problem problem_with(const game& g);
 bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& found);
 
 // True when a hand of `drawn` cards from the game's deck, of which `keep` are kept,
-// can meet a condition.
+// can meet an acceptable hand.
 bool can_be_good(const game& g, int drawn, int keep);
 
 // Why no hand the rules judge can ever be good, in a player's words; empty when some can.

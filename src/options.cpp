@@ -115,7 +115,7 @@ option_problem read_need(const std::string& text, game& g) {
         g.groups[i] = shorthand.groups[i];
         g.groups[i].cards = counts[static_cast<std::size_t>(i)];
     }
-    g.conditions[0] = one_of_each(g.group_count);
+    g.acceptable[0] = one_of_each(g.group_count);
     return {};
 }
 
@@ -140,7 +140,7 @@ option_problem read_groups(const std::vector<std::string>& texts, game& g) {
         std::copy(name.begin(), name.end(), group.name);
         group.cards = count(*n);
     }
-    g.conditions[0] = one_of_each(g.group_count);
+    g.acceptable[0] = one_of_each(g.group_count);
     return {};
 }
 
@@ -160,8 +160,8 @@ std::string closed_up(const std::string& text) {
     return out;
 }
 
-// Reads one --good's terms into a condition on the game's groups.
-option_problem read_condition(const std::string& text, int index, const game& g, condition& c) {
+// Reads one --good's terms into an acceptable hand on the game's groups.
+option_problem read_acceptable(const std::string& text, int index, const game& g, acceptable_hand& c) {
     c = one_of_each(0);
     const std::vector<std::string> terms = split(closed_up(text), " ,");
     if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1"};
@@ -231,13 +231,13 @@ option_problem read_game(const given& options, game& g) {
     // The groups before the acceptable hands, whose terms name groups that must be rightly named.
     if (const game_problem p = problem_with(g); p.field == "group") return blamed(p);
     if (options.count("good") != 0) {
-        const std::vector<std::string>& conditions = options.at("good");
-        if (conditions.size() > MAX_CONDITIONS) {
-            return {"good", MAX_CONDITIONS, "a game has 1 to " + std::to_string(MAX_CONDITIONS) + " acceptable hands, not " + std::to_string(conditions.size())};
+        const std::vector<std::string>& acceptable = options.at("good");
+        if (acceptable.size() > MAX_ACCEPTABLE) {
+            return {"good", MAX_ACCEPTABLE, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands, not " + std::to_string(acceptable.size())};
         }
-        g.condition_count = static_cast<int>(conditions.size());
-        for (int k = 0; k < g.condition_count; ++k) {
-            if (option_problem p = read_condition(conditions[static_cast<std::size_t>(k)], k, g, g.conditions[k]);
+        g.acceptable_count = static_cast<int>(acceptable.size());
+        for (int k = 0; k < g.acceptable_count; ++k) {
+            if (option_problem p = read_acceptable(acceptable[static_cast<std::size_t>(k)], k, g, g.acceptable[k]);
                 !p.message.empty()) {
                 return p;
             }
@@ -349,8 +349,8 @@ option_problem read_run(const given& options, const run_checks& checks, request&
     return {};
 }
 
-// A condition as --good's terms.
-std::string terms_of(const game& g, const condition& c) {
+// An acceptable hand as --good's terms.
+std::string terms_of(const game& g, const acceptable_hand& c) {
     std::string out;
     const auto add = [&out](const std::string& term) {
         if (!out.empty()) out += ' ';
@@ -368,7 +368,7 @@ std::string terms_of(const game& g, const condition& c) {
     return out.empty() ? std::string(g.groups[0].name) + ">=0" : out;
 }
 
-bool same(const condition& a, const condition& b) {
+bool same(const acceptable_hand& a, const acceptable_hand& b) {
     return std::equal(std::begin(a.at_least), std::end(a.at_least), std::begin(b.at_least)) &&
            std::equal(std::begin(a.at_most), std::end(a.at_most), std::begin(b.at_most));
 }
@@ -504,7 +504,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     const game& original = ORIGINAL_GAME;
     // The shorthand of --need, where it says the same: its groups' names, one of each.
     const game shorthand = needing({0, 0, 0}, 0, 0, 0);
-    const bool one_each = g.condition_count == 1 && same(g.conditions[0], one_of_each(g.group_count));
+    const bool one_each = g.acceptable_count == 1 && same(g.acceptable[0], one_of_each(g.group_count));
     bool by_need = g.group_count <= 3 && one_each;
     std::string need;
     for (int i = 0; i < g.group_count && by_need; ++i) {
@@ -517,7 +517,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     } else {
         for (int i = 0; i < g.group_count; ++i) add("group", std::string(g.groups[i].name) + "=" + std::to_string(g.groups[i].cards));
         if (!one_each) {
-            for (int k = 0; k < g.condition_count; ++k) add("good", terms_of(g, g.conditions[k]));
+            for (int k = 0; k < g.acceptable_count; ++k) add("good", terms_of(g, g.acceptable[k]));
         }
     }
     // Redraw cards default to the original game's with --need, to none with --group.
@@ -584,7 +584,7 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  --group NAME=COUNT      A named group of COUNT cards; once for each group, 1 to " + std::to_string(MAX_GROUPS) + ", laid out\n"
            "                          in the order given. NAME: letters, digits, - and _, from a letter,\n"
            "                          at most " + std::to_string(MAX_NAME) + " characters.\n"
-           "  --good TERMS            An acceptable hand; repeat for each, up to " + std::to_string(MAX_CONDITIONS) + " (any of them will do).\n"
+           "  --good TERMS            An acceptable hand; repeat for each, up to " + std::to_string(MAX_ACCEPTABLE) + " (any of them will do).\n"
            "                          TERMS, separated by spaces or commas: NAME>=a (at least a cards of\n"
            "                          NAME), NAME<=b (at most b) or NAME=c (exactly c), spaces around the\n"
            "                          relation allowed (\"lands >= 2\"); a group not named is free.\n"

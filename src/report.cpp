@@ -90,7 +90,7 @@ std::string kept_label(const game& g, int n, bool details) {
 
 }  // namespace
 
-std::string condition_in_words(const game& g, const condition& c) {
+std::string acceptable_in_words(const game& g, const acceptable_hand& c) {
     std::vector<std::string> terms;
     for (int i = 0; i < g.group_count; ++i) {
         const std::string name = g.groups[i].name;
@@ -119,8 +119,8 @@ std::vector<std::string> describe(const game& g) {
         std::string(g.group_count == 1 ? "  group          " : "  groups         ") + listed(groups) +
             (g.group_count == 1 && g.groups[0].cards == 1 ? " card" : " cards"),
     };
-    for (int k = 0; k < g.condition_count; ++k) {
-        lines.push_back((k == 0 ? "  good hand      " : "              or ") + condition_in_words(g, g.conditions[k]));
+    for (int k = 0; k < g.acceptable_count; ++k) {
+        lines.push_back((k == 0 ? "  good hand      " : "              or ") + acceptable_in_words(g, g.acceptable[k]));
     }
     if (const std::string never = why_never_good(g); !never.empty()) {
         lines.push_back("  never good     " + never + ", so every trial ends uncounted");
@@ -195,7 +195,7 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 
 // "at least 2 lands and no more than 4"; with other terms, where a second "and" would
 // blur it, "2 to 4 lands, exactly 1 dragon and no removal".
-std::string hand_in_words(const game& g, const condition& c) {
+std::string hand_in_words(const game& g, const acceptable_hand& c) {
     std::vector<std::string> terms;
     std::string between_alone;  // the one term from-to, as it reads alone
     for (int i = 0; i < g.group_count; ++i) {
@@ -226,7 +226,7 @@ std::vector<std::string> asked_in_words(const game& g) {
         g.redraw_cards == 0 ? "no redraw cards"
                             : cards(g.redraw_cards, "redraw") + " (a failed hand holding one is redrawn without losing a card)";
     std::string good = "A good hand has ";
-    for (int k = 0; k < g.condition_count; ++k) good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.conditions[k]);
+    for (int k = 0; k < g.acceptable_count; ++k) good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.acceptable[k]);
     std::string rule;
     switch (g.rule) {
         case redraw_rule::smaller:

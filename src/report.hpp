@@ -25,8 +25,8 @@ struct game_figures {
 };
 game_figures figures_of(const game& g);
 
-// A condition in a player's words: "at least 1 A and exactly 2 B".
-std::string condition_in_words(const game& g, const condition& c);
+// An acceptable hand in a player's words: "at least 1 A and exactly 2 B".
+std::string acceptable_in_words(const game& g, const acceptable_hand& c);
 
 // The header: the game, and the two draw laws worked out from its deck.
 std::vector<std::string> describe(const game& g);

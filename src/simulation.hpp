@@ -8,7 +8,7 @@
 inline constexpr int TRIALS = 10'000'000;  // trials in one run of the program
 
 // True when `keep` of the hand's cards (all of them under the smaller rule) meet
-// one of the game's conditions, as the game's test says: in the original game, at
+// one of the game's acceptable hands, as the game's test says: in the original game, at
 // least one card of each of kinds 1, 2 and 3; cards of kind 0 and the redraw cards
 // play no part.
 inline bool is_good(const good_test& test, const hand& h, int keep) { return meets(test, h.counts, h.size, keep); }

@@ -12,19 +12,19 @@
 
 namespace {
 
-// A condition as plain numbers: each group's least and most (NO_LIMIT for none).
-struct plain_condition {
+// An acceptable hand as plain numbers: each group's least and most (NO_LIMIT for none).
+struct plain_acceptable {
     int least[MAX_GROUPS];
     int most[MAX_GROUPS];
 };
 
-// Whether some `keep` of a hand's cards meet a condition, kind by kind: each group
+// Whether some `keep` of a hand's cards meet an acceptable hand, kind by kind: each group
 // within its bounds, the rest of the kept cards from anywhere. A group's cards past
 // its most cannot be kept.
-bool plain_meets(const std::vector<plain_condition>& conditions, const int (&held)[KINDS], int keep) {
+bool plain_meets(const std::vector<plain_acceptable>& acceptable, const int (&held)[KINDS], int keep) {
     int cards = 0;
     for (const int n : held) cards += n;
-    for (const plain_condition& c : conditions) {
+    for (const plain_acceptable& c : acceptable) {
         bool enough = true;
         int least_cards = 0;
         int excess = 0;
@@ -38,14 +38,14 @@ bool plain_meets(const std::vector<plain_condition>& conditions, const int (&hel
     return false;
 }
 
-game game_of(const std::vector<plain_condition>& conditions) {
+game game_of(const std::vector<plain_acceptable>& acceptable) {
     game g = ORIGINAL_GAME;
     g.group_count = MAX_GROUPS;
-    g.condition_count = static_cast<int>(conditions.size());
-    for (std::size_t k = 0; k < conditions.size(); ++k) {
+    g.acceptable_count = static_cast<int>(acceptable.size());
+    for (std::size_t k = 0; k < acceptable.size(); ++k) {
         for (int i = 0; i < MAX_GROUPS; ++i) {
-            g.conditions[k].at_least[i] = conditions[k].least[i];
-            g.conditions[k].at_most[i] = conditions[k].most[i];
+            g.acceptable[k].at_least[i] = acceptable[k].least[i];
+            g.acceptable[k].at_most[i] = acceptable[k].most[i];
         }
     }
     return g;
@@ -71,16 +71,16 @@ TEST(Counts, EachKindKeepsItsOwnCount) {
     }
 }
 
-// Every hand of up to 7 cards of kinds 0 to 2, against conditions on groups 1 and 2
+// Every hand of up to 7 cards of kinds 0 to 2, against acceptable hands on groups 1 and 2
 // (kinds 1 and 2) with every least and most of 0 to 7 or none, at every keep.
 TEST(Counts, JudgedAsThePlainLoopForEverySmallHand) {
-    std::vector<plain_condition> tried;
+    std::vector<plain_acceptable> tried;
     const int mosts[] = {0, 1, 2, 3, 5, 7, NO_LIMIT};
     for (int least_a = 0; least_a <= 4; ++least_a) {
         for (const int most_a : mosts) {
             for (int least_b = 0; least_b <= 3; ++least_b) {
                 for (const int most_b : mosts) {
-                    plain_condition c{};
+                    plain_acceptable c{};
                     std::fill(std::begin(c.most), std::end(c.most), NO_LIMIT);
                     c.least[0] = least_a;
                     c.most[0] = most_a;
@@ -92,8 +92,8 @@ TEST(Counts, JudgedAsThePlainLoopForEverySmallHand) {
         }
     }
     int checked = 0;
-    for (const plain_condition& c : tried) {
-        const std::vector<plain_condition> one = {c};
+    for (const plain_acceptable& c : tried) {
+        const std::vector<plain_acceptable> one = {c};
         const good_test test = test_of(game_of(one));
         for (int a = 0; a <= MAX_HAND; ++a) {
             for (int b = 0; a + b <= MAX_HAND; ++b) {
@@ -118,14 +118,14 @@ TEST(Counts, JudgedAsThePlainLoopForEverySmallHand) {
 
 // Random hands of every kind, each count up to MOST_OF_A_KIND and all of them up to a
 // field's worth, spread or piled on one or two kinds, against random sets of
-// conditions on every group.
+// acceptable hands on every group.
 TEST(Counts, JudgedAsThePlainLoopForRandomWideHands) {
     std::mt19937 gen(20261219);
     const auto below = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     int good = 0;
     for (int round = 0; round < 200000; ++round) {
-        std::vector<plain_condition> conditions(static_cast<std::size_t>(1 + below(MAX_CONDITIONS)));
-        for (plain_condition& c : conditions) {
+        std::vector<plain_acceptable> acceptable(static_cast<std::size_t>(1 + below(MAX_ACCEPTABLE)));
+        for (plain_acceptable& c : acceptable) {
             for (int i = 0; i < MAX_GROUPS; ++i) {
                 c.least[i] = below(3) == 0 ? below(6) : 0;
                 c.most[i] = below(3) == 0 ? c.least[i] + below(6) : NO_LIMIT;
@@ -145,8 +145,8 @@ TEST(Counts, JudgedAsThePlainLoopForRandomWideHands) {
             ++cards;
         }
         const int keep = below(cards + 1);
-        const bool expected = plain_meets(conditions, held, keep);
-        ASSERT_EQ(meets(test_of(game_of(conditions)), counts_of(held), cards, keep), expected) << "round " << round;
+        const bool expected = plain_meets(acceptable, held, keep);
+        ASSERT_EQ(meets(test_of(game_of(acceptable)), counts_of(held), cards, keep), expected) << "round " << round;
         good += expected ? 1 : 0;
     }
     // Both outcomes tried often.

@@ -71,11 +71,11 @@ TEST(Game, ProblemsNameTheFieldAtFault) {
         {"down to more than the opening hand", changed(ORIGINAL_GAME, [](game& g) { g.down_to = 8; }), "down-to", -1},
         {"down to 1", changed(ORIGINAL_GAME, [](game& g) { g.down_to = 1; }), "", -1},
         {"down to the opening hand", changed(ORIGINAL_GAME, [](game& g) { g.down_to = 7; }), "", -1},
-        {"no condition", changed(two, [](game& g) { g.condition_count = 0; }), "good", -1},
-        {"bounds that cannot both hold", changed(two, [](game& g) { g.conditions[0].at_least[1] = 3; }), "good", 0},
-        {"a negative bound", changed(two, [](game& g) { g.conditions[0].at_most[0] = -1; }), "good", 0},
-        {"a condition no hand meets is a question whose answer is 0",
-         changed(two, [](game& g) { g.conditions[0].at_least[0] = 8; }), "", -1},
+        {"no acceptable hand", changed(two, [](game& g) { g.acceptable_count = 0; }), "good", -1},
+        {"bounds that cannot both hold", changed(two, [](game& g) { g.acceptable[0].at_least[1] = 3; }), "good", 0},
+        {"a negative bound", changed(two, [](game& g) { g.acceptable[0].at_most[0] = -1; }), "good", 0},
+        {"an acceptable hand no hand meets is a question whose answer is 0",
+         changed(two, [](game& g) { g.acceptable[0].at_least[0] = 8; }), "", -1},
     };
     for (const row& r : rows) {
         const game_problem problem = problem_with(r.g);

@@ -60,7 +60,7 @@ inline std::vector<named_game> games_to_test() {
         {"the original game under the full rule, down to 1", game_of({"--redraw", "full", "--down-to", "1"})},
         {"the original game down to 1", game_of({"--down-to", "1"})},
         {"the original game down to 7: the opening hand alone", game_of({"--down-to", "7"})},
-        {"a condition no hand meets", game_of({"--group", "A=2", "--good", "A>=3", "--keep", "2"})},
+        {"an acceptable hand no hand meets", game_of({"--group", "A=2", "--good", "A>=3", "--keep", "2"})},
         {"any hand is good", game_of({"--group", "A=8", "--good", "A>=0", "--deck", "61", "--keep", "2"})},
         {"any 3-card hand is good: the most trials a block can hold",
          game_of({"--group", "A=8", "--good", "A>=0", "--hand", "3", "--deck", "61", "--keep", "2"})},
@@ -131,8 +131,8 @@ inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
             options.push_back("--group");
             options.push_back(std::string(1, static_cast<char>('A' + i)) + "=" + std::to_string(below(size / groups + 1)));
         }
-        const int conditions = 1 + below(3);
-        for (int k = 0; k < conditions; ++k) {
+        const int acceptable = 1 + below(3);
+        for (int k = 0; k < acceptable; ++k) {
             std::string terms;
             for (int i = 0; i < groups; ++i) {
                 const std::string name(1, static_cast<char>('A' + i));

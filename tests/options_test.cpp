@@ -155,14 +155,14 @@ TEST(Options, ReadTheGameTheyDescribe) {
     ASSERT_EQ(g.group_count, 2);
     EXPECT_STREQ(g.groups[1].name, "res");
     EXPECT_EQ(g.groups[1].cards, 20);
-    ASSERT_EQ(g.condition_count, 2);
-    EXPECT_EQ(g.conditions[0].at_least[0], 1);
-    EXPECT_EQ(g.conditions[0].at_most[0], NO_LIMIT);
-    EXPECT_EQ(g.conditions[0].at_least[1], 2);
-    EXPECT_EQ(g.conditions[0].at_most[1], 4);
-    EXPECT_EQ(g.conditions[1].at_least[0], 0);
-    EXPECT_EQ(g.conditions[1].at_most[0], 0);
-    EXPECT_EQ(g.conditions[1].at_most[1], NO_LIMIT);
+    ASSERT_EQ(g.acceptable_count, 2);
+    EXPECT_EQ(g.acceptable[0].at_least[0], 1);
+    EXPECT_EQ(g.acceptable[0].at_most[0], NO_LIMIT);
+    EXPECT_EQ(g.acceptable[0].at_least[1], 2);
+    EXPECT_EQ(g.acceptable[0].at_most[1], 4);
+    EXPECT_EQ(g.acceptable[1].at_least[0], 0);
+    EXPECT_EQ(g.acceptable[1].at_most[0], 0);
+    EXPECT_EQ(g.acceptable[1].at_most[1], NO_LIMIT);
     EXPECT_EQ(g.redraw_cards, 3);
     EXPECT_EQ(g.opening, 6);
     EXPECT_EQ(g.rule, redraw_rule::full);
@@ -170,7 +170,7 @@ TEST(Options, ReadTheGameTheyDescribe) {
     // --need is the shorthand of groups kind-1 to kind-3, one of each.
     const game need = game_of({"--need", "8,4", "--keep", "0"});
     EXPECT_STREQ(need.groups[1].name, "kind-2");
-    EXPECT_EQ(need.conditions[0].at_least[1], 1);
+    EXPECT_EQ(need.acceptable[0].at_least[1], 1);
 }
 
 bool same_game(const game& a, const game& b) { return options_of(a) == options_of(b); }
@@ -190,11 +190,11 @@ TEST(Options, OfAGameAskForItAgain) {
         EXPECT_TRUE(same_game(g, tested.g)) << tested.name;
         EXPECT_EQ(g.size, tested.g.size) << tested.name;
         EXPECT_EQ(g.group_count, tested.g.group_count) << tested.name;
-        EXPECT_EQ(g.condition_count, tested.g.condition_count) << tested.name;
-        for (int k = 0; k < g.condition_count; ++k) {
+        EXPECT_EQ(g.acceptable_count, tested.g.acceptable_count) << tested.name;
+        for (int k = 0; k < g.acceptable_count; ++k) {
             for (int i = 0; i < g.group_count; ++i) {
-                EXPECT_EQ(g.conditions[k].at_least[i], tested.g.conditions[k].at_least[i]) << tested.name;
-                EXPECT_EQ(g.conditions[k].at_most[i], tested.g.conditions[k].at_most[i]) << tested.name;
+                EXPECT_EQ(g.acceptable[k].at_least[i], tested.g.acceptable[k].at_least[i]) << tested.name;
+                EXPECT_EQ(g.acceptable[k].at_most[i], tested.g.acceptable[k].at_most[i]) << tested.name;
             }
         }
         EXPECT_EQ(g.redraw_cards, tested.g.redraw_cards) << tested.name;

@@ -58,9 +58,9 @@ inline bool holds(const cards& c, const cards_in_hand& h, int t) {
     return false;
 }
 
-// True when the cards of the hand picked by the bits of `chosen` meet the condition:
+// True when the cards of the hand picked by the bits of `chosen` meet the acceptable hand:
 // each group's count within its bounds.
-inline bool chosen_meet(const game& g, const condition& cond, const cards& c, const cards_in_hand& h, unsigned chosen) {
+inline bool chosen_meet(const game& g, const acceptable_hand& cond, const cards& c, const cards_in_hand& h, unsigned chosen) {
     for (int i = 0; i < g.group_count; ++i) {
         int n = 0;
         for (int s = 0; s < h.size; ++s) {
@@ -71,7 +71,7 @@ inline bool chosen_meet(const game& g, const condition& cond, const cards& c, co
     return true;
 }
 
-// Good: some `keep` of the hand's cards meet one of the conditions. Every choice of
+// Good: some `keep` of the hand's cards meet one of the acceptable hands. Every choice of
 // `keep` cards is tried: the numbers below 2^size with `keep` bits set, in increasing
 // order, each found from the one before (the lowest run of ones moves up by one, its
 // other ones drop to the bottom).
@@ -79,8 +79,8 @@ inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep
     const unsigned every = 1U << h.size;
     unsigned chosen = (1U << keep) - 1U;
     while (chosen < every) {
-        for (int k = 0; k < g.condition_count; ++k) {
-            if (chosen_meet(g, g.conditions[k], c, h, chosen)) return true;
+        for (int k = 0; k < g.acceptable_count; ++k) {
+            if (chosen_meet(g, g.acceptable[k], c, h, chosen)) return true;
         }
         if (chosen == 0) break;  // keeping no card: the one choice
         const unsigned lowest = chosen & (~chosen + 1U);

@@ -55,7 +55,7 @@ TEST(Rules, AGoodHandHoldsTheKindsItsGameNeeds) {
     };
     for (const row& r : rows) {
         game g = ORIGINAL_GAME;
-        g.conditions[0] = one_of_each(r.needed_kinds);
+        g.acceptable[0] = one_of_each(r.needed_kinds);
         const hand h = hand_of(make_deck(), r.positions);
         EXPECT_EQ(is_good(g, h, h.size), r.good)
             << r.needed_kinds << " needed kinds, " << ::testing::PrintToString(r.positions);
@@ -139,7 +139,7 @@ TEST(RedrawChain, FollowsEveryRuleForScriptedHands) {
          {"--redraw", "full"},
          hands({{22, 24, 25, 26, 27, 28, 29}, {0, 8, 12, 24, 25, 26, 27}}),
          7, 2},
-        {"full rule: keeping fewer cards puts back the ones a condition allows no more of",
+        {"full rule: keeping fewer cards puts back the ones an acceptable hand allows no more of",
          {"--good", "kind-1>=1 kind-2<=0", "--redraw", "full"},
          hands({{0, 8, 9, 24, 25, 26, 27}, {0, 8, 24, 25, 26, 27, 28}}),
          6, 2},
@@ -147,7 +147,7 @@ TEST(RedrawChain, FollowsEveryRuleForScriptedHands) {
          {"--good", "kind-1>=1 kind-2<=0", "--redraw", "full"},
          hands({{24, 25, 26, 27, 28, 29, 30}, {0, 8, 9, 24, 25, 26, 27}, {0, 8, 9, 24, 25, 26, 27}}),
          5, 3},
-        {"full rule: the kept cards must hold what a condition asks for",
+        {"full rule: the kept cards must hold what an acceptable hand asks for",
          {"--good", "kind-3>=3", "--redraw", "full", "--down-to", "3"},
          hands({{12, 13, 14, 24, 25, 26, 27}}),
          7, 1},
@@ -175,7 +175,7 @@ TEST(RedrawChain, FollowsEveryRuleForScriptedHands) {
          {"--good", "kind-1=1"},
          hands({{0, 1, 24, 25, 26, 27, 28}, {0, 24, 25, 26, 27, 28}}),
          6, 2},
-        {"either condition will do",
+        {"either acceptable hand will do",
          {"--good", "kind-1>=3", "--good", "kind-2>=1 kind-3>=1"},
          hands({{0, 1, 24, 25, 26, 27, 28}, {8, 12, 24, 25, 26, 27}}),
          6, 2},

@@ -356,7 +356,7 @@ val limits() {
     }
     val out = val::object();
     out.set("groups", MAX_GROUPS);
-    out.set("good", MAX_CONDITIONS);
+    out.set("good", MAX_ACCEPTABLE);
     out.set("need", MAX_NEED);
     out.set("name", MAX_NAME);
     out.set("deck", MAX_DECK);

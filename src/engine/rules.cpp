@@ -62,11 +62,11 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
     return level_index(reached, r.code[row], r.bits);
 }
 
-// Row by row, the level codes of the counts at which a game's conditions change
-// whether a hand is good: for each group (kinds 1 to 3), each condition's least and
+// Row by row, the level codes of the counts at which a game's acceptable hands change
+// whether a hand is good: for each group (kinds 1 to 3), each acceptable hand's least and
 // the count past its most; under the full rule, where a hand of the opening size
 // keeps `row` cards and puts back the rest, the count past its most plus the cards
-// put back (and every count from past its most to that one when the condition
+// put back (and every count from past its most to that one when the acceptable hand
 // limits other groups too); for the redraw cards, holding one. Counts a group cannot
 // reach are left out: fill_table checks every hand regardless. The rows a trial
 // judges, from the opening hand's down to the down-to; the hands of the row below,
@@ -74,8 +74,8 @@ unsigned index_of(const hand& h, const block_rules& r, int row) {
 // level, the number of its counts a hand reaches, is spelled in binary in as many
 // bits as the kind's most counts in a row need. False when those are more than 7.
 bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
-    // The groups whose most a hand can go past, in a condition.
-    const auto limited = [&](const condition& asked) {
+    // The groups whose most a hand can go past, in an acceptable hand.
+    const auto limited = [&](const acceptable_hand& asked) {
         int groups = 0;
         for (int i = 0; i < g.group_count; ++i) groups += asked.at_most[i] < std::min(cards_of_kind(g, i + 1), g.opening) ? 1 : 0;
         return groups;
@@ -90,8 +90,8 @@ bool own_codes(const game& g, level_code (&codes)[ROWS], level_bits& bits) {
             if (count >= 1 && count <= held_at_most) changes[count] = true;
         };
         if (t == redraw_kind(g)) changes_at(1);
-        for (int c = 0; c < g.condition_count && t <= g.group_count; ++c) {
-            const condition& asked = g.conditions[c];
+        for (int c = 0; c < g.acceptable_count && t <= g.group_count; ++c) {
+            const acceptable_hand& asked = g.acceptable[c];
             changes_at(asked.at_least[t - 1]);
             const int most = asked.at_most[t - 1];
             if (most >= held_at_most) continue;  // no hand holds more
@@ -206,7 +206,7 @@ bool prepare(const game& g, block_rules& r, const table_order& order) {
 
     // What follows each hand, looked up by its kind set where that decides the game,
     // else by its levels: those of counts 1, 2 and 3, or those of the counts at which
-    // the game's conditions change, row by row, whose kernels read each position's
+    // the game's acceptable hands change, row by row, whose kernels read each position's
     // kind as the bits of its level (kernels.hpp); else by its kind counts.
     const level_code no_code[ROWS] = {};
     level_code codes[ROWS];
