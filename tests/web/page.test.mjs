@@ -1030,19 +1030,33 @@ test('every input has a label and the keyboard reaches every control in order', 
 test('a narrow screen: nothing wider than 360 pixels', async () => {
   await enterGame(SLOWEST);
   await page.setViewport({ width: 360, height: 740 });
+  // Every figure unfolded, and a count swept with a target, its notes on show.
+  await page.$eval('#details', (d) => { d.open = true; });
+  await tabTo('group-5-sweep');
+  await page.keyboard.press('Enter');
+  await type('sweep-target', '99');
+  await settledSweep();
   const widths = await page.evaluate(() => ({
     page: document.documentElement.scrollWidth,
     report: document.querySelector('#report').scrollWidth,
     description: document.querySelector('#description').scrollWidth,
     room: document.querySelector('#description').clientWidth,
     form: document.querySelector('#game').scrollWidth,
+    sweep: document.querySelector('#sweep').scrollWidth,
+    sweepTable: document.querySelector('.sweep-table').scrollWidth,
+    sweepRoom: document.querySelector('.sweep-table').clientWidth,
   }));
   assert.ok(widths.page <= 360, `the page is ${widths.page} px wide`);
-  assert.ok(widths.report <= 360, `the figures are ${widths.report} px wide`);
+  assert.ok(widths.report > 0 && widths.report <= 360, `the figures are ${widths.report} px wide`);
   assert.ok(widths.form <= 360, `the form is ${widths.form} px wide`);
   assert.ok(widths.description <= widths.room, `the description is ${widths.description} px wide in ${widths.room}`);
+  assert.ok(widths.sweep <= 360, `the sweep is ${widths.sweep} px wide`);
+  assert.ok(widths.sweepTable <= widths.sweepRoom, `the sweep's table is ${widths.sweepTable} px wide in ${widths.sweepRoom}`);
   await mkdir(path.join(root, 'build-web'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'build-web', 'page-360.png'), fullPage: true });
+  await tabTo('sweep-close');
+  await page.keyboard.press('Enter');
+  await page.$eval('#details', (d) => { d.open = false; });
   await page.setViewport({ width: 1000, height: 900 });
   await enterGame(ORIGINAL);
 });
