@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <functional>
-#include <iterator>
+
+#include "text.hpp"
 
 std::string cards(long long n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
@@ -16,11 +17,9 @@ std::optional<redraw_rule> rule_named(const std::string& name) {
 }
 
 std::string rule_names() {
-    std::string out;
-    for (std::size_t i = 0; i < std::size(REDRAW_RULES); ++i) {
-        out += (i == 0 ? "" : i + 1 == std::size(REDRAW_RULES) ? " or " : ", ") + std::string(words_of(REDRAW_RULES[i]).name);
-    }
-    return out;
+    std::vector<std::string> names;
+    for (const redraw_rule rule : REDRAW_RULES) names.emplace_back(words_of(rule).name);
+    return listed(names, "or");
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "options.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "text.hpp"
 
 namespace {
 
@@ -259,11 +259,7 @@ std::string path_names(const run_checks& checks, bool only_here) {
     for (const run_checks::named_path& p : checks.paths) {
         if (p.runs_here || !only_here) names.push_back(p.name);
     }
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    }
-    return out;
+    return listed(names, "or");
 }
 
 // Reads --sweep NAME=A..B for a valid game: a group's name (or keep, or redraw-cards,
@@ -541,19 +537,8 @@ std::string in_column(const std::string& text) {
     constexpr std::size_t COLUMN = 26;
     constexpr std::size_t WIDTH = 96;
     std::string out;
-    std::size_t line = COLUMN;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find(' ', from);
-        if (to == std::string::npos) to = text.size();
-        const std::string word = text.substr(from, to - from);
-        if (line > COLUMN && line + 1 + word.size() > WIDTH) {
-            out += "\n" + std::string(COLUMN, ' ');
-            line = COLUMN;
-        }
-        out += (line > COLUMN ? " " : "") + word;
-        line += (line > COLUMN ? 1 : 0) + word.size();
-        from = to + 1;
+    for (const std::string& line : wrapped(text, WIDTH - COLUMN)) {
+        out += (out.empty() ? "" : "\n" + std::string(COLUMN, ' ')) + line;
     }
     return out;
 }

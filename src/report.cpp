@@ -10,6 +10,7 @@
 #include "pcg32.hpp"
 #include "simulation.hpp"
 #include "sweep.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::string decimals(exact_real x) { return format("%.12Lf", static_cast<long do
 // "1 kind-4 card", "8 cards"
 std::string cards(int n, const std::string& what = "") {
     return std::to_string(n) + (what.empty() ? "" : " " + what) + (n == 1 ? " card" : " cards");
-}
-
-// "a, b and c"
-std::string listed(const std::vector<std::string>& items) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
-        out += items[i];
-    }
-    return out;
 }
 
 // A kind of a game's deck as a player names it: a group's name, "redraw" or "other".
@@ -177,21 +168,6 @@ std::string count_of(int n, const std::string& group) {
 }
 
 namespace {
-
-// Text in lines of at most `width` characters, broken between words.
-std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
-    std::vector<std::string> lines(1);
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find(' ', from);
-        if (to == std::string::npos) to = text.size();
-        const std::string word = text.substr(from, to - from);
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
-        lines.back() += (lines.back().empty() ? "" : " ") + word;
-        from = to + 1;
-    }
-    return lines;
-}
 
 // "at least 2 lands and no more than 4"; with other terms, where a second "and" would
 // blur it, "2 to 4 lands, exactly 1 dragon and no removal".
@@ -474,27 +450,19 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
 }
 
 std::vector<std::string> table_lines(const std::vector<report_section>& sections) {
-    const report_row heads{"", "uniform", "program"};
-    std::size_t label = heads.label.size();
-    std::size_t uniform = heads.uniform.size();
-    std::size_t program = heads.program.size();
+    // Every row of every section laid out at once, so that the columns line up
+    // across sections; the titles and blank lines between them go in after.
+    std::vector<std::vector<std::string>> rows = {{"", "uniform", "program"}};
     for (const report_section& s : sections) {
-        for (const report_row& r : s.rows) {
-            label = std::max(label, r.label.size());
-            uniform = std::max(uniform, r.uniform.size());
-            program = std::max(program, r.program.size());
-        }
+        for (const report_row& r : s.rows) rows.push_back({r.label, r.uniform, r.program});
     }
-    const auto line = [&](const report_row& r) {
-        return "  " + r.label + std::string(label - r.label.size(), ' ') + "  " +
-               std::string(uniform - r.uniform.size(), ' ') + r.uniform + "  " +
-               std::string(program - r.program.size(), ' ') + r.program;
-    };
-    std::vector<std::string> lines = {line(heads)};
+    const std::vector<std::string> laid_out = columns(rows, false);
+    std::vector<std::string> lines = {laid_out[0]};
+    std::size_t next = 1;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (i > 0) lines.push_back("");
         if (!sections[i].title.empty()) lines.push_back(sections[i].title);
-        for (const report_row& r : sections[i].rows) lines.push_back(line(r));
+        for (std::size_t r = 0; r < sections[i].rows.size(); ++r) lines.push_back(laid_out[next++]);
     }
     return lines;
 }

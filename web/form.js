@@ -25,6 +25,9 @@ function element(tag, attributes = {}, text = undefined) {
   return e;
 }
 
+// A table's cell, or any element of text with a class, for the page's tables.
+export const cell = (tag, text, className) => element(tag, className ? { class: className } : {}, text);
+
 const groupRows = () => [...$('group-rows').children];
 const goodRows = () => [...$('good-rows').children];
 

@@ -3,7 +3,7 @@
 // by the library, compiled to WebAssembly, in workers of their own so that typing
 // never waits on them), and runs simulations in another worker and its helper.
 import createHandsim from './handsim.js';
-import { fillForm, formFields, formOptions, groupOf, setLimits, setUpForm, showGameProblem } from './form.js';
+import { cell, fillForm, formFields, formOptions, groupOf, setLimits, setUpForm, showGameProblem } from './form.js';
 import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
 import { endsChart, widthFor } from './charts.js';
 import { openSweep, setUpSweep, showSweep, showSweepProblem, showSweepState, sweepOptions, toggleSweep } from './sweep.js';
@@ -71,13 +71,6 @@ function showProblems(fields, problems) {
     if (message) input.setAttribute('aria-invalid', 'true');
     else input.removeAttribute('aria-invalid');
   }
-}
-
-function cell(tag, text, className) {
-  const c = document.createElement(tag);
-  c.textContent = text;
-  if (className) c.className = className;
-  return c;
 }
 
 // handsim-exact's description of the game, in lines of fixed-width text, as headings

@@ -4,7 +4,7 @@
 // the row goes or the player closes it; its answer is a sentence, a chart and a table
 // of the same figures.
 import { sweepChart, widthFor } from './charts.js';
-import { groupOf, groupRowAt } from './form.js';
+import { cell, groupOf, groupRowAt } from './form.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -87,13 +87,6 @@ export function showSweepProblem(message) {
     if (message) $(id).setAttribute('aria-invalid', 'true');
     else $(id).removeAttribute('aria-invalid');
   }
-}
-
-function cell(tag, text, className) {
-  const c = document.createElement(tag);
-  c.textContent = text;
-  if (className) c.className = className;
-  return c;
 }
 
 // A sweep's answer, from the page's binding: its sentences, chart and table.

@@ -237,12 +237,10 @@ bool prepare(const game& g, block_rules& r, const table_order& order) {
     const auto decides = [&](table_index by) {
         switch (by) {
             case table_index::kind_set:
-                kind_bits();
                 return fill_table(g, d, table_index::kind_set, no_code, r);
             case table_index::small_codes:
                 return small && by_own(table_index::small_codes);
             case table_index::counts_to_3:
-                kind_bits();
                 return by_counts_to_3();
             case table_index::own_codes:
                 return coded && by_own(table_index::own_codes);
