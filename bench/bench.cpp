@@ -190,7 +190,7 @@ BENCHMARK(generator_floor_bench)->Name("generator_floor")->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
     for (const engine::path_info& p : engine::PATHS) {
-        if (p.kernels == nullptr && p.id != engine::path::portable) continue;  // not built for this processor family
+        if (p.kernels == nullptr && p.id != engine::path::plain) continue;  // not built for this processor family
         const std::string name = std::string("engine/") + p.name;
         benchmark::RegisterBenchmark(name.c_str(), engine_bench, p.id, ORIGINAL_GAME)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     }
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     for (const engine::path_info& p : engine::PATHS) {
         if (p.id == engine::path::avx2 && p.kernels != nullptr && engine::can_run(p.id)) game_paths.push_back(p.id);
     }
-    game_paths.push_back(engine::path::portable);
+    game_paths.push_back(engine::path::plain);
     for (engine::path p : game_paths) values_of[std::string("engine/") + engine::name_of(p)] = static_cast<double>(values_consumed());
     const struct {
         const char* name;

@@ -253,7 +253,7 @@ option_problem read_game(const given& options, game& g) {
 }
 
 // The names of the checks' paths, those this processor runs or every one, fastest
-// first, as a list in words: "avx512, avx2 or portable".
+// first, as a list in words: "avx512, avx2 or plain".
 std::string path_names(const run_checks& checks, bool only_here) {
     std::vector<std::string> names;
     for (const run_checks::named_path& p : checks.paths) {
@@ -312,11 +312,11 @@ option_problem read_target(const std::string& text, double& target) {
 // Reads --engine's path: one of the checks' paths that the processor runs.
 option_problem read_path(const std::string& name, const run_checks& checks, request& asked) {
     for (const run_checks::named_path& p : checks.paths) {
-        if (name != p.name) continue;
+        if (name != p.name && (p.former_name.empty() || name != p.former_name)) continue;
         if (!p.runs_here) {
             return {"engine", -1, "this processor cannot run " + name + "; it runs " + path_names(checks, true)};
         }
-        asked.engine = name;
+        asked.engine = p.name;
         return {};
     }
     return {"engine", -1, "'" + name + "' is not an engine path; this processor runs " + path_names(checks, true)};

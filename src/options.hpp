@@ -59,6 +59,7 @@ struct run_checks {
     struct named_path {
         std::string name;
         bool runs_here;
+        std::string former_name = {};  // a name it had before, which --engine still takes
     };
     std::vector<named_path> paths;
     std::function<std::string(const game&, long long)> simulation_problem;

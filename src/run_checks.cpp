@@ -6,7 +6,9 @@
 
 run_checks checks_on(std::uint32_t features) {
     run_checks checks;
-    for (const engine::path_info& p : engine::PATHS) checks.paths.push_back({p.name, engine::can_run(p.id, features)});
+    for (const engine::path_info& p : engine::PATHS) {
+        checks.paths.push_back({p.name, engine::can_run(p.id, features), p.id == engine::path::plain ? engine::PLAIN_FORMER_NAME : ""});
+    }
     checks.simulation_problem = [](const game& g, long long trials) { return simulation_problem(g, trials); };
     return checks;
 }

@@ -32,9 +32,9 @@ struct detection_case {
 };
 
 // The path the engine runs for a case in this build: the case's own where the build
-// holds its kernels, and the portable path in a build for another processor family,
+// holds its kernels, and the plain loop in a build for another processor family,
 // which holds no AVX kernels.
-path in_this_build(path chosen) { return info_of(chosen).kernels != nullptr ? chosen : path::portable; }
+path in_this_build(path chosen) { return info_of(chosen).kernels != nullptr ? chosen : path::plain; }
 
 const detection_case detection_cases[] = {
     {"AVX-512 with VBMI (Ice Lake, Zen 4)", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7},
@@ -45,16 +45,16 @@ const detection_case detection_cases[] = {
      AVX2, path::avx2},
     {"AVX2 without AVX-512 (Haswell, Zen 2)", {13, OSXSAVE | AVX, LEAF7_AVX2, 0, 0x7}, AVX2, path::avx2},
     {"AVX2, the system saving no AVX state", {13, OSXSAVE | AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0x3}, 0,
-     path::portable},
+     path::plain},
     {"AVX2, the system not enabling XSAVE", {13, AVX, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7}, 0,
-     path::portable},
+     path::plain},
     {"AVX2 flags without AVX itself", {13, OSXSAVE, LEAF7_AVX2 | LEAF7_AVX512, LEAF7_VBMI, 0xE7}, 0,
-     path::portable},
-    {"AVX without AVX2 (Sandy Bridge)", {13, OSXSAVE | AVX, 0, 0, 0x7}, 0, path::portable},
+     path::plain},
+    {"AVX without AVX2 (Sandy Bridge)", {13, OSXSAVE | AVX, 0, 0, 0x7}, 0, path::plain},
     {"leaf 7 beyond the highest leaf, its words not to be trusted", {6, OSXSAVE | AVX, LEAF7_AVX2, 0, 0x7}, 0,
-     path::portable},
-    {"no AVX (Nehalem)", {11, 0, 0, 0, 0}, 0, path::portable},
-    {"no cpuid (another processor)", {}, 0, path::portable},
+     path::plain},
+    {"no AVX (Nehalem)", {11, 0, 0, 0, 0}, 0, path::plain},
+    {"no cpuid (another processor)", {}, 0, path::plain},
 };
 
 TEST(Detection, ReadsTheProcessorsWordsAndChoosesTheFastestPathTheyAllow) {
@@ -97,7 +97,7 @@ TEST(Detection, NeedsEveryAvx512StateSaved) {
 }
 
 // Every AArch64 processor has NEON: an AArch64 build runs its NEON kernels, and a
-// build for another family, which holds none, the portable path.
+// build for another family, which holds none, the plain loop.
 TEST(Detection, NeonLeadsToTheNeonKernelsWhereTheBuildHoldsThem) {
     EXPECT_EQ(fastest_path(NEON), in_this_build(path::neon));
 #if defined(__aarch64__) || defined(_M_ARM64)
@@ -136,7 +136,7 @@ TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
 
     const bool avx512 = has("avx2") && has("avx512f") && has("avx512bw") && has("avx512dq") && has("avx512vl") &&
                         has("avx512vbmi");
-    const path expected = avx512 ? path::avx512 : has("avx2") ? path::avx2 : path::portable;
+    const path expected = avx512 ? path::avx512 : has("avx2") ? path::avx2 : path::plain;
     EXPECT_STREQ(name_of(fastest_path()), name_of(expected));
 }
 #elif defined(__aarch64__) || defined(_M_ARM64)
@@ -147,7 +147,7 @@ TEST(Processor, TheChosenPathIsTheOneTheOperatingSystemsReportCallsFor) {
     if (features.empty()) GTEST_SKIP() << "no AArch64 processor features in /proc/cpuinfo here to check against";
     const bool asimd = features.count("asimd") != 0;
     EXPECT_EQ((processor_features() & NEON) != 0, asimd);
-    EXPECT_STREQ(name_of(fastest_path()), name_of(asimd ? path::neon : path::portable));
+    EXPECT_STREQ(name_of(fastest_path()), name_of(asimd ? path::neon : path::plain));
 }
 #endif
 

@@ -2,9 +2,9 @@
 # The engine on processors without its fast instruction sets, under QEMU's user-mode
 # emulation (Debian's qemu-user; QEMU 7.2 emulates AVX2 but not AVX-512):
 #   -cpu max      AVX2, no AVX-512: the engine and kernel tests pass with the avx512
-#                 and avx512-hwy ones skipped, and `handsim-exact --version` names the avx2 path;
+#                 ones skipped, and `handsim-exact --version` names the avx2 path;
 #   -cpu Nehalem  no AVX: the same tests pass with every AVX2 and AVX-512 one skipped,
-#                 --version names the portable path, and handsim prints its line.
+#                 --version names the plain loop, and handsim prints its line.
 # First, without an emulator: no AVX instruction lies in the programs outside the
 # AVX kernels, since the code every path shares (static initialisers included) must
 # run on any x86-64 processor.
@@ -30,7 +30,7 @@ for program in "$build/handsim" "$build/handsim-exact" "$tests"; do
         awk '/^[0-9a-f]+ <.*>:$/ { fn = $0; next }
              $2 ~ /^v/ || /%(ymm|zmm|k[0-7])/ { print fn }' | sort -u >"$dir/functions"
     # (The kernels' own functions, and any of Highway's AVX2 or AVX-512 ops they do not inline.)
-    outside=$(grep -Ev '<([^<>]* )?(engine::(avx2|avx512|avx2_hwy|avx512_hwy)|hwy::N_AVX[23])::' "$dir/functions" |
+    outside=$(grep -Ev '<([^<>]* )?(engine::(avx2|avx512)|hwy::N_AVX[23])::' "$dir/functions" |
         head -n 10 || true)
     [[ -z $outside ]] || fail "$program: AVX instructions outside the AVX kernels, in (the first 10):"$'\n'"$outside"
     if [[ $program == "$build/handsim" ]] && ! grep -q 'engine::avx2::' "$dir/functions"; then
@@ -84,8 +84,8 @@ check_model() {
         fail "-cpu $model: handsim-exact --version says '$version', not engine: $chosen"
 }
 
-check_model max 'avx512|avx512_hwy' avx2
-check_model Nehalem 'avx2|avx512|avx2_hwy|avx512_hwy' portable
+check_model max 'avx512' avx2
+check_model Nehalem 'avx2|avx512' plain
 
 echo "== -cpu Nehalem: handsim prints its line"
 status=0

@@ -24,11 +24,11 @@ protected:
     }
 };
 
-// The paths this build holds: the portable one and those of its processor family.
+// The paths this build holds: the plain loop and those of its processor family.
 std::vector<engine::path> every_path() {
     std::vector<engine::path> found;
     for (const engine::path_info& p : engine::PATHS) {
-        if (p.kernels != nullptr || p.id == engine::path::portable) found.push_back(p.id);
+        if (p.kernels != nullptr || p.id == engine::path::plain) found.push_back(p.id);
     }
     return found;
 }
@@ -37,31 +37,27 @@ INSTANTIATE_TEST_SUITE_P(Paths, EnginePath, ::testing::ValuesIn(every_path()), t
 
 TEST(Engine, TheChosenPathRunsHere) { EXPECT_TRUE(engine::can_run(engine::fastest_path())); }
 
-// The engine prepares a game's rules once, by the longer list of the path asked for
-// and its others, and hands them to the others when the path's kernels do not build
-// their table: the shorter list must be the start of the longer, so that the rules a
-// path's own list prepares are the ones it gets.
-TEST(Engine, EachPathsListIsTheStartOfItsOthers) {
+// Every kernel set prefers kind sets, the fastest lookup, first, and lists each
+// table once.
+TEST(Engine, EachKernelSetTriesKindSetsFirstAndEachTableOnce) {
     for (const engine::path_info& p : engine::PATHS) {
-        const engine::kernel_set* others = engine::info_of(p.others).kernels;
-        if (p.kernels == nullptr || others == nullptr) continue;
-        const engine::table_order& mine = p.kernels->tables;
-        const engine::table_order& theirs = others->tables;
-        ASSERT_LE(mine.count, theirs.count) << p.name;
-        for (int i = 0; i < mine.count; ++i) EXPECT_EQ(mine.first[i], theirs.first[i]) << p.name << ", table " << i;
-        // Every set prefers kind sets, the fastest lookup, first.
-        EXPECT_EQ(mine.first[0], engine::table_index::kind_set) << p.name;
+        if (p.kernels == nullptr) continue;
+        const engine::table_order& tables = p.kernels->tables;
+        ASSERT_GE(tables.count, 1) << p.name;
+        EXPECT_EQ(tables.first[0], engine::table_index::kind_set) << p.name;
+        for (int i = 0; i < tables.count; ++i) {
+            for (int j = 0; j < i; ++j) EXPECT_NE(tables.first[i], tables.first[j]) << p.name << ", tables " << j << " and " << i;
+        }
     }
 }
 
-// A game that only kind counts decide runs on AVX-512's single source, the one set
-// that builds such tables, and on the plain loop wherever else it is asked for.
+// A game that only kind counts decide runs on AVX-512's kernels, the one set that
+// builds such tables, and on the plain loop wherever else it is asked for.
 TEST_P(EnginePath, RunsGamesOfKindCountsOnAvx512OrThePlainLoop) {
     const game three_groups = game_of({"--group", "A=12", "--group", "B=12", "--group", "C=12", "--good", "A=1 B=1 C=1",
                                        "--good", "A=3 B>=1 C>=1", "--good", "A>=1 B=3 C>=1", "--good", "A>=1 B>=1 C=3", "--keep", "2"});
-    const bool avx512 = GetParam() == engine::path::avx512 || GetParam() == engine::path::avx512_hwy;
     const engine::outcome got = engine::count_good(GetParam(), three_groups, 5U, 2000);
-    EXPECT_EQ(got.ran, avx512 ? engine::path::avx512_hwy : engine::path::portable);
+    EXPECT_EQ(got.ran, GetParam() == engine::path::avx512 ? engine::path::avx512 : engine::path::plain);
     EXPECT_EQ(got.good, plain_model::count_good(three_groups, 5U, 2000));
 }
 
@@ -99,21 +95,13 @@ TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
                 const engine::outcome got = engine::count_good(GetParam(), tested.g, seed, trials);
                 ASSERT_EQ(got.good, plain_model::count_good(tested.g, seed, trials))
                     << tested.name << ", seed " << seed << ", " << trials << " trials";
-                // The path asked for, or, for a game its kernels build no table for (as
-                // prepared for them), the single source's of the same instruction set,
-                // or else the plain loop.
+                // The path asked for, or, for a game its kernels build no table for, the
+                // plain loop.
                 engine::block_rules rules{};
                 const engine::path_info& asked = engine::info_of(GetParam());
-                const engine::kernel_set* others = engine::info_of(asked.others).kernels;
-                // The rules as the path's own list prepares them, else as its others'.
                 const bool own = asked.kernels != nullptr && engine::prepare(tested.g, rules, asked.kernels->tables) &&
                                  engine::builds(*asked.kernels, rules);
-                const bool theirs = !own && others != nullptr && engine::prepare(tested.g, rules, others->tables) &&
-                                    engine::builds(*others, rules);
-                const engine::path runner = asked.kernels == nullptr ? engine::path::portable
-                                            : own                    ? GetParam()
-                                            : theirs                 ? asked.others
-                                                                     : engine::path::portable;
+                const engine::path runner = own ? GetParam() : engine::path::plain;
                 EXPECT_EQ(got.ran, runner) << tested.name << ": the path that ran";
             }
         }

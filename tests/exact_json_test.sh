@@ -67,11 +67,11 @@ for asked in "${games[@]}"; do
 done
 
 # A simulation: the count the text gives, its seed and path, in the same object.
-json=$(run --need 8,4 --trials 20000 --seed 7 --engine portable --format json)
-line=$(run --need 8,4 --trials 20000 --seed 7 --engine portable | grep '^simulated: ')
+json=$(run --need 8,4 --trials 20000 --seed 7 --engine plain --format json)
+line=$(run --need 8,4 --trials 20000 --seed 7 --engine plain | grep '^simulated: ')
 [[ $line == "simulated: $(jq -r .simulation.good <<<"$json") good of 20000 trials, seed 7: "* ]] ||
     fail "the simulation's JSON ($(jq -c .simulation <<<"$json")) is not the line's: $line"
-[[ $(jq -r '.simulation.path, .simulation.seed, .simulation.trials, .trials' <<<"$json" | tr '\n' ' ') == "portable 7 20000 20000 " ]] ||
+[[ $(jq -r '.simulation.path, .simulation.seed, .simulation.trials, .trials' <<<"$json" | tr '\n' ' ') == "plain 7 20000 20000 " ]] ||
     fail "the simulation's JSON: $(jq -c '[.simulation, .trials]' <<<"$json")"
 
 # A sweep: its JSON and CSV rows are its text's, the target's fewest count marked.

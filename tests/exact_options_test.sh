@@ -38,7 +38,7 @@ check() {  # status, pattern, options...
 # Answers. The figures of the 50-card game were computed independently with exact
 # rationals; the simulated counts are those of the plain model of the rules for the seed.
 check 0 '^  --need A\[,B\[,C\]\]'                      --help
-check 0 '^handsim-exact [0-9]+\.[0-9]+\.[0-9]+ \(engine: (avx512|avx2|neon|portable)\)$' --version
+check 0 '^handsim-exact [0-9]+\.[0-9]+\.[0-9]+ \(engine: (avx512|avx2|neon|plain)\)$' --version
 check 0 'with the redraw chain +0\.389194436168 +0\.389440237617' --details
 check 0 'with the redraw chain +0\.389194436168 '         --need 8,4,10 --keep 2 --deck 60 --hand 7 --details
 check 0 'opening hand alone +0\.254159728646 '             --need 8,4 --keep 3 --deck 50 --hand 6 --details
@@ -54,37 +54,37 @@ check 0 '^  other cards +none$'                                   --need 20,20,2
 check 0 'with the redraw chain +1\.000000000000 +1\.000000000000' --need 1 --keep 58 --details
 
 # --engine runs the simulation on a path of the user's choice: every path counts the
-# same, the fastest (which --version names) as the portable one, on any processor.
+# same, the fastest (which --version names) as the plain loop, on any processor.
 fastest=$("${command[@]}" --version 2>/dev/null | tr -d '\r' | sed -n 's/.*(engine: \(.*\))$/\1/p')
-check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine portable
+check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine plain
 check 0 '^simulated: 77675 good of 200000 trials, seed 5: ' --trials 200000 --seed 5 --engine "$fastest"
-check 0 '^simulated: 124002 good of 200000 trials, seed 5: ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5 --engine=portable
+check 0 '^simulated: 124002 good of 200000 trials, seed 5: ' --need 8,4 --keep 3 --deck 50 --hand 6 --trials 200000 --seed 5 --engine=plain
 # It says which path ran: the one asked for, or the plain loop where that builds no
 # table for the game (four groups: none does).
-check 0 '^engine path: portable$' --trials 1000 --seed 5 --engine portable
+check 0 '^engine path: plain$' --trials 1000 --seed 5 --engine plain
+# The plain loop's former name still asks for it.
+check 0 '^engine path: plain$' --trials 1000 --seed 5 --engine portable
 check 0 "^engine path: $fastest\$" --trials 1000 --seed 5 --engine "$fastest"
 four_groups=(--group a=4 --group b=4 --group c=4 --group d=4 --trials 1000 --seed 5)
-if [[ $fastest == portable ]]; then
-    check 0 '^engine path: portable$' "${four_groups[@]}" --engine portable
+if [[ $fastest == plain ]]; then
+    check 0 '^engine path: plain$' "${four_groups[@]}" --engine plain
 else
-    check 0 "^engine path: portable \\($fastest's kernels build no table for this game\\)\$" "${four_groups[@]}" --engine "$fastest"
+    check 0 "^engine path: plain \\($fastest's kernels build no table for this game\\)\$" "${four_groups[@]}" --engine "$fastest"
 fi
-# Exactly 3 of a group: the tuned x86 sets leave it to the single source's path for
-# the same instruction set, where the build holds one, which counts what the plain
-# loop counts.
+# Exactly 3 of a group, a game of the game's own codes: the AVX kernels build its
+# table, and count what the plain loop counts.
 exactly_three=(--group A=8 --group B=8 --group res=20 --good 'A>=1 B>=1 res=3' --trials 20000 --seed 5)
-runs_here=$("${command[@]}" --trials 10 --engine none 2>&1 >/dev/null | tr -d '\r')
-if [[ ($fastest == avx512 || $fastest == avx2) && $runs_here == *"$fastest-hwy"* ]]; then
-    plain=$("${command[@]}" "${exactly_three[@]}" --engine portable 2>/dev/null | tr -d '\r' | grep '^simulated: ' | cut -d, -f1)
-    check 0 "^engine path: $fastest-hwy \\($fastest's kernels build no table for this game\\)\$" "${exactly_three[@]}" --engine "$fastest"
+if [[ $fastest == avx512 || $fastest == avx2 ]]; then
+    plain=$("${command[@]}" "${exactly_three[@]}" --engine plain 2>/dev/null | tr -d '\r' | grep '^simulated: ' | cut -d, -f1)
+    check 0 "^engine path: $fastest\$" "${exactly_three[@]}" --engine "$fastest"
     check 0 "^$plain, seed 5: " "${exactly_three[@]}" --engine "$fastest"
 fi
 check 0 '^  --engine NAME'                                            --help
-check 2 "^handsim-exact: --engine: 'sse2' is not an engine path; this processor runs ([a-z0-9-]+, )*([a-z0-9-]+ or )?portable$" --trials 10 --engine sse2
-check 2 "^handsim-exact: --engine: 'Portable' is not an engine path" --trials 10 --engine Portable
-check 2 '^handsim-exact: --engine: an engine path is for a simulation: give --trials too' --engine portable
+check 2 "^handsim-exact: --engine: 'sse2' is not an engine path; this processor runs ([a-z0-9-]+, )*([a-z0-9-]+ or )?plain$" --trials 10 --engine sse2
+check 2 "^handsim-exact: --engine: 'Plain' is not an engine path" --trials 10 --engine Plain
+check 2 '^handsim-exact: --engine: an engine path is for a simulation: give --trials too' --engine plain
 check 2 '^handsim-exact: --engine: a value is missing'       --trials 10 --engine
-check 2 '^handsim-exact: --engine: given more than once'     --trials 10 --engine portable --engine portable
+check 2 '^handsim-exact: --engine: given more than once'     --trials 10 --engine plain --engine plain
 
 # Bad input: the message names the option and the problem.
 check 2 'not expected: --bogus'                 --bogus

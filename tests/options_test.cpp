@@ -103,8 +103,9 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
     };
     const row rows[] = {
         {{"--trials", "10"}, ALL, std::nullopt, ""},  // none chosen: the front end takes the fastest
-        {{"--trials", "10", "--engine", "portable"}, 0, path::portable, ""},
-        {{"--trials", "10", "--engine", "portable"}, ALL, path::portable, ""},
+        {{"--trials", "10", "--engine", "plain"}, 0, path::plain, ""},
+        {{"--trials", "10", "--engine", "plain"}, ALL, path::plain, ""},
+        {{"--trials", "10", "--engine", "portable"}, ALL, path::plain, ""},  // the plain loop's former name
         {{"--trials", "10", "--engine=avx2"}, engine::AVX2, path::avx2, ""},
         {{"--trials", "10", "--engine", "avx2"}, ALL, path::avx2, ""},
         {{"--trials", "10", "--engine", "avx512"}, ALL, path::avx512, ""},
@@ -116,8 +117,8 @@ TEST(Options, ChooseAnEnginePathTheProcessorRuns) {
         {{"--trials", "10", "--engine", "AVX2"}, ALL, std::nullopt, "'AVX2' is not an engine path"},
         {{"--trials", "10", "--engine", ""}, ALL, std::nullopt, "'' is not an engine path"},
         {{"--trials", "10", "--engine"}, ALL, std::nullopt, "a value is missing"},
-        {{"--trials", "10", "--engine", "portable", "--engine", "portable"}, 0, std::nullopt, "given more than once"},
-        {{"--engine", "portable"}, 0, std::nullopt, "an engine path is for a simulation: give --trials too"},
+        {{"--trials", "10", "--engine", "plain", "--engine", "portable"}, 0, std::nullopt, "given more than once"},
+        {{"--engine", "plain"}, 0, std::nullopt, "an engine path is for a simulation: give --trials too"},
     };
     for (const row& r : rows) {
         const options_read read = read_options(r.given, checks_on(r.features));

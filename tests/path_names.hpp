@@ -1,5 +1,5 @@
 // The engine's paths as names of parameterised tests, which allow letters, digits
-// and underscores only: avx512-hwy becomes avx512_hwy.
+// and underscores only: a hyphen in a name becomes an underscore.
 #pragma once
 
 #include <algorithm>

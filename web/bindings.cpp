@@ -256,7 +256,7 @@ val count_to_js(const engine::stretch_count& c) {
 }
 
 engine::stretch_count count_from_js(const val& c) {
-    engine::stretch_count out{c["ended"].as<int>(), c["good"].as<int>(), value_of(c["next"]), {}, engine::path::portable};
+    engine::stretch_count out{c["ended"].as<int>(), c["good"].as<int>(), value_of(c["next"]), {}, engine::path::plain};
     const val starts = c["starts"];
     const int values = starts["length"].as<int>();
     for (int i = 0; i + 2 < values; i += 3) {

@@ -210,7 +210,7 @@ stretch_count plain_stretch(const game& g, std::uint32_t seed, const stretch& s,
             } while (!log.trial_ended(ended, good, next_value.read()));
         });
     }
-    return log.result(ended, good, path::portable);
+    return log.result(ended, good, path::plain);
 }
 
 // The positions of two blocks and a look-ahead, made by a source, and the tables of
@@ -365,7 +365,7 @@ const char* name_of(path p) { return info_of(p).name; }
 
 bool can_run(path p, std::uint32_t features) {
     const path_info& i = info_of(p);
-    const bool built = i.kernels != nullptr || p == path::portable;
+    const bool built = i.kernels != nullptr || p == path::plain;
     return built && (features & i.needs) == i.needs;
 }
 
@@ -375,7 +375,7 @@ path fastest_path(std::uint32_t features) {
     for (const path_info& i : PATHS) {
         if (can_run(i.id, features)) return i.id;
     }
-    return path::portable;
+    return path::plain;
 }
 
 path fastest_path() {
@@ -385,21 +385,12 @@ path fastest_path() {
 
 namespace {
 
-// The path that runs a game on the given one: itself, or the path of the same
-// instruction set whose kernels build more tables (for a game its own kernels do not
-// build), or the portable path when the engine cannot hold the game. The rules are
-// prepared by the longer list of the two, which starts with the path's own
-// (paths.hpp), so that a game the path builds a table for is prepared as its own
-// list would prepare it.
+// The path that runs a game on the given one: itself, where its kernels build a
+// table for the game, else the plain loop. The rules are prepared by the path's own
+// list of tables.
 path runner_of(path p, const game& g, block_rules& rules) {
     const kernel_set* k = info_of(p).kernels;
-    if (k == nullptr) return path::portable;
-    const path others = info_of(p).others;
-    const kernel_set* theirs = info_of(others).kernels;
-    const kernel_set& longer = theirs != nullptr && theirs->tables.count > k->tables.count ? *theirs : *k;
-    if (!prepare(g, rules, longer.tables)) return path::portable;
-    if (builds(*k, rules)) return p;
-    return theirs != nullptr && builds(*theirs, rules) ? others : path::portable;
+    return k != nullptr && prepare(g, rules, k->tables) && builds(*k, rules) ? p : path::plain;
 }
 
 }  // namespace
@@ -408,7 +399,7 @@ outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progre
     assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
     const path runner = runner_of(p, g, rules);
-    if (runner == path::portable) return {run_trials(g, seed, trials, told), path::portable};
+    if (runner == path::plain) return {run_trials(g, seed, trials, told), path::plain};
     const kernel_set& k = *info_of(runner).kernels;
     pcg_lanes values(seed, 0, k);
     return {block_engine(g, runner, k, rules, values, {0, NEVER, trials, NEVER}, told).good, runner};
@@ -418,7 +409,7 @@ outcome count_good(path p, const game& g, value_stream& values, int trials) {
     assert(can_run(p) && "count_good is given a path this processor runs");
     block_rules rules;
     const path runner = runner_of(p, g, rules);
-    if (runner == path::portable) return {plain_loop(g, values, trials), path::portable};
+    if (runner == path::plain) return {plain_loop(g, values, trials), path::plain};
     const kernel_set& k = *info_of(runner).kernels;
     any_stream source(values, k);
     return {block_engine(g, runner, k, rules, source, {0, NEVER, trials, NEVER}, nullptr).good, runner};
@@ -428,7 +419,7 @@ stretch_count count_stretch(path p, const game& g, std::uint32_t seed, const str
     assert(can_run(p) && "count_stretch is given a path this processor runs");
     block_rules rules;
     const path runner = runner_of(p, g, rules);
-    if (runner == path::portable) return plain_stretch(g, seed, s, told);
+    if (runner == path::plain) return plain_stretch(g, seed, s, told);
     const kernel_set& k = *info_of(runner).kernels;
     pcg_lanes values(seed, s.from, k);
     return block_engine(g, runner, k, rules, values, s, told);

@@ -24,17 +24,16 @@
 
 namespace engine {
 
-// The implementations, one per instruction set; all give the same counts. paths.hpp
-// lists them with what each needs of the processor.
+// The implementations: the plain loop, and the block engine's kernels for each
+// instruction set; all give the same counts. paths.hpp lists them with what each
+// needs of the processor.
 enum class path {
-    portable,    // the plain trial loop of simulation.hpp, for any processor
-    avx2,        // the block engine's tuned kernels for AVX2
-    avx512,      // the block engine's tuned kernels for AVX-512
-    avx2_hwy,    // the block engine's single source compiled for AVX2
-    avx512_hwy,  // the block engine's single source compiled for AVX-512
-    neon,        // the block engine's single source compiled for AArch64's NEON
-    wasm128,     // the block engine's single source compiled for WebAssembly's SIMD128
-    count,       // not a path: how many there are, so that paths.hpp can check it lists them all
+    plain,    // the plain trial loop of simulation.hpp, for any processor
+    avx2,     // the block engine's kernels for AVX2
+    avx512,   // the block engine's kernels for AVX-512
+    neon,     // the block engine's kernels for AArch64's NEON
+    wasm128,  // the block engine's kernels for WebAssembly's SIMD128
+    count,    // not a path: how many there are, so that paths.hpp can check it lists them all
 };
 
 const char* name_of(path p);
@@ -57,8 +56,8 @@ public:
     virtual void fill(std::uint16_t* values, int count) = 0;
 };
 
-// What a run counted, and the path that ran it: the portable path when the engine
-// cannot hold the game.
+// What a run counted, and the path that ran it: the plain loop where the path's
+// kernels build no table for the game.
 struct outcome {
     int good;
     path ran;

@@ -5,13 +5,16 @@
 // every other kernel set is tested against.
 //
 // Each kernel reads like a plain loop over whole vectors of starts or values; what
-// a target does better with an instruction of its own than with the portable ops
-// (a 64-entry byte lookup, a rotate by a varying count, a 64-bit product) is a small
-// helper with one body per target, below, beside the portable body every other
-// target uses.
+// a target does better with instructions of its own than with the portable ops is a
+// helper with a body for that target beside the portable body every other target
+// uses: small ones (a 64-entry byte lookup, a rotate by a varying count, a 64-bit
+// product), and on AVX2 and AVX-512 the generator and the table loops of the most
+// common tables, kept where the portable body was slower on them by more than the
+// machine's noise (docs/engine.md has the figures).
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/kernels.hpp"
@@ -22,6 +25,11 @@
 // Highway takes its target from the compiler's flags, and falls back to a lesser one
 // without a word when one is missing: the build says which it expects.
 static_assert(HWY_TARGET == ENGINE_TARGET, "Highway compiles this copy for the target its flags ask for");
+// This program's AVX-512 is Highway's AVX3 with VBMI's byte permutes, which the
+// processors it runs on have (paths.hpp) and its helper bodies use.
+#if HWY_TARGET == HWY_AVX3 && !defined(__AVX512VBMI__)
+#error "the AVX-512 kernels are built with VBMI (CMakeLists.txt)"
+#endif
 
 namespace engine::ENGINE_ISA {
 
@@ -54,7 +62,7 @@ ENGINE_INLINE byte_vector lookup64(const std::uint8_t* table, byte_vector index)
     [[maybe_unused]] const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 63U]);
-#elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+#elif HWY_TARGET == HWY_AVX3
     return byte_vector{_mm512_permutexvar_epi8(index.raw, hn::LoadU(d, table).raw)};
 #elif HWY_TARGET == HWY_NEON && HWY_ARCH_ARM_A64
     const uint8x16x4_t quarters = vld1q_u8_x4(table);
@@ -82,6 +90,39 @@ ENGINE_INLINE byte_vector lookup64(const std::uint8_t* table, byte_vector index)
 #endif
 }
 
+// kind_bit of the positions of a block: lookup64 by a table read once a scan.
+struct table64 {
+#if HWY_TARGET == HWY_AVX2
+    // AVX2's byte shuffle reads 16 bytes by an index's low 4 bits, and yields 0 where
+    // the index's top bit is set. The four quarters of the table are kept each XOR the
+    // one before it: for position p, the lookups by p - 16q give 0 for the quarters
+    // past p's own (a negative index), and the rest XOR to p's byte in its own quarter,
+    // with no compare or choice a quarter (what it saves: docs/engine.md).
+    explicit table64(const std::uint8_t* table) {
+        __m128i before = _mm_setzero_si128();
+        for (int q = 0; q < 4; ++q) {
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q));
+            quarter[q] = _mm256_broadcastsi128_si256(_mm_xor_si128(bits, before));
+            before = bits;
+        }
+    }
+    ENGINE_INLINE byte_vector operator()(byte_vector position) const {
+        const __m256i p = position.raw;
+        return byte_vector{_mm256_xor_si256(
+            _mm256_xor_si256(_mm256_shuffle_epi8(quarter[0], p),
+                             _mm256_shuffle_epi8(quarter[1], _mm256_sub_epi8(p, _mm256_set1_epi8(16)))),
+            _mm256_xor_si256(_mm256_shuffle_epi8(quarter[2], _mm256_sub_epi8(p, _mm256_set1_epi8(32))),
+                             _mm256_shuffle_epi8(quarter[3], _mm256_sub_epi8(p, _mm256_set1_epi8(48)))))};
+    }
+    __m256i quarter[4];
+#else
+    explicit table64(const std::uint8_t* table) { std::memcpy(copy, table, sizeof copy); }
+    ENGINE_INLINE byte_vector operator()(byte_vector position) const { return lookup64(copy, position); }
+    // A copy of its own, which no store to the block's scan can change for all the compiler knows.
+    std::uint8_t copy[64];
+#endif
+};
+
 // table[index] for each byte, index below 16: the rules' next row of a hand.
 ENGINE_INLINE byte_vector lookup16(const std::uint8_t* table, byte_vector index) {
     [[maybe_unused]] const bytes d;
@@ -100,7 +141,7 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
     const bytes d;
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(d, table[hn::GetLane(index) & 127U]);
-#elif HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+#elif HWY_TARGET == HWY_AVX3
     return byte_vector{_mm512_permutex2var_epi8(hn::LoadU(d, table).raw, index.raw, hn::LoadU(d, table + 64).raw)};
 #else
     return hn::IfThenElse(greater(index, hn::Set(d, 63)), lookup64(table + 64, index), lookup64(table, index));
@@ -136,13 +177,278 @@ ENGINE_INLINE byte_vector lookup128(const std::uint8_t* table, byte_vector index
 #endif
 }
 
+// ---- The walk's steps ----
+
+// The walk steps a kernel takes for the items first to first + count - 1 of a
+// block, `per64` for every 64: spread evenly, whatever the vectors' width.
+int steps_for(int first, int count, int per64) { return (first + count) * per64 / 64 - first * per64 / 64; }
+
+// The walk a kernel steps, held in the kernel's own variables while it runs and
+// handed back when it returns: held where it was given, every step would wait on a
+// reload after each store to the table, which might be the walk's memory for all the
+// compiler knows. Steps are owed by the vector of items and taken one at a time
+// between the kernel's own work.
+class stepper {
+public:
+    explicit stepper(walk* w) : given_(w), mine_(w != nullptr ? *w : walk{}) {}
+    stepper(const stepper&) = delete;
+    stepper& operator=(const stepper&) = delete;
+    ~stepper() {
+        if (given_ != nullptr) *given_ = mine_;
+    }
+    void owe(int steps) { owed_ += given_ != nullptr ? steps : 0; }
+    void take_one() {
+        if (owed_ > 0) step(mine_), --owed_;
+    }
+    void take_all() {
+        for (; owed_ > 0; --owed_) step(mine_);
+    }
+
+private:
+    walk* given_;
+    walk mine_;
+    int owed_ = 0;
+};
+
 // ---- The generator ----
+
+// A value the compiler takes for new where it is used, so that it neither moves it
+// out of a loop nor folds what it knows of it into the ops that use it. WebAssembly's
+// compiler does both to its cost: a 32-bit product extended to 64 bits whose factor
+// is a splat known in advance becomes a whole 64-bit product (i64x2.mul, which V8
+// makes of eight instructions, against three), and a shift of every lane by a count
+// worked out before the loop becomes four scalar shifts.
+template <class T>
+ENGINE_INLINE T opaque(T value) {
+#if HWY_TARGET == HWY_WASM
+    __asm__ volatile("" : "+r"(value));
+#endif
+    return value;
+}
+
+struct remainder {
+    word_vector magic;
+    word_vector size;
+    int shift;
+};
+
+ENGINE_INLINE remainder remainder_of(const block_rules& r) {
+    const words d;
+    return {hn::Set(d, r.magic), hn::Set(d, r.size), 16 + r.shift};
+}
+
+// value % size, as draw reduces it, by the multiplier prepare checked.
+ENGINE_INLINE word_vector positions_of(const remainder& by, word_vector value) {
+    const auto quotient = hn::ShiftRightSame(hn::Mul(value, by.magic), opaque(by.shift));
+    return hn::Sub(value, hn::Mul(quotient, by.size));
+}
+
+ENGINE_INLINE void store_positions(word_vector positions, std::uint8_t* pos) {
+    const hn::Rebind<std::uint8_t, words> d8;
+    hn::StoreU(hn::U8FromU32(positions), d8, pos);
+}
+
+#if HWY_TARGET == HWY_AVX3
+
+// AVX-512 multiplies 64-bit lanes (DQ), rotates 32-bit ones by a count of their own
+// and permutes 16- and 32-bit lanes across the vector: the lanes' states stay whole,
+// all 64 of them in eight registers through every round, where the portable
+// generator splits them into words (what it saves: docs/engine.md).
+
+// The deck size and the multiply and shift of its quotient, block_rules' own.
+struct size_divisor {
+    __m512i magic;
+    __m512i size;
+    __m128i shift;
+};
+
+size_divisor size_divisor_of(const block_rules& r) {
+    return {_mm512_set1_epi16(static_cast<short>(r.magic)), _mm512_set1_epi16(static_cast<short>(r.size)),
+            _mm_cvtsi32_si128(r.shift)};
+}
+
+// The positions of 32 values in 16-bit lanes, as bytes: value % size, as positions() has it.
+ENGINE_INLINE __m256i positions_of_32(__m512i value, const size_divisor& by) {
+    const __m512i quotient = _mm512_srl_epi16(_mm512_mulhi_epu16(value, by.magic), by.shift);
+    return _mm512_cvtepi16_epi8(_mm512_sub_epi16(value, _mm512_mullo_epi16(quotient, by.size)));
+}
+
+// The lanes' step, state * multiplier + increment.
+struct lane_step {
+    __m512i multiplier;
+    __m512i increment;
+};
+
+// PCG32's values of the 16 lanes of two vectors of states, 0 to RAND_MAX_VALUE in
+// 32-bit lanes: the top 15 bits of the XSH-RR output of each state before its step.
+// The states step.
+ENGINE_INLINE __m512i next_values(__m512i& first, __m512i& second, const lane_step& by) {
+    // Picks the low (even) or high (odd) 32-bit halves of two vectors of 64-bit lanes.
+    const __m512i low_halves = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i high_halves = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    const __m512i old0 = first;
+    const __m512i old1 = second;
+    first = _mm512_add_epi64(_mm512_mullo_epi64(old0, by.multiplier), by.increment);
+    second = _mm512_add_epi64(_mm512_mullo_epi64(old1, by.multiplier), by.increment);
+    const __m512i x0 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old0, 18), old0), 27);
+    const __m512i x1 = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old1, 18), old1), 27);
+    const __m512i xorshifted = _mm512_permutex2var_epi32(x0, low_halves, x1);
+    const __m512i rot = _mm512_srli_epi32(_mm512_permutex2var_epi32(old0, high_halves, old1), 27);
+    return _mm512_srli_epi32(_mm512_rorv_epi32(xorshifted, rot), 17);
+}
+
+// The low 16-bit halves of two vectors of 32-bit lanes, in order.
+ENGINE_INLINE __m512i low_words(__m512i first, __m512i second) {
+    alignas(64) static constexpr std::uint16_t low_words_of[32] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20,
+                                                                  22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42,
+                                                                  44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+    return _mm512_permutex2var_epi16(first, _mm512_load_si512(low_words_of), second);
+}
+
+void make_positions(lanes& g, const block_rules& r, std::uint8_t* pos, int count, stepper& walking) {
+    constexpr int VECTORS = LANES / 8;
+    static_assert(LANES == 64 && VECTORS % 4 == 0, "64 values a round, made 32 at a time");
+    __m512i state[VECTORS];
+    for (int v = 0; v < VECTORS; ++v) state[v] = _mm512_loadu_si512(g.state + 8 * v);
+    const lane_step by{_mm512_set1_epi64(static_cast<long long>(g.multiplier)),
+                       _mm512_set1_epi64(static_cast<long long>(g.increment))};
+    const size_divisor size = size_divisor_of(r);
+    for (int round = 0; round < count; round += LANES) {
+        walking.owe(GENERATE_STEPS);
+        walking.take_all();
+        // 32 values at a time, from four vectors of states.
+        for (int v = 0; v < VECTORS; v += 4) {
+            const __m512i first = next_values(state[v], state[v + 1], by);
+            const __m512i second = next_values(state[v + 2], state[v + 3], by);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + 8 * v),
+                                positions_of_32(low_words(first, second), size));
+        }
+    }
+    for (int v = 0; v < VECTORS; ++v) _mm512_storeu_si512(g.state + 8 * v, state[v]);
+}
+
+#elif HWY_TARGET == HWY_AVX2
+
+// AVX2 multiplies 32-bit words into 64-bit products and permutes 32-bit lanes across
+// the vector: the states of 32 lanes stay in registers as their low and high words,
+// each group of 32 lanes through every round in turn, and their 16-bit positions are
+// packed into bytes in one go, where the portable generator loads and stores its
+// words every round (what it saves: docs/engine.md).
+
+// The states of 8 lanes as their low and high 32-bit words, each in lane order.
+struct state_words {
+    __m256i low;
+    __m256i high;
+};
+
+// Lanes state[0] to state[7], as words.
+ENGINE_INLINE state_words load_words(const std::uint64_t* state) {
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + 4)));
+    // Lanes 0, 1, 4, 5 | 2, 3, 6, 7, then in order.
+    return {_mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8),
+            _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
+}
+
+// Stores 8 lanes' words back as their states, state[0] to state[7].
+ENGINE_INLINE void store_words(state_words s, std::uint64_t* state) {
+    const __m256i lo = _mm256_permute4x64_epi64(s.low, 0xD8);
+    const __m256i hi = _mm256_permute4x64_epi64(s.high, 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state), _mm256_unpacklo_epi32(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + 4), _mm256_unpackhi_epi32(lo, hi));
+}
+
+// PCG32's value of 8 states, 0 to RAND_MAX_VALUE in 32-bit lanes: the top 15 bits of
+// the XSH-RR output, bits 27 to 58 of state ^ (state >> 18) rotated right by bits 59
+// to 63.
+ENGINE_INLINE __m256i value_of(state_words s) {
+    const __m256i xorshifted = _mm256_xor_si256(
+        _mm256_or_si256(_mm256_srli_epi32(s.low, 27), _mm256_slli_epi32(s.high, 5)), _mm256_srli_epi32(s.high, 13));
+    const __m256i rot = _mm256_srli_epi32(s.high, 27);
+    const __m256i rotated = _mm256_or_si256(_mm256_srlv_epi32(xorshifted, rot),
+                                            _mm256_sllv_epi32(xorshifted, _mm256_sub_epi32(_mm256_set1_epi32(32), rot)));
+    return _mm256_srli_epi32(rotated, 17);
+}
+
+// The lanes' step, state * multiplier + increment: the multiplier as 32-bit words,
+// the increment whole.
+struct lane_step {
+    __m256i multiplier_low;
+    __m256i multiplier_high;
+    __m256i increment;
+};
+
+// 8 states one step on, from 32-bit products: the increment added to the 64-bit
+// products of the low words carries.
+ENGINE_INLINE state_words stepped(state_words s, const lane_step& by) {
+    const __m256i even = _mm256_add_epi64(_mm256_mul_epu32(s.low, by.multiplier_low), by.increment);
+    const __m256i odd =
+        _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(s.low, 0xF5), by.multiplier_low), by.increment);
+    const __m256i cross =
+        _mm256_add_epi32(_mm256_mullo_epi32(s.low, by.multiplier_high), _mm256_mullo_epi32(s.high, by.multiplier_low));
+    return {_mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA),
+            _mm256_add_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), cross)};
+}
+
+// The deck size and the multiply and shift of its quotient, block_rules' own.
+struct size_divisor {
+    __m256i magic;
+    __m256i size;
+    __m128i shift;
+};
+
+size_divisor size_divisor_of(const block_rules& r) {
+    return {_mm256_set1_epi16(static_cast<short>(r.magic)), _mm256_set1_epi16(static_cast<short>(r.size)),
+            _mm_cvtsi32_si128(r.shift)};
+}
+
+// The positions of 16 values in 16-bit lanes: value % size, as positions() has it.
+ENGINE_INLINE __m256i positions_of_16(__m256i value, const size_divisor& by) {
+    const __m256i quotient = _mm256_srl_epi16(_mm256_mulhi_epu16(value, by.magic), by.shift);
+    return _mm256_sub_epi16(value, _mm256_mullo_epi16(quotient, by.size));
+}
+
+// The positions of the next values of 32 lanes, in lane order, and the lanes stepped.
+ENGINE_INLINE __m256i next_positions(state_words (&lanes)[4], const lane_step& by, const size_divisor& size) {
+    __m256i positions16[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i first = value_of(lanes[2 * h]);
+        lanes[2 * h] = stepped(lanes[2 * h], by);
+        const __m256i second = value_of(lanes[2 * h + 1]);
+        lanes[2 * h + 1] = stepped(lanes[2 * h + 1], by);
+        positions16[h] = positions_of_16(_mm256_packus_epi32(first, second), size);
+    }
+    // Bytes by 4 lanes: 0-3 of each of the 4 vectors, then 4-7 of each.
+    const __m256i packed = _mm256_packus_epi16(positions16[0], positions16[1]);
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+void make_positions(lanes& g, const block_rules& r, std::uint8_t* pos, int count, stepper& walking) {
+    const lane_step by{_mm256_set1_epi32(static_cast<int>(g.multiplier & 0xFFFFFFFFU)),
+                       _mm256_set1_epi32(static_cast<int>(g.multiplier >> 32U)),
+                       _mm256_set1_epi64x(static_cast<long long>(g.increment))};
+    const size_divisor size = size_divisor_of(r);
+    // The lanes in two groups of 32, each through every round in turn, so that the
+    // states of a group stay in registers.
+    constexpr int GROUP = 32;
+    for (int first = 0; first < LANES; first += GROUP) {
+        state_words group[GROUP / 8];
+        for (int v = 0; v < GROUP / 8; ++v) group[v] = load_words(g.state + first + 8 * v);
+        for (int round = 0; round < count; round += LANES) {
+            // The walk's steps go with the first group.
+            if (first == 0) walking.owe(GENERATE_STEPS);
+            walking.take_all();
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos + round + first), next_positions(group, by, size));
+        }
+        for (int v = 0; v < GROUP / 8; ++v) store_words(group[v], g.state + first + 8 * v);
+    }
+}
+
+#else
 
 // x rotated right by r (0 to 31) bits, in each 32-bit word.
 ENGINE_INLINE word_vector rotate_right(word_vector x, word_vector r) {
-#if HWY_TARGET <= HWY_AVX3
-    return word_vector{_mm512_rorv_epi32(x.raw, r.raw)};
-#elif HWY_TARGET == HWY_WASM
+#if HWY_TARGET == HWY_WASM
     // WebAssembly shifts every lane by one count. Rotating left by s = 32 - r
     // instead: the 64-bit product x * 2^s holds x << s in its low half and x >> r in
     // its high half. 2^s is looked up byte by byte: byte k of a word is 1 << (s - 8k)
@@ -172,20 +478,6 @@ struct state_words {
     HWY_ALIGN std::uint32_t high[LANES];
 };
 
-// A value the compiler takes for new where it is used, so that it neither moves it
-// out of a loop nor folds what it knows of it into the ops that use it. WebAssembly's
-// compiler does both to its cost: a 32-bit product extended to 64 bits whose factor
-// is a splat known in advance becomes a whole 64-bit product (i64x2.mul, which V8
-// makes of eight instructions, against three), and a shift of every lane by a count
-// worked out before the loop becomes four scalar shifts.
-template <class T>
-ENGINE_INLINE T opaque(T value) {
-#if HWY_TARGET == HWY_WASM
-    __asm__ volatile("" : "+r"(value));
-#endif
-    return value;
-}
-
 // What generate needs of the lanes and the rules in every round, held in registers:
 // read through their references, each would be loaded again after every store of
 // positions, which may be their memory for all the compiler knows.
@@ -202,17 +494,6 @@ ENGINE_INLINE lane_step step_of(const lanes& g) {
     const hn::Repartition<std::uint64_t, words> d64;
     return {g.multiplier, g.increment, hn::Set(d, static_cast<std::uint32_t>(g.multiplier)),
             hn::Set(d, static_cast<std::uint32_t>(g.multiplier >> 32U)), hn::Set(d64, g.increment)};
-}
-
-struct remainder {
-    word_vector magic;
-    word_vector size;
-    int shift;
-};
-
-ENGINE_INLINE remainder remainder_of(const block_rules& r) {
-    const words d;
-    return {hn::Set(d, r.magic), hn::Set(d, r.size), 16 + r.shift};
 }
 
 // One step of the lanes low[j], high[j]: state * multiplier + increment.
@@ -261,54 +542,8 @@ ENGINE_INLINE word_vector values_of(const state_words& s, int j) {
     return hn::ShiftRight<17>(rotate_right(xorshifted, hn::ShiftRight<27>(high)));
 }
 
-// value % size, as draw reduces it, by the multiplier prepare checked.
-ENGINE_INLINE word_vector positions_of(const remainder& by, word_vector value) {
-    const auto quotient = hn::ShiftRightSame(hn::Mul(value, by.magic), opaque(by.shift));
-    return hn::Sub(value, hn::Mul(quotient, by.size));
-}
-
-ENGINE_INLINE void store_positions(word_vector positions, std::uint8_t* pos) {
-    const hn::Rebind<std::uint8_t, words> d8;
-    hn::StoreU(hn::U8FromU32(positions), d8, pos);
-}
-
-// ---- The walk's steps ----
-
-// The walk steps a kernel takes for the items first to first + count - 1 of a
-// block, `per64` for every 64: spread evenly, whatever the vectors' width.
-int steps_for(int first, int count, int per64) { return (first + count) * per64 / 64 - first * per64 / 64; }
-
-// The walk a kernel steps, held in the kernel's own variables while it runs and
-// handed back when it returns: held where it was given, every step would wait on a
-// reload after each store to the table, which might be the walk's memory for all the
-// compiler knows. Steps are owed by the vector of items and taken one at a time
-// between the kernel's own work.
-class stepper {
-public:
-    explicit stepper(walk* w) : given_(w), mine_(w != nullptr ? *w : walk{}) {}
-    stepper(const stepper&) = delete;
-    stepper& operator=(const stepper&) = delete;
-    ~stepper() {
-        if (given_ != nullptr) *given_ = mine_;
-    }
-    void owe(int steps) { owed_ += given_ != nullptr ? steps : 0; }
-    void take_one() {
-        if (owed_ > 0) step(mine_), --owed_;
-    }
-    void take_all() {
-        for (; owed_ > 0; --owed_) step(mine_);
-    }
-
-private:
-    walk* given_;
-    walk mine_;
-    int owed_ = 0;
-};
-
-}  // namespace
-
-void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
-    stepper walking(w);
+// The portable generator: the lanes' words in memory, a vector of each at a time.
+void make_positions(lanes& g, const block_rules& r, std::uint8_t* pos, int count, stepper& walking) {
     const words d;
     const int n = static_cast<int>(hn::Lanes(d));
     const lane_step step = step_of(g);
@@ -329,6 +564,14 @@ void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk
     for (int j = 0; j < LANES; ++j) g.state[j] = std::uint64_t{s.high[j]} << 32U | s.low[j];
 }
 
+#endif
+}  // namespace
+
+void generate(lanes& g, const block_rules& r, std::uint8_t* pos, int count, walk* w) {
+    stepper walking(w);
+    make_positions(g, r, pos, count, walking);
+}
+
 void positions(const block_rules& r, const std::uint16_t* values, std::uint8_t* pos, int count) {
     const words d;
     const hn::Rebind<std::uint16_t, words> d16;
@@ -346,11 +589,12 @@ void scan(const block_rules& r, const std::uint8_t* pos, block_scan& out, walk* 
     stepper walking(w);
     const bytes d;
     const int n = static_cast<int>(hn::Lanes(d));
+    const table64 kind_bit_of(r.kind_bit);
     for (int j = 0; j < BLOCK + LOOKAHEAD; j += n) {
         walking.owe(steps_for(j, n, SCAN_STEPS));
         walking.take_all();
         const auto p = hn::LoadU(d, pos + j);
-        hn::Store(lookup64(r.kind_bit, p), d, out.kind_bit + j);
+        hn::Store(kind_bit_of(p), d, out.kind_bit + j);
         // Before pos[0] lie BEHIND readable bytes; an equal value there is more than
         // j back, so no hand starting at 0 or later takes it for a repeat.
         auto back_to = hn::Set(d, HAND_VALUES);
@@ -368,7 +612,7 @@ namespace {
 // Value t of the hands from one vector of starts, t = 0 to HAND_VALUES - 1, from one
 // of the scan's arrays.
 struct values_from {
-#if HWY_TARGET <= HWY_AVX3 && defined(__AVX512VBMI__)
+#if HWY_TARGET == HWY_AVX3
     // On AVX-512, out of the two aligned vectors from the first start, with one byte
     // permute: a load across two cache lines takes a load port twice, and the walk's
     // loads, stepped meanwhile, wait for it (docs/engine.md).
@@ -645,9 +889,555 @@ constexpr rows_builder BUILDERS[] = {build_rows_of<BY, 0>, nullptr, nullptr, bui
                                      build_rows_of<BY, 5>, build_rows_of<BY, 6>, build_rows_of<BY, 7>};
 static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
 
+
+// ---- The table loops with a body of their own on AVX-512 and AVX2 ----
+
+#if HWY_TARGET == HWY_AVX3
+
+// AVX-512's table by kind sets and by the levels of COUNTS_TO_3, under either rule: a
+// vector of 64 starts, its entries interleaved into 16-bit states and its hands' ends
+// turned into tiles by byte permutes across the whole vector (vpermb, vpermt2b),
+// which Highway 1.0.3 does block by block in more instructions, and the trials its
+// walk ended counted from a trail of states after the loop, off the walk's chain
+// (what it saves: docs/engine.md).
+namespace avx512_table {
+
+// Byte indices that interleave the low and high bytes of the entries of starts 0 to
+// 31 (first) and 32 to 63 (second) into 16-bit entries, for permutex2var.
+struct interleave_table {
+    alignas(64) std::uint8_t of[2][64];
+    constexpr interleave_table() : of{} {
+        for (int half = 0; half < 2; ++half) {
+            for (int i = 0; i < 32; ++i) {
+                of[half][2 * i] = static_cast<std::uint8_t>(32 * half + i);
+                of[half][2 * i + 1] = static_cast<std::uint8_t>(64 + 32 * half + i);
+            }
+        }
+    }
+};
+constexpr interleave_table interleave;
+
+// For a hand's end x (0 to 127) past the first of 64 starts: x / TILE, its tile.
+struct tile_table {
+    alignas(64) std::uint8_t of[2][64];
+    constexpr tile_table() : of{} {
+        for (int x = 0; x < 128; ++x) of[x / 64][x % 64] = static_cast<std::uint8_t>(x / TILE);
+    }
+};
+constexpr tile_table tiles;
+
+int count_bits(std::uint32_t x) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    return static_cast<int>(__popcnt(x));
+#else
+    return __builtin_popcount(x);
+#endif
+}
+
+// Counts the trials a walk ended from the trail of states it entered, 32 at a time:
+// the states in each row.
+ENGINE_INLINE void count_trail(walk& w, const std::uint16_t* trail, int trailed) {
+    static_assert(TILE == 32 && ROWS == 8, "a state's row is bits 5 to 7");
+    for (int k = 0; k < trailed; k += 32) {
+        const __mmask32 valid = trailed - k >= 32 ? ~__mmask32{0} : (__mmask32{1} << (trailed - k)) - 1;
+        const __m512i states = _mm512_maskz_loadu_epi16(valid, trail + k);
+        const __m512i rows = _mm512_and_si512(_mm512_srli_epi16(states, 5), _mm512_set1_epi16(ROWS - 1));
+        for (int row = 0; row < ROWS; ++row) {
+            if (w.row_counts[row] == 0) continue;  // all but the two rows that end trials: no compare
+            const __mmask32 in_row = _mm512_mask_cmpeq_epi16_mask(valid, rows, _mm512_set1_epi16(static_cast<short>(row)));
+            count_entered(w, row, static_cast<std::uint64_t>(count_bits(in_row)));
+        }
+    }
+}
+
+// The table loop's constants.
+struct table_constants {
+    __m512i lane;                     // byte i: i
+    __m512i tile_of[2];               // tiles.of
+    __m512i first_half, second_half;  // interleave.of
+    __m512i one;
+    __m512i too_long;                 // TOO_LONG, which looks up a hand's own row
+    __m512i in_tile;                  // TILE - 1
+};
+
+table_constants table_constants_of() {
+    return {_mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                            41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
+                            19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+            {_mm512_load_si512(tiles.of[0]), _mm512_load_si512(tiles.of[1])},
+            _mm512_load_si512(interleave.of[0]),
+            _mm512_load_si512(interleave.of[1]),
+            _mm512_set1_epi8(1),
+            _mm512_set1_epi8(TOO_LONG),
+            _mm512_set1_epi8(TILE - 1)};
+}
+
+// The levels of the hands through a value of kind bit kind_t, new where is_new, as
+// level_index (kernels.hpp) has them for COUNTS_TO_3: low holds each kind's low bit,
+// high its high bit, and each new card of a kind counts its level on, 0 (neither) to
+// 1 (low), 2 (high) and 3 (both), where it stays. Kind 4's high bit is set from the
+// start, so that its level stays at 1 once reached, and it lands in bit 7 of the
+// index, which the 128-entry lookup does not read. Returns the index.
+ENGINE_INLINE __m512i next_levels(__m512i& low, __m512i& high, __m512i kind_t, __mmask64 is_new) {
+    const __m512i bit = _mm512_maskz_mov_epi8(is_new, kind_t);
+    const __m512i old_low = low;
+    low = _mm512_ternarylogic_epi32(low, high, bit, 0xDA);        // low ^ (bit & ~(low & high))
+    high = _mm512_ternarylogic_epi32(high, old_low, bit, 0xF8);  // high | (low & bit)
+    return _mm512_or_si512(low, _mm512_slli_epi16(high, 4));
+}
+
+// Where the hands of each size n from 64 starts end.
+struct hand_ends {
+    __m512i taken[MAX_CARDS + 1];   // values a hand of n takes
+    __m512i kinds[MAX_CARDS + 1];   // the index of a hand of n: its kinds, or its levels
+    __mmask64 fits[MAX_CARDS + 1];  // at most REPEATS repeats in a hand of n
+};
+
+// The ends of the hands of every size from the 64 starts from c, value by value, with
+// a walk step for each value.
+// With LEVELS, the index of a hand is its levels of COUNTS_TO_3 (kernels.hpp),
+// counted on by each new card (next_levels).
+template <bool LEVELS, class StepOn>
+ENGINE_INLINE void find_hand_ends(const block_scan& in, int c, const table_constants& k, hand_ends& h,
+                                  const StepOn& step_on) {
+    __m512i fresh = _mm512_setzero_si512();  // new cards among the values before t
+    __m512i all = _mm512_setzero_si512();    // kinds of the values before t (held once or more)
+    __m512i low = _mm512_setzero_si512();       // levels' low bits
+    __m512i high = _mm512_set1_epi8(0x08);      // levels' high bits, kind 4's set
+    static_assert(LOOKAHEAD >= 64, "the scan covers the 64 values after the block's last 64 starts");
+    const __m512i kind_bits[2] = {_mm512_load_si512(in.kind_bit + c), _mm512_load_si512(in.kind_bit + c + 64)};
+    const __m512i repeats[2] = {_mm512_load_si512(in.repeat + c), _mm512_load_si512(in.repeat + c + 64)};
+    __m512i window = k.lane;  // byte i: i + t, an index into both vectors
+    ENGINE_UNROLL
+    for (int t = 0; t < HAND_VALUES; ++t) {
+        step_on();
+        // Value t of the hands from c to c + 63, out of the two aligned vectors from c:
+        // one permute instead of a load across two cache lines, which would hold up
+        // the walk's loads.
+        if (t > 0) window = _mm512_add_epi8(window, k.one);
+        const __m512i kind_t = t == 0 ? kind_bits[0] : _mm512_permutex2var_epi8(kind_bits[0], window, kind_bits[1]);
+        const __m512i repeat_t = t == 0 ? repeats[0] : _mm512_permutex2var_epi8(repeats[0], window, repeats[1]);
+        const __mmask64 is_new = _mm512_cmpgt_epu8_mask(repeat_t, _mm512_set1_epi8(static_cast<char>(t)));
+        const __m512i upto_t = _mm512_or_si512(all, kind_t);
+        const __m512i index_t = LEVELS ? next_levels(low, high, kind_t, is_new) : upto_t;
+        const __m512i t_values = _mm512_set1_epi8(static_cast<char>(t + 1));
+        ENGINE_UNROLL
+        for (int n = 2; n <= MAX_CARDS; ++n) {
+            if (t == n - 1) {
+                // The first n values always belong to a hand of n.
+                h.taken[n] = t_values;
+                h.kinds[n] = index_t;
+            } else if (t >= n && t < n + REPEATS) {
+                // Value t belongs to the hand while fewer than n new cards came
+                // before it, and then so do all the values before it. A later
+                // value belongs to it only in a hand too long for the table.
+                const __mmask64 within = _mm512_cmplt_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
+                h.taken[n] = _mm512_mask_mov_epi8(h.taken[n], within, t_values);
+                h.kinds[n] = _mm512_mask_mov_epi8(h.kinds[n], within, index_t);
+            }
+        }
+        all = upto_t;
+        fresh = _mm512_mask_add_epi8(fresh, is_new, fresh, k.one);
+        // n new cards in the first n + REPEATS values, or the hand is too long.
+        const int n = t + 1 - REPEATS;
+        if (n >= 2) h.fits[n] = _mm512_cmpge_epu8_mask(fresh, _mm512_set1_epi8(static_cast<char>(n)));
+    }
+}
+
+// The entries of every row for the 64 starts from c, with the rest of the walk's
+// steps among the hand sizes.
+// DRAWN: the cards drawn for every row (the full rule's opening hand), or 0 for as
+// many as the row keeps (the smaller rule).
+template <bool LEVELS, int DRAWN, class StepOn>
+ENGINE_INLINE void store_rows(const block_rules& r, const hand_ends& h, int c, const table_constants& k,
+                              std::uint16_t* table, const StepOn& step_on) {
+    const __m512i first_tile = _mm512_set1_epi8(static_cast<char>(c / TILE));
+    const __m512i tile_low = _mm512_add_epi8(k.tile_of[0], first_tile);
+    const __m512i tile_high = _mm512_add_epi8(k.tile_of[1], first_tile);
+    ENGINE_UNROLL
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        if (row - 2 < ROWS_STEPS - HAND_VALUES) step_on();
+        const int n = DRAWN != 0 ? DRAWN : row;
+        // The next state of a hand ending x values past the chunk's start: its tile
+        // in the high byte, the next row and x within its tile in the low byte. A
+        // hand too long for the table leads to itself.
+        static_assert(ROWS * TILE == 256 && 64 + HAND_VALUES <= 128,
+                      "a state: its tile, then its row and place in the tile, a byte each; tiles.of covers "
+                      "the hand's end");
+        const __m512i end = _mm512_mask_add_epi8(k.lane, h.fits[n], k.lane, h.taken[n]);  // below 64 + HAND_VALUES
+        __m512i next;
+        if constexpr (LEVELS) {
+            const __m512i looked = _mm512_permutex2var_epi8(_mm512_loadu_si512(r.next_row_times_tile[row]), h.kinds[n],
+                                                            _mm512_loadu_si512(r.next_row_times_tile[row] + 64));
+            next = _mm512_mask_blend_epi8(h.fits[n], _mm512_set1_epi8(static_cast<char>(row * TILE)), looked);
+        } else {
+            next = _mm512_permutexvar_epi8(_mm512_mask_blend_epi8(h.fits[n], k.too_long, h.kinds[n]),
+                                           _mm512_loadu_si512(r.next_row_times_tile[row]));
+        }
+        const __m512i low = _mm512_ternarylogic_epi32(end, k.in_tile, next, 0xEA);  // (end & in_tile) | next
+        const __m512i high = _mm512_permutex2var_epi8(tile_low, end, tile_high);
+        const __m512i first = _mm512_permutex2var_epi8(low, k.first_half, high);
+        const __m512i second = _mm512_permutex2var_epi8(low, k.second_half, high);
+        const auto store_row = [&](int row_to_fill) {
+            _mm512_storeu_si512(table + state_of(row_to_fill, c), first);
+            _mm512_storeu_si512(table + state_of(row_to_fill, c + 32), second);
+        };
+        store_row(row);
+        if (row == r.opening) {
+            // The opening hand of a new trial, in the rows that say how the last one ended.
+            store_row(AFTER_UNCOUNTED);
+            store_row(AFTER_COUNTED);
+        }
+    }
+}
+
+// The table rows; with WALKING, also ROWS_STEPS steps of the walk w for every 64
+// starts: one for each of their first ten values, the rest among the hand sizes.
+template <bool WALKING, bool LEVELS, int DRAWN>
+void build_rows_walking(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    static_assert(ROWS_STEPS >= HAND_VALUES && ROWS_STEPS <= HAND_VALUES + MAX_CARDS - 1,
+                  "a walk step for each value and some of the hand sizes");
+    walk mine = WALKING ? *w : walk{};
+    // The states the walk enters, counted together at the end rather than one by one.
+    alignas(64) std::uint16_t trail[ROWS_STEPS * BLOCK / 64 + 32];
+    int trailed = 0;
+    const auto step_on = [&] {
+        if constexpr (WALKING) {
+            mine.state = mine.table[mine.state];
+            trail[trailed++] = static_cast<std::uint16_t>(mine.state);
+        }
+    };
+    const table_constants k = table_constants_of();
+    for (int c = from; c < to; c += 64) {
+        hand_ends ends;
+        find_hand_ends<LEVELS>(in, c, k, ends, step_on);
+        store_rows<LEVELS, DRAWN>(r, ends, c, k, table, step_on);
+    }
+    if constexpr (WALKING) {
+        count_trail(mine, trail, trailed);
+        *w = mine;
+    }
+}
+
+// The table's loop for each index and each number of cards drawn for every row.
+using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+template <bool WALKING, bool LEVELS>
+constexpr rows_builder BUILDERS[] = {
+    build_rows_walking<WALKING, LEVELS, 0>, nullptr, nullptr, build_rows_walking<WALKING, LEVELS, 3>,
+    build_rows_walking<WALKING, LEVELS, 4>, build_rows_walking<WALKING, LEVELS, 5>,
+    build_rows_walking<WALKING, LEVELS, 6>, build_rows_walking<WALKING, LEVELS, 7>};
+static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    const int drawn = r.drawn_every_row;
+    (r.index != table_index::kind_set ? (w != nullptr ? BUILDERS<true, true> : BUILDERS<false, true>)
+              : (w != nullptr ? BUILDERS<true, false> : BUILDERS<false, false>))[drawn](r, in, table, from, to, w);
+}
+
+}  // namespace avx512_table
+
+#elif HWY_TARGET == HWY_AVX2
+
+// AVX2's table by kind sets and by small codes, under either rule: a template a hand
+// size, its constants chosen when compiled, and its rows stored by 128-bit lane
+// permutes, where Highway's StoreInterleaved2 takes more shuffles; under the full
+// rule, where every row reads the same hand, where it ends and the kinds it holds are
+// worked out once for all rows (what it saves: docs/engine.md).
+namespace avx2_table {
+
+// Byte b of the vector: b + offset.
+__m256i lanes_plus(int offset) {
+    alignas(32) std::uint8_t bytes[32];
+    for (int b = 0; b < 32; ++b) bytes[b] = static_cast<std::uint8_t>(b + offset);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// What the rows of a table need for 32 starts: for each value t of their hands, the
+// index of the hand up to it and the new cards before it.
+struct chunk {
+    __m256i upto[HAND_VALUES];       // the index of values 0 to t: their kinds, or their small codes' levels
+    __m256i fresh[HAND_VALUES + 1];  // the new cards among values 0 to t - 1
+    __m256i held[3];                 // small codes: the kinds held once or more, twice or more, three times or more
+    __m256i held_upto[HAND_VALUES][3];  // small codes under the full rule: held, through value t
+};
+
+// The counts a table's index follows: the kinds held once or more (kind sets), and
+// for small codes twice or more and, where a code has a count of 3, three times or more.
+inline constexpr int KIND_SET_COUNTS = 1;
+int counts_of(const block_rules& r) {
+    if (r.index != table_index::small_codes) return KIND_SET_COUNTS;
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        if (r.code[row].flips[2] != 0) return 3;
+    }
+    return 2;
+}
+
+// A small code's flips for counts 1, 2 and 3 (kernels.hpp), in every byte.
+struct small_code {
+    __m256i flips[3];
+};
+
+small_code small_code_of(const block_rules& r, int row) {
+    return {{_mm256_set1_epi8(static_cast<char>(r.code[row].flips[0])),
+             _mm256_set1_epi8(static_cast<char>(r.code[row].flips[1])),
+             _mm256_set1_epi8(static_cast<char>(r.code[row].flips[2]))}};
+}
+
+// The levels of a small code of the kinds held once, twice and, with COUNTS 3, three
+// times or more.
+template <int COUNTS>
+ENGINE_INLINE __m256i levels_of(const __m256i (&held)[3], const small_code& code) {
+    const __m256i twice = _mm256_xor_si256(_mm256_and_si256(held[0], code.flips[0]), _mm256_and_si256(held[1], code.flips[1]));
+    return COUNTS == 3 ? _mm256_xor_si256(twice, _mm256_and_si256(held[2], code.flips[2])) : twice;
+}
+
+// Value T of the hands from 32 starts from c: their index up to it, and the new cards
+// up to it. With COUNTS above 1, the index is the levels of the game's small code
+// (kernels.hpp): a new card's kind bits, its kind's level bits, count it on in the
+// kinds held once, twice and, with COUNTS 3, three times, and each count flips the
+// bits its code says. The kinds held through each value are kept for the full rule,
+// whose rows have codes of their own; the smaller rule's loop leaves them unread.
+template <int T, int COUNTS>
+ENGINE_INLINE void add_value(const block_scan& in, int c, const small_code& code, chunk& ch) {
+    const __m256i kind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.kind_bit + c + T));
+    // Value T is a new card unless the same position came at most T back.
+    const __m256i back_to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.repeat + c + T));
+    const __m256i is_new = _mm256_cmpgt_epi8(back_to, _mm256_set1_epi8(static_cast<char>(T)));
+    ch.fresh[T + 1] = _mm256_sub_epi8(ch.fresh[T], is_new);  // is_new is -1 where the card is new
+    if constexpr (COUNTS > KIND_SET_COUNTS) {
+        auto& [once, twice, thrice] = ch.held;
+        if constexpr (T == 0) {
+            once = kind;  // the first card is new
+            twice = thrice = _mm256_setzero_si256();
+        } else {
+            const __m256i bit = _mm256_and_si256(kind, is_new);
+            if constexpr (COUNTS == 3) thrice = _mm256_or_si256(thrice, _mm256_and_si256(twice, bit));
+            twice = _mm256_or_si256(twice, _mm256_and_si256(once, bit));
+            once = _mm256_or_si256(once, bit);
+        }
+        for (int k = 0; k < 3; ++k) ch.held_upto[T][k] = ch.held[k];
+        ch.upto[T] = levels_of<COUNTS>(ch.held, code);
+    } else if constexpr (T == 0) {
+        ch.upto[T] = kind;
+    } else {
+        ch.upto[T] = _mm256_or_si256(ch.upto[T - 1], kind);
+    }
+}
+
+// The constants of one row.
+struct row_tables {
+    __m256i next_row;  // next_row_times_tile[row], in both halves
+    __m256i own_row;   // the row itself, where a hand too long for the table leads
+};
+
+row_tables row_tables_of(const block_rules& r, int row) {
+    return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.next_row_times_tile[row]))),
+            _mm256_set1_epi8(static_cast<char>(row * TILE))};
+}
+
+// Byte b: b + n + REPEATS, the end of a hand of n cards from b with REPEATS repeats.
+__m256i lanes_plus_longest(int n) { return lanes_plus(n + REPEATS); }
+
+// Where the hands of N cards from 32 starts end. The first N values always belong to
+// a hand of N; value N + k belongs to it too while fewer than N new cards came before
+// it, and then so do all the values before it. A hand with more than REPEATS repeats
+// is too long for the table, and leads to itself.
+struct hand_end {
+    __m256i out[REPEATS];  // all ones where value N + k does not belong to the hand: N new cards came before it
+    __m256i fits;          // all ones where the hand is not too long
+    __m256i end;           // the start of the next hand, lane + the values the hand takes; the lane itself if too long
+};
+
+template <int N>
+ENGINE_INLINE hand_end hand_end_of(const chunk& in, __m256i lane_plus_longest, __m256i lane) {
+    static_assert(N >= 2 && N + REPEATS <= HAND_VALUES && REPEATS == 3, "three repeats at most");
+    const __m256i enough = _mm256_set1_epi8(static_cast<char>(N - 1));
+    hand_end e{};
+    for (int k = 0; k < REPEATS; ++k) e.out[k] = _mm256_cmpgt_epi8(in.fresh[N + k], enough);
+    e.fits = _mm256_cmpgt_epi8(in.fresh[N + REPEATS], enough);
+    // N + REPEATS values on, one fewer for each of values N to N + 2 that does not
+    // belong to the hand.
+    const __m256i longest_end = _mm256_add_epi8(_mm256_add_epi8(lane_plus_longest, e.out[0]), _mm256_add_epi8(e.out[1], e.out[2]));
+    e.end = _mm256_blendv_epi8(lane, longest_end, e.fits);
+    return e;
+}
+
+// Of vectors by value, v(t) for t = N - 1 to N + 2, that of each hand's last value.
+template <int N, class By_value>
+ENGINE_INLINE __m256i at_last_value(const hand_end& e, By_value v) {
+    __m256i last = _mm256_blendv_epi8(v(N + 2), v(N + 1), e.out[2]);
+    last = _mm256_blendv_epi8(last, v(N), e.out[1]);
+    return _mm256_blendv_epi8(last, v(N - 1), e.out[0]);
+}
+
+// Stores the 32 entries from c in a row, given their low and high bytes, each entry's
+// two side by side. The opening hand's row is also stored in rows AFTER_UNCOUNTED and
+// AFTER_COUNTED, where a new trial begins.
+ENGINE_INLINE void store_entries(__m256i low, __m256i high, bool opening, int row, std::uint16_t* table, int c) {
+    const __m256i unpacked_low = _mm256_unpacklo_epi8(low, high);
+    const __m256i unpacked_high = _mm256_unpackhi_epi8(low, high);
+    const __m256i first = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(unpacked_low, unpacked_high, 0x31);
+    const auto store_row = [&](int row_to_fill) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c)), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + state_of(row_to_fill, c) + 16), second);
+    };
+    store_row(row);
+    if (opening) {
+        store_row(AFTER_UNCOUNTED);
+        store_row(AFTER_COUNTED);
+    }
+}
+
+// An entry's bytes: the low one the next row and the end's place in its tile, the high
+// one the end's tile; a hand too long for the table leads to its own row.
+static_assert(ROWS * TILE == 256 && 32 + HAND_VALUES <= 2 * TILE,
+              "a state: its tile, then its row and place in the tile, a byte each; a hand ends in the chunk's "
+              "tile or the next");
+ENGINE_INLINE __m256i low_bytes(const hand_end& e, __m256i next_row, __m256i own_row) {
+    return _mm256_or_si256(_mm256_and_si256(e.end, _mm256_set1_epi8(TILE - 1)), _mm256_blendv_epi8(own_row, next_row, e.fits));
+}
+ENGINE_INLINE __m256i high_bytes(const hand_end& e, __m256i first_tile) {
+    return _mm256_sub_epi8(first_tile, _mm256_cmpgt_epi8(e.end, _mm256_set1_epi8(TILE - 1)));
+}
+
+// The entries of hand size N for 32 starts from c, stored in row N: its index is that
+// up to its last value, and next_row_times_tile[N][index] one shuffle away, a kind set
+// or a small code being 4 bits.
+template <int N>
+ENGINE_INLINE void store_hand_size(const chunk& in, const row_tables& h, __m256i lane_plus_longest, __m256i lane,
+                                   __m256i first_tile, int opening, std::uint16_t* table, int c) {
+    static_assert(KIND_SETS == 16, "a 16-byte table");
+    const hand_end e = hand_end_of<N>(in, lane_plus_longest, lane);
+    const __m256i index = at_last_value<N>(e, [&](int t) { return in.upto[t]; });
+    const __m256i next_row = _mm256_shuffle_epi8(h.next_row, index);
+    store_entries(low_bytes(e, next_row, h.own_row), high_bytes(e, first_tile), N == opening, N, table, c);
+}
+
+// The table rows under the smaller rule; with WALKING, also ROWS_STEPS steps of the
+// walk w for every 64 starts: up to two for each hand size of each 32. By kind sets,
+// or by small codes of COUNTS counts (counts_of).
+template <bool WALKING, int COUNTS>
+void build_rows_smaller(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each hand size");
+    walk mine = WALKING ? *w : walk{};
+    row_tables sizes[ROWS];
+    __m256i longest[ROWS];
+    for (int n = 2; n <= MAX_CARDS; ++n) {
+        sizes[n] = row_tables_of(r, n);
+        longest[n] = lanes_plus_longest(n);
+    }
+    const __m256i lane = lanes_plus(0);
+    const small_code code = small_code_of(r, 2);  // the same in every row
+    // Value T of the hands from c, and then the entries of the hand size that needs no
+    // later value, with its walk steps: so few vectors are live at a time.
+    const auto value_then_hand_size = [&]<int T>(std::integral_constant<int, T>, chunk& ch, __m256i first_tile, int c) {
+        add_value<T, COUNTS>(in, c, code, ch);
+        constexpr int N = T + 1 - REPEATS;  // the hand size whose last possible value is T
+        if constexpr (N >= 2) {
+            if (WALKING && N - 2 < STEPS) step(mine);
+            if (WALKING && N - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
+            store_hand_size<N>(ch, sizes[N], longest[N], lane, first_tile, r.opening, table, c);
+        }
+    };
+    // The entries of every row for the 32 starts from c, value by value.
+    const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
+        chunk ch;
+        ch.fresh[0] = _mm256_setzero_si256();
+        const __m256i first_tile = _mm256_set1_epi8(static_cast<char>(c / TILE));
+        (value_then_hand_size(std::integral_constant<int, T>{}, ch, first_tile, c), ...);
+    };
+    static_assert(MAX_CARDS + REPEATS == HAND_VALUES, "the last value ends the largest hand");
+    for (int c = from; c < to; c += 32) starts_from(std::make_integer_sequence<int, HAND_VALUES>{}, c);
+    if (WALKING) *w = mine;
+}
+
+// The table rows under the full rule, where every row reads the hand of the opening
+// size, DRAWN cards, and looks it up in its own rules: by the kinds the hand holds,
+// or by the levels of the row's own small code (COUNTS, counts_of). Where the hand ends, and the
+// kinds it holds once, twice and three times, are worked out once for every row.
+// With WALKING, the walk's ROWS_STEPS steps for every 64 starts go with the rows.
+template <bool WALKING, int COUNTS, int DRAWN>
+void build_rows_full(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    constexpr int STEPS = ROWS_STEPS / 2;  // for each 32 starts
+    static_assert(ROWS_STEPS % 2 == 0 && STEPS <= 2 * (MAX_CARDS - 1), "up to two walk steps for each row");
+    walk mine = WALKING ? *w : walk{};
+    row_tables rows[ROWS];
+    small_code codes[ROWS];
+    for (int row = 2; row <= MAX_CARDS; ++row) {
+        rows[row] = row_tables_of(r, row);
+        codes[row] = small_code_of(r, row);
+    }
+    const __m256i lane = lanes_plus(0);
+    const __m256i lane_plus_longest = lanes_plus_longest(DRAWN);
+    const auto starts_from = [&]<int... T>(std::integer_sequence<int, T...>, int c) {
+        chunk ch;
+        ch.fresh[0] = _mm256_setzero_si256();
+        // The index that add_value works out by one code goes unread for small codes.
+        (add_value<T, COUNTS>(in, c, codes[2], ch), ...);
+        const hand_end e = hand_end_of<DRAWN>(ch, lane_plus_longest, lane);
+        const __m256i high = high_bytes(e, _mm256_set1_epi8(static_cast<char>(c / TILE)));
+        __m256i kinds = _mm256_setzero_si256();  // kind sets: the hand's
+        __m256i held[3] = {};                    // small codes: the kinds the hand holds once, twice and three times or more
+        if constexpr (COUNTS > KIND_SET_COUNTS) {
+            for (int k = 0; k < COUNTS; ++k) held[k] = at_last_value<DRAWN>(e, [&](int t) { return ch.held_upto[t][k]; });
+        } else {
+            kinds = at_last_value<DRAWN>(e, [&](int t) { return ch.upto[t]; });
+        }
+        ENGINE_UNROLL
+        for (int row = 2; row <= MAX_CARDS; ++row) {
+            if (WALKING && row - 2 < STEPS) step(mine);
+            if (WALKING && row - 2 < STEPS - (MAX_CARDS - 1)) step(mine);
+            const __m256i index = COUNTS > KIND_SET_COUNTS ? levels_of<COUNTS>(held, codes[row]) : kinds;
+            const __m256i next_row = _mm256_shuffle_epi8(rows[row].next_row, index);
+            // The opening hand's row: under the full rule, the row of the cards drawn.
+            store_entries(low_bytes(e, next_row, rows[row].own_row), high, row == DRAWN, row, table, c);
+        }
+    };
+    for (int c = from; c < to; c += 32) starts_from(std::make_integer_sequence<int, DRAWN + REPEATS>{}, c);
+    if (WALKING) *w = mine;
+}
+
+// The table loop for each walk, index and number of cards drawn for every row: 0 for
+// the smaller rule, else the full rule's opening hand.
+using rows_builder = void (*)(const block_rules&, const block_scan&, std::uint16_t*, int, int, walk*);
+template <bool WALKING, int COUNTS>
+constexpr rows_builder BUILDERS[] = {build_rows_smaller<WALKING, COUNTS>, nullptr, nullptr,
+                                     build_rows_full<WALKING, COUNTS, 3>, build_rows_full<WALKING, COUNTS, 4>,
+                                     build_rows_full<WALKING, COUNTS, 5>, build_rows_full<WALKING, COUNTS, 6>,
+                                     build_rows_full<WALKING, COUNTS, 7>};
+static_assert(MAX_CARDS == 7, "a table loop for each opening hand, 3 to 7 cards");
+
+void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+    // By walk and counts. Under the smaller rule row 2 draws 2 cards; under the full
+    // rule, the opening hand.
+    static constexpr const rows_builder* BY_COUNTS[2][4] = {
+        {nullptr, BUILDERS<false, 1>, BUILDERS<false, 2>, BUILDERS<false, 3>},
+        {nullptr, BUILDERS<true, 1>, BUILDERS<true, 2>, BUILDERS<true, 3>}};
+    static_assert(KIND_SET_COUNTS == 1, "kind sets follow the kinds held once");
+    const int drawn = r.drawn_every_row;
+    BY_COUNTS[w != nullptr ? 1 : 0][counts_of(r)][drawn](r, in, table, from, to, w);
+}
+
+}  // namespace avx2_table
+
+#endif
+
 }  // namespace
 
 void build_rows(const block_rules& r, const block_scan& in, std::uint16_t* table, int from, int to, walk* w) {
+#if HWY_TARGET == HWY_AVX3
+    if (r.index == table_index::kind_set || r.index == table_index::counts_to_3) {
+        avx512_table::build_rows(r, in, table, from, to, w);
+        return;
+    }
+#elif HWY_TARGET == HWY_AVX2
+    if (r.index == table_index::kind_set || r.index == table_index::small_codes) {
+        avx2_table::build_rows(r, in, table, from, to, w);
+        return;
+    }
+#endif
 #if HWY_TARGET == HWY_WASM
     // Kind sets under the smaller rule only (paths.hpp): in WebAssembly the plain
     // loop runs the other games faster than these kernels would.

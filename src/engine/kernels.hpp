@@ -220,8 +220,6 @@ static inline void step(walk& w) {
 ENGINE_KERNELS(reference)
 ENGINE_KERNELS(avx2)
 ENGINE_KERNELS(avx512)
-ENGINE_KERNELS(avx2_hwy)
-ENGINE_KERNELS(avx512_hwy)
 ENGINE_KERNELS(neon)
 ENGINE_KERNELS(wasm128)
 

@@ -14,48 +14,29 @@
 namespace engine {
 
 // Each kernel set lists the tables it builds in the order it prefers them
-// (kernels.hpp). A tuned set's list is the start of its single source's, which runs
-// the games the tuned one builds no table for: rules prepared by the longer list are
-// those the shorter one prepares wherever it decides the game (a test checks it).
+// (kernels.hpp); a game none of them decides runs on the plain loop.
 
 // The plain loops, which no path runs: the reference every other kernel set is tested against.
 inline constexpr kernel_set REFERENCE_KERNELS{reference::generate, reference::positions, reference::scan,
                                               reference::build_rows, SMALL_CODES_FIRST, true};
 
-// Tables by kind counts are left to the plain loop where a gather of 8 lanes, or
-// none, makes them slower than it (docs/engine.md): those sets' lists stop before
-// kind counts. They are compiled from the same source and hold the table loop for
-// them, which the engine never calls.
-
 // The kernel sets of the processor family a build is for (CMakeLists.txt defines
 // ENGINE_HAS_ for each); the paths of the others have none, and never run.
 #ifdef ENGINE_HAS_AVX512
 inline constexpr kernel_set AVX512_KERNELS{avx512::generate, avx512::positions, avx512::scan, avx512::build_rows,
-                                          first_of(COUNTS_TO_3_FIRST, 2), true};
+                                          COUNTS_TO_3_FIRST, true};
 inline constexpr const kernel_set* AVX512_BUILT = &AVX512_KERNELS;
 #else
 inline constexpr const kernel_set* AVX512_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_AVX2
+// Tables by kind counts are left to the plain loop, which runs them faster than
+// AVX2's gather of 8 lanes (docs/engine.md): the list stops before them.
 inline constexpr kernel_set AVX2_KERNELS{avx2::generate, avx2::positions, avx2::scan, avx2::build_rows,
-                                        first_of(SMALL_CODES_FIRST, 2), true};
+                                        first_of(SMALL_CODES_FIRST, 4), true};
 inline constexpr const kernel_set* AVX2_BUILT = &AVX2_KERNELS;
 #else
 inline constexpr const kernel_set* AVX2_BUILT = nullptr;
-#endif
-#ifdef ENGINE_HAS_AVX512_HWY
-inline constexpr kernel_set AVX512_HWY_KERNELS{avx512_hwy::generate, avx512_hwy::positions, avx512_hwy::scan,
-                                               avx512_hwy::build_rows, COUNTS_TO_3_FIRST, true};
-inline constexpr const kernel_set* AVX512_HWY_BUILT = &AVX512_HWY_KERNELS;
-#else
-inline constexpr const kernel_set* AVX512_HWY_BUILT = nullptr;
-#endif
-#ifdef ENGINE_HAS_AVX2_HWY
-inline constexpr kernel_set AVX2_HWY_KERNELS{avx2_hwy::generate, avx2_hwy::positions, avx2_hwy::scan,
-                                             avx2_hwy::build_rows, first_of(SMALL_CODES_FIRST, 4), true};
-inline constexpr const kernel_set* AVX2_HWY_BUILT = &AVX2_HWY_KERNELS;
-#else
-inline constexpr const kernel_set* AVX2_HWY_BUILT = nullptr;
 #endif
 #ifdef ENGINE_HAS_NEON
 // COUNTS_TO_3 first, kind counts left out; small codes built but never preferred.
@@ -80,27 +61,24 @@ inline constexpr const kernel_set* WASM128_BUILT = nullptr;
 struct path_info {
     path id;
     const char* name;
-    std::uint32_t needs;       // the features (cpu.hpp) the processor must have
-    const kernel_set* kernels; // none for the portable path, which runs the plain trial loop,
-                               // and for paths this build holds no kernels for
-    path others;               // the path that runs the games these kernels build no table for,
-                               // whose kernels try the same levels first (a test checks it)
+    std::uint32_t needs;        // the features (cpu.hpp) the processor must have
+    const kernel_set* kernels;  // none for the plain loop, and for paths this build holds no kernels for
 };
 
 inline constexpr std::uint32_t AVX512_FEATURES = AVX2 | AVX512F | AVX512BW | AVX512DQ | AVX512VL | AVX512VBMI;
 
 // Every path, the fastest first as measured (docs/engine.md): the engine runs the
-// first that the processor can. On x86 the tuned kernels come before the single
-// source's.
+// first that the processor can.
 inline constexpr path_info PATHS[] = {
-    {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT, path::avx512_hwy},
-    {path::avx512_hwy, "avx512-hwy", AVX512_FEATURES, AVX512_HWY_BUILT, path::avx512_hwy},
-    {path::avx2, "avx2", AVX2, AVX2_BUILT, path::avx2_hwy},
-    {path::avx2_hwy, "avx2-hwy", AVX2, AVX2_HWY_BUILT, path::avx2_hwy},
-    {path::neon, "neon", NEON, NEON_BUILT, path::neon},
-    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT, path::portable},
-    {path::portable, "portable", 0, nullptr, path::portable},
+    {path::avx512, "avx512", AVX512_FEATURES, AVX512_BUILT},
+    {path::avx2, "avx2", AVX2, AVX2_BUILT},
+    {path::neon, "neon", NEON, NEON_BUILT},
+    {path::wasm128, "wasm128", WASM_SIMD128, WASM128_BUILT},
+    {path::plain, "plain", 0, nullptr},
 };
+
+// The plain loop's name before it was called so, which --engine still takes.
+inline constexpr const char* PLAIN_FORMER_NAME = "portable";
 
 // A path's entry in PATHS, where every path has one (checked below): no path ever
 // gets another's.

@@ -815,7 +815,7 @@ test('a run of 300,000 trials or more goes in two halves and counts what handsim
 
 test('every path this module runs counts what handsim-exact counts, for every game of the table', async (t) => {
   const paths = await page.evaluate(async () => (await (await import('./handsim.js')).default()).paths());
-  assert.ok(paths.includes('wasm128') && paths.includes('portable'), `paths: ${paths}`);
+  assert.ok(paths.includes('wasm128') && paths.includes('plain'), `paths: ${paths}`);
   const ran = new Map();  // the path that ran each game when wasm128 was asked for
   for (const [name, g] of [['the original game', ORIGINAL], ...GAMES.slice(0, -1)]) {
     const seed = 977;
@@ -832,8 +832,8 @@ test('every path this module runs counts what handsim-exact counts, for every ga
   // with counts go to the plain loop, which runs them faster here.
   assert.equal(ran.get('the original game'), 'wasm128');
   assert.equal(ran.get('a 40-card deck'), 'wasm128');
-  assert.equal(ran.get('named groups, a count above one'), 'portable');
-  assert.equal(ran.get('the full rule down to 5'), 'portable');
+  assert.equal(ran.get('named groups, a count above one'), 'plain');
+  assert.equal(ran.get('the full rule down to 5'), 'plain');
 });
 
 // A worker of the tests' own that counts ten million trials of a game on one path,
@@ -844,7 +844,7 @@ async function startTimingWorker() {
       const library = await createHandsim();
       for (const game of [[], ['--group', 'A=8', '--group', 'B=8', '--group', 'res=20', '--good', 'A>=1 B>=1 res>=2', '--redraw-cards', '2']]) {
         library.countOn(game, 1, 200000, 'wasm128');
-        library.countOn(game, 1, 200000, 'portable');
+        library.countOn(game, 1, 200000, 'plain');
       }
       postMessage('ready');
       onmessage = (e) => {
@@ -877,7 +877,7 @@ async function tenMillion(t, name, g, pagePath) {
   const native = /^simulated: (\d+) good/.exec(line)[1];
   const threads = await page.evaluate(() => navigator.hardwareConcurrency);
   await enterGame(g);
-  const ms = { page: [], wasm128: [], portable: [] };
+  const ms = { page: [], wasm128: [], plain: [] };
   for (let run = 0; run < 3; ++run) {
     const shown = await simulate(10000000, seed);
     assert.equal(shown.line, line);
@@ -885,7 +885,7 @@ async function tenMillion(t, name, g, pagePath) {
     assert.ok(shown.time.endsWith(threads >= 2 ? `(${pagePath} path, 2 threads)` : `(${pagePath} path)`), shown.time);
     ms.page.push(shown.ms);
     t.diagnostic(`${name}, run ${run + 1}: ${shown.time}`);
-    for (const path of ['wasm128', 'portable']) {
+    for (const path of ['wasm128', 'plain']) {
       const r = await timeOnOneThread(g, path);
       assert.equal(String(r.good), native);
       ms[path].push(r.ms);
@@ -893,7 +893,7 @@ async function tenMillion(t, name, g, pagePath) {
   }
   const fastest = (key) => Math.min(...ms[key]) / 1000;
   t.diagnostic(`${name}, fastest of 3: the page ${fastest('page').toFixed(3)} s; one thread, asking for wasm128 ${
-    fastest('wasm128').toFixed(3)} s, for portable ${fastest('portable').toFixed(3)} s; the page against one thread on its path ${
+    fastest('wasm128').toFixed(3)} s, for plain ${fastest('plain').toFixed(3)} s; the page against one thread on its path ${
     (fastest('page') / fastest(pagePath)).toFixed(2)}`);
   await enterGame(ORIGINAL);
 }
@@ -903,9 +903,9 @@ test('ten million trials of the original game and of the most common question: t
   // The original game runs on the engine; the most common question on the plain loop,
   // which runs it faster here.
   await tenMillion(t, 'the original game', ORIGINAL, 'wasm128');
-  await tenMillion(t, 'the most common question', NAMED, 'portable');
+  await tenMillion(t, 'the most common question', NAMED, 'plain');
   assert.equal((await timeOnOneThread(ORIGINAL, 'wasm128')).path, 'wasm128');
-  assert.equal((await timeOnOneThread(NAMED, 'wasm128')).path, 'portable');
+  assert.equal((await timeOnOneThread(NAMED, 'wasm128')).path, 'plain');
   await page.evaluate(() => window.timing.terminate());
 });
 
