@@ -102,6 +102,18 @@ game_problem problem_with(const game& g) {
     }
     for (int k = 0; k < g.acceptable_count; ++k) {
         const acceptable_hand& c = g.acceptable[k];
+        // The cards kept at which it holds: within a hand's sizes, and among those judged.
+        const std::string judged = "the hands judged keep " + std::to_string(g.down_to) + " to " + cards(g.opening);
+        const bool narrowed = c.most_kept != NO_LIMIT;
+        const std::string kept = std::to_string(c.fewest_kept) +
+                                 (narrowed && c.most_kept != c.fewest_kept ? " to " + std::to_string(c.most_kept) : "");
+        if (c.fewest_kept < 0 || c.fewest_kept > c.most_kept) return {"good", k, "it holds at " + kept + " cards kept: " + judged};
+        if (narrowed && (c.most_kept < g.down_to || c.fewest_kept > g.opening)) {
+            return {"good", k, "no hand is judged at " + kept + " cards kept: " + judged};
+        }
+        if (narrowed && c.most_kept > g.opening) {
+            return {"good", k, "a hand keeps at most " + cards(g.opening) + ", not " + std::to_string(c.most_kept) + ": " + judged};
+        }
         for (int i = 0; i < g.group_count; ++i) {
             const std::string name = g.groups[i].name;
             if (c.at_least[i] < 0 || c.at_most[i] < 0) return {"good", k, name + ": a count of cards cannot be negative"};

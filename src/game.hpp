@@ -55,10 +55,14 @@ struct card_group {
 };
 
 // One acceptable hand: for each group, the fewest and the most of its cards the
-// cards kept hold. A group an acceptable hand does not name is free in it: 0 to NO_LIMIT.
+// cards kept hold. A group an acceptable hand does not name is free in it: 0 to
+// NO_LIMIT. It holds where the cards kept number fewest_kept to most_kept: at every
+// number (0 to NO_LIMIT) unless the player narrows it ("7: lands>=2", "5-6: lands>=1").
 struct acceptable_hand {
     int at_least[MAX_GROUPS];
     int at_most[MAX_GROUPS];
+    int fewest_kept;
+    int most_kept;
 };
 
 // The deck is laid out in blocks: the groups in order, then the redraw cards, then
@@ -86,6 +90,8 @@ constexpr acceptable_hand one_of_each(int groups) {
         c.at_least[i] = i < groups ? 1 : 0;
         c.at_most[i] = NO_LIMIT;
     }
+    c.fewest_kept = 0;
+    c.most_kept = NO_LIMIT;
     return c;
 }
 
@@ -219,7 +225,8 @@ struct good_test {
     int count;                             // acceptable hands a hand can meet at all
     kind_counts least[MAX_ACCEPTABLE];     // each group's least, in its kind's field
     kind_counts most[MAX_ACCEPTABLE];      // each group's most, at most MOST_OF_A_KIND; other kinds MOST_OF_A_KIND
-    int least_cards[MAX_ACCEPTABLE];       // the cards each acceptable hand asks for in all
+    int least_cards[MAX_ACCEPTABLE];       // the fewest cards kept at which each holds: those it asks for in all, or more
+    int most_kept[MAX_ACCEPTABLE];         // the most cards kept at which each holds
     bool limited[MAX_ACCEPTABLE];          // some group has a most below MOST_OF_A_KIND
 };
 
@@ -243,7 +250,8 @@ constexpr good_test test_of(const game& g) {
         if (!possible) continue;  // no hand holds more than MOST_OF_A_KIND cards of a group
         t.least[t.count] = least;
         t.most[t.count] = most;
-        t.least_cards[t.count] = cards;
+        t.least_cards[t.count] = cards > c.fewest_kept ? cards : c.fewest_kept;
+        t.most_kept[t.count] = c.most_kept;
         t.limited[t.count] = most != NO_MOST;
         ++t.count;
     }
@@ -251,8 +259,8 @@ constexpr good_test test_of(const game& g) {
 }
 
 // True when some `keep` of a hand's cards (the hand holds counts of each kind, `cards`
-// in all) meet one of the acceptable hands: for each group, within its bounds, and the rest
-// of the kept cards from anywhere. Every kind's count is at most MOST_OF_A_KIND, its
+// in all) meet one of the acceptable hands that hold at `keep` cards kept: for each
+// group, within its bounds, and the rest of the kept cards from anywhere. Every kind's count is at most MOST_OF_A_KIND, its
 // field's value bits, so that a field with its guard bit set takes any count away
 // without borrowing from the next: guard + held - least keeps the guard where held >=
 // least, and guard + held - most where held >= most, its value bits then holding the
@@ -274,7 +282,7 @@ constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep
             const word past = over & (((over & GUARDS) >> kind_counts::VALUE_BITS) * kind_counts::VALUE);
             excess = static_cast<int>(((past * kind_counts::ONES) >> TOP) & FIELD);  // their sum
         }
-        good |= enough & (t.least_cards[k] <= keep) & (keep <= cards - excess);
+        good |= enough & (t.least_cards[k] <= keep) & (keep <= t.most_kept[k]) & (keep <= cards - excess);
     }
     return good;
 }

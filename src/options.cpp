@@ -160,12 +160,40 @@ std::string closed_up(const std::string& text) {
     return out;
 }
 
-// Reads one --good's terms into an acceptable hand on the game's groups.
+// Reads the numbers of cards kept before an acceptable hand's terms: "7" or "5-6".
+option_problem read_kept(const std::string& text, int index, acceptable_hand& c) {
+    const std::string shown = "'" + text + ":'";
+    const std::size_t dash = text.find('-');
+    const std::string low = text.substr(0, dash);
+    const std::string high = dash == std::string::npos ? low : text.substr(dash + 1);
+    const std::optional<long long> from = whole_number(low);
+    const std::optional<long long> to = whole_number(high);
+    if (!from || !to || *from < 0 || *to < 0) {
+        return {"good", index, shown + ": give the cards kept before the terms, as 7: or 5-6:"};
+    }
+    if (*from > *to) return {"good", index, shown + ": the fewer cards first, as 5-6:"};
+    c.fewest_kept = count(*from);
+    c.most_kept = count(*to);
+    return {};
+}
+
+// Reads one --good's terms into an acceptable hand on the game's groups: its terms,
+// or `any` for every hand, after the numbers of cards kept at which it holds, when
+// given ("7: lands>=2", "5-6: lands>=1", "4: any").
 option_problem read_acceptable(const std::string& text, int index, const game& g, acceptable_hand& c) {
     c = one_of_each(0);
-    const std::vector<std::string> terms = split(closed_up(text), " ,");
-    if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1"};
+    std::string body = closed_up(text);
+    if (const std::size_t colon = body.find(':'); colon != std::string::npos) {
+        const std::vector<std::string> kept = split(body.substr(0, colon), " ");
+        if (kept.size() != 1) return {"good", index, "'" + text + "': give the cards kept before the terms, as 7: or 5-6:"};
+        if (option_problem p = read_kept(kept[0], index, c); !p.message.empty()) return p;
+        body = body.substr(colon + 1);
+    }
+    const std::vector<std::string> terms = split(body, " ,");
+    if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1, or any"};
+    if (terms.size() == 1 && terms[0] == "any") return {};
     for (const std::string& term : terms) {
+        if (term == "any") return {"good", index, "'" + text + "': any stands alone, for every hand"};
         const std::size_t sign = term.find_first_of("<>=");
         if (sign == std::string::npos || sign == 0) {
             return {"good", index, "'" + term + "': give a group and a count, as A>=1, A<=2 or A=3"};
@@ -345,7 +373,8 @@ option_problem read_run(const given& options, const run_checks& checks, request&
     return {};
 }
 
-// An acceptable hand as --good's terms.
+// An acceptable hand as --good's terms, after the cards kept at which it holds where
+// those are narrowed.
 std::string terms_of(const game& g, const acceptable_hand& c) {
     std::string out;
     const auto add = [&out](const std::string& term) {
@@ -361,12 +390,16 @@ std::string terms_of(const game& g, const acceptable_hand& c) {
         if (c.at_least[i] > 0) add(name + ">=" + std::to_string(c.at_least[i]));
         if (c.at_most[i] < NO_LIMIT) add(name + "<=" + std::to_string(c.at_most[i]));
     }
-    return out.empty() ? std::string(g.groups[0].name) + ">=0" : out;
+    if (out.empty()) out = "any";
+    if (c.fewest_kept == 0 && c.most_kept == NO_LIMIT) return out;
+    const std::string kept = std::to_string(c.fewest_kept) + (c.most_kept == c.fewest_kept ? "" : "-" + std::to_string(c.most_kept));
+    return kept + ": " + out;
 }
 
 bool same(const acceptable_hand& a, const acceptable_hand& b) {
     return std::equal(std::begin(a.at_least), std::end(a.at_least), std::begin(b.at_least)) &&
-           std::equal(std::begin(a.at_most), std::end(a.at_most), std::begin(b.at_most));
+           std::equal(std::begin(a.at_most), std::end(a.at_most), std::begin(b.at_most)) &&
+           a.fewest_kept == b.fewest_kept && a.most_kept == b.most_kept;
 }
 
 }  // namespace
@@ -572,7 +605,9 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  --good TERMS            An acceptable hand; repeat for each, up to " + std::to_string(MAX_ACCEPTABLE) + " (any of them will do).\n"
            "                          TERMS, separated by spaces or commas: NAME>=a (at least a cards of\n"
            "                          NAME), NAME<=b (at most b) or NAME=c (exactly c), spaces around the\n"
-           "                          relation allowed (\"lands >= 2\"); a group not named is free.\n"
+           "                          relation allowed (\"lands >= 2\"); a group not named is free; any\n"
+           "                          alone for every hand. Before the terms, N: or N-M: where it holds\n"
+           "                          only with N (to M) cards kept (\"7: lands>=2\", \"4: any\").\n"
            "                          Default: at least one card of every group.\n"
            "  --need A[,B[,C]]        Shorthand for 1 to " + std::to_string(MAX_NEED) + " groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"

@@ -81,7 +81,20 @@ std::string kept_label(const game& g, int n, bool details) {
 
 }  // namespace
 
+namespace {
+
+// Where an acceptable hand holds only at some numbers of cards kept, those numbers in
+// words: "at 7 cards kept", "at 5 to 6 cards kept"; else empty.
+std::string kept_in_words(const acceptable_hand& c) {
+    if (c.fewest_kept == 0 && c.most_kept == NO_LIMIT) return {};
+    if (c.fewest_kept == c.most_kept) return "at " + cards(c.fewest_kept) + " kept";
+    return "at " + std::to_string(c.fewest_kept) + " to " + cards(c.most_kept) + " kept";
+}
+
+}  // namespace
+
 std::string acceptable_in_words(const game& g, const acceptable_hand& c) {
+    const std::string kept = kept_in_words(c);
     std::vector<std::string> terms;
     for (int i = 0; i < g.group_count; ++i) {
         const std::string name = g.groups[i].name;
@@ -97,7 +110,8 @@ std::string acceptable_in_words(const game& g, const acceptable_hand& c) {
             terms.push_back("at most " + std::to_string(most) + " " + name);
         }
     }
-    return terms.empty() ? "any hand" : listed(terms);
+    const std::string hand = terms.empty() ? "any hand" : listed(terms);
+    return kept.empty() ? hand : kept + ": " + hand;
 }
 
 std::vector<std::string> describe(const game& g) {
@@ -189,8 +203,11 @@ std::string hand_in_words(const game& g, const acceptable_hand& c) {
             terms.push_back("no more than " + count_of(most, name));
         }
     }
-    if (terms.size() == 1 && !between_alone.empty()) return between_alone;
-    return terms.empty() ? "any cards" : listed(terms);
+    const std::string kept = kept_in_words(c);
+    const std::string hand = terms.size() == 1 && !between_alone.empty() ? between_alone
+                             : terms.empty()                              ? "any cards"
+                                                                          : listed(terms);
+    return kept.empty() ? hand : hand + " (" + kept + ")";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 struct plain_acceptable {
     int least[MAX_GROUPS];
     int most[MAX_GROUPS];
+    int fewest_kept = 0;  // the cards kept at which it holds
+    int most_kept = NO_LIMIT;
 };
 
 // Whether some `keep` of a hand's cards meet an acceptable hand, kind by kind: each group
@@ -33,7 +35,8 @@ bool plain_meets(const std::vector<plain_acceptable>& acceptable, const int (&he
             least_cards += c.least[i];
             excess += std::max(0, held[i + 1] - c.most[i]);
         }
-        if (enough && least_cards <= keep && keep <= cards - excess) return true;
+        const bool holds_here = c.fewest_kept <= keep && keep <= c.most_kept;
+        if (holds_here && enough && least_cards <= keep && keep <= cards - excess) return true;
     }
     return false;
 }
@@ -47,6 +50,8 @@ game game_of(const std::vector<plain_acceptable>& acceptable) {
             g.acceptable[k].at_least[i] = acceptable[k].least[i];
             g.acceptable[k].at_most[i] = acceptable[k].most[i];
         }
+        g.acceptable[k].fewest_kept = acceptable[k].fewest_kept;
+        g.acceptable[k].most_kept = acceptable[k].most_kept;
     }
     return g;
 }
@@ -129,6 +134,11 @@ TEST(Counts, JudgedAsThePlainLoopForRandomWideHands) {
             for (int i = 0; i < MAX_GROUPS; ++i) {
                 c.least[i] = below(3) == 0 ? below(6) : 0;
                 c.most[i] = below(3) == 0 ? c.least[i] + below(6) : NO_LIMIT;
+            }
+            // Some hold at some numbers of cards kept only.
+            if (below(3) == 0) {
+                c.fewest_kept = below(MOST_OF_A_KIND + 1);
+                c.most_kept = c.fewest_kept + below(8);
             }
         }
         // The cards spread over every kind, or over one or two kinds, up to a whole

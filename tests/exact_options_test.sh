@@ -119,6 +119,13 @@ check 2 "^handsim-exact: --keep: '0x3' is not a whole number" --keep 0x3
 check 2 "^handsim-exact: --deck: ' 40' is not a whole number" --deck " 40"
 check 2 "^handsim-exact: --seed: '' is not a whole number"    --trials 10 --seed ""
 check 2 '^handsim-exact: --need: given more than once' --need 8 --need 4
+# An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
+# "any" beside other terms, is refused.
+check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"
+check 2 "^handsim-exact: --good: 'any lands>=2': any stands alone" --group lands=24 --good "any lands>=2"
+check 2 "^handsim-exact: --good: '7x:': give the cards kept" --group lands=24 --good "7x: lands>=2"
+check 0 '^              or at 5 to 6 cards kept: at least 1 lands$' --group lands=24 --good "7: lands>=2 lands<=5" --good "5-6: lands>=1" --details
+check 0 '^Chance of keeping a good hand: 100 % ' --group lands=24 --good "7: lands>=2 lands<=5" --good "4: any" --redraw full --down-to 4
 
 
 # Named groups, conditions, the full rule, down-to and decks up to 100 cards.

@@ -35,13 +35,25 @@ GAMES = [
     ("atmost", '--group res=24 --group sit=6 --good "res>=2 res<=4 sit=0" --keep 0 '
                '--redraw full --down-to 1'),
     ("near_certain", '--group k1=1 --keep 53'),
+    ("sizes", '--group lands=24 --group spells=20 --good "7: lands>=2 lands<=5" '
+              '--good "5-6: lands>=1 lands<=4 spells>=1" --good "4: any" --keep 0 --redraw full --down-to 4'),
 ]
 
 
 def parse_cond(text, names):
-    """'A>=1 res<=4 B=0' -> [[lo, hi], ...] per group (hi None = no upper bound)."""
+    """'A>=1 res<=4 B=0' -> ([[lo, hi], ...] per group (hi None = no upper bound),
+    (fewest, most) cards kept at which it holds). A prefix '7:' or '5-6:' narrows the
+    cards kept; the terms 'any' stand for every hand."""
+    kept = (0, None)
+    if ":" in text:
+        sizes, text = text.split(":", 1)
+        low, _, high = sizes.strip().partition("-")
+        kept = (int(low), int(high or low))
     bounds = [[0, None] for _ in names]
-    for term in text.split():
+    terms = text.split()
+    if terms == ["any"]:
+        return bounds, kept
+    for term in terms:
         op = next((o for o in (">=", "<=", "=") if o in term), None)
         if op is None:
             sys.exit("bad term: " + term)
@@ -51,7 +63,7 @@ def parse_cond(text, names):
             b[0] = max(b[0], val)
         if op != ">=":
             b[1] = val if b[1] is None else min(b[1], val)
-    return bounds
+    return bounds, kept
 
 
 def parse(argv):
@@ -67,14 +79,17 @@ def parse(argv):
     a = ap.parse_args(argv)
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
-    a.conds = [parse_cond(t, a.names) for t in a.good] or [[[1, None] for _ in a.names]]
+    a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
     return a
 
 
 def can_keep(groups, n, k, conds):
-    """True when some k of the hand's n cards (group counts `groups`) meet a condition."""
+    """True when some k of the hand's n cards (group counts `groups`) meet a condition
+    that holds at k cards kept."""
     free = n - sum(groups)                 # redraw and other cards: always free
-    for bounds in conds:
+    for bounds, (fewest, most) in conds:
+        if k < fewest or (most is not None and k > most):
+            continue
         lo_sum, hi_sum, ok = 0, free, True
         for g, (lo, hi) in zip(groups, bounds):
             top = g if hi is None else min(g, hi)

@@ -71,6 +71,11 @@ inline std::vector<named_game> games_to_test() {
          game_of({"--group", "A=8", "--group", "res=20", "--good", "res>=4", "--good", "A>=1 res>=2", "--down-to", "4", "--keep", "2"})},
         {"2 or 3 of 24 resources, at most 1 of 6 situational cards",
          game_of({"--group", "res=24", "--group", "sit=6", "--good", "res>=2 res<=3 sit<=1", "--keep", "3"})},
+        {"acceptable hands by the cards kept, under the full rule down to 4",
+         game_of({"--group", "lands=24", "--group", "spells=20", "--good", "7: lands>=2 lands<=5", "--good",
+                  "5-6: lands>=1 lands<=4 spells>=1", "--good", "4: any", "--keep", "0", "--redraw", "full", "--down-to", "4"})},
+        {"acceptable hands by the cards kept, under the smaller rule with redraw cards",
+         game_of({"--group", "A=10", "--group", "B=10", "--good", "6-7: A>=2 B>=1", "--good", "3-5: A>=1", "--keep", "3"})},
         {"exactly 2 under the full rule, down to 6",
          game_of({"--group", "A=20", "--group", "B=10", "--good", "A=2 B>=1", "--redraw", "full", "--down-to", "6", "--keep", "2"})},
         {"at most one of 20 under the full rule, down to 5",
@@ -143,8 +148,11 @@ inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
                     default: break;  // free
                 }
             }
+            // Some hold at some numbers of cards kept only, from the down-to up.
+            std::string kept;
+            if (below(4) == 0) kept = std::to_string(1 + below(opening)) + "-" + std::to_string(opening) + ":";
             options.push_back("--good");
-            options.push_back(terms.empty() ? "A>=1" : terms);
+            options.push_back(kept + (terms.empty() ? " A>=1" : terms));
         }
         const options_read read = read_options(options);
         if (!read.problem.message.empty()) continue;

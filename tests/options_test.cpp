@@ -256,6 +256,67 @@ TEST(Options, TermsMayHaveSpacesAroundTheirRelations) {
     }
 }
 
+// An acceptable hand may hold at some numbers of cards kept only ("7:", "5-6:"), and
+// "any" is every hand; a prefix no judged hand has, or one that is not a count, is
+// refused, naming the acceptable hand.
+TEST(Options, AcceptableHandsMayHoldAtSomeNumbersOfCardsKept) {
+    const args base = {"--group", "lands=24", "--redraw", "full", "--down-to", "4"};
+    const auto with = [&base](std::initializer_list<const char*> good) {
+        args given = base;
+        for (const char* g : good) given.insert(given.end(), {"--good", g});
+        return read_options(given);
+    };
+    struct kept_row {
+        const char* good;
+        int fewest, most;  // the cards kept at which it holds
+        int least, at_most;
+    };
+    const kept_row read_rows[] = {
+        {"7: lands>=2 lands<=5", 7, 7, 2, 5},
+        {" 5-6 : lands >= 1", 5, 6, 1, NO_LIMIT},
+        {"4: any", 4, 4, 0, NO_LIMIT},
+        {"any", 0, NO_LIMIT, 0, NO_LIMIT},
+        {"lands>=3", 0, NO_LIMIT, 3, NO_LIMIT},
+        {"3-7: lands<=4", 3, 7, 0, 4},  // from below the down-to: the judged sizes among them
+    };
+    for (const kept_row& r : read_rows) {
+        const options_read read = with({r.good});
+        ASSERT_EQ(read.problem.message, "") << r.good;
+        const acceptable_hand& a = read.asked.g.acceptable[0];
+        EXPECT_EQ(a.fewest_kept, r.fewest) << r.good;
+        EXPECT_EQ(a.most_kept, r.most) << r.good;
+        EXPECT_EQ(a.at_least[0], r.least) << r.good;
+        EXPECT_EQ(a.at_most[0], r.at_most) << r.good;
+        // And written back as the same terms.
+        const options_read again = read_options(options_of(read.asked.g));
+        ASSERT_EQ(again.problem.message, "") << r.good;
+        EXPECT_EQ(again.asked.g.acceptable[0].fewest_kept, r.fewest) << r.good;
+        EXPECT_EQ(again.asked.g.acceptable[0].most_kept, r.most) << r.good;
+    }
+    struct wrong_row {
+        std::initializer_list<const char*> good;
+        int index;        // the acceptable hand at fault
+        const char* says;  // the start of the problem after its terms
+    };
+    const wrong_row wrong_rows[] = {
+        {{"8: any"}, 0, "no hand is judged at 8 cards kept: the hands judged keep 4 to 7 cards"},
+        {{"7: lands>=2", "2-3: any"}, 1, "no hand is judged at 2 to 3 cards kept"},
+        {{"5-9: any"}, 0, "a hand keeps at most 7 cards, not 9"},
+        {{"any lands>=2"}, 0, "'any lands>=2': any stands alone"},
+        {{"6-5: any"}, 0, "'6-5:': the fewer cards first"},
+        {{"x: any"}, 0, "'x:': give the cards kept before the terms"},
+        {{"7:"}, 0, "an acceptable hand needs at least one term"},
+        {{"5 6: any"}, 0, "'5 6: any': give the cards kept before the terms"},
+    };
+    for (const wrong_row& r : wrong_rows) {
+        const options_read read = with(r.good);
+        const std::string where = ::testing::PrintToString(std::vector<const char*>(r.good));
+        EXPECT_EQ(read.problem.option, "good") << where;
+        EXPECT_EQ(read.problem.index, r.index) << where;
+        EXPECT_EQ(read.problem.message.rfind(r.says, 0), 0U) << where << ": " << read.problem.message;
+    }
+}
+
 // An option that is none names the nearest one there is, when one is near.
 TEST(Options, AnUnknownOptionNamesTheNearestKnownOne) {
     struct row {

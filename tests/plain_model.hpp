@@ -80,7 +80,9 @@ inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep
     unsigned chosen = (1U << keep) - 1U;
     while (chosen < every) {
         for (int k = 0; k < g.acceptable_count; ++k) {
-            if (chosen_meet(g, g.acceptable[k], c, h, chosen)) return true;
+            const acceptable_hand& a = g.acceptable[k];
+            const bool holds_here = a.fewest_kept <= keep && keep <= a.most_kept;  // "7: ...", "5-6: ..."
+            if (holds_here && chosen_meet(g, a, c, h, chosen)) return true;
         }
         if (chosen == 0) break;  // keeping no card: the one choice
         const unsigned lowest = chosen & (~chosen + 1U);
