@@ -57,24 +57,45 @@ static_assert(MAX_DECK <= 128, "the drawn marks of a draw fit two 64-bit words")
 // Draws a hand of k (1 to MAX_HAND) distinct positions from the whole deck.
 // Each position is next_value() % size; a value landing on a position already in
 // the hand is consumed and another is taken. The caller's deck is not changed:
-// the drawn marks live in a private set of bits, one per position.
+// the drawn marks live in a set of bits, one per position, the caller's own where
+// it gives one (for the cards drawn after the hand, draw_more).
 // next_value is any callable that yields values from 0 to RAND_MAX_VALUE.
+// One position not yet drawn, marked: values are taken until one lands on such a position.
 template <class Marks, class Source>
-hand draw_marking(const deck& d, int k, Source& next_value) {
+std::uint32_t draw_position(const divisor& by_size, Source& next_value, Marks& drawn) {
+    std::uint32_t p = 0;
+    do {
+        p = remainder_of(static_cast<std::uint32_t>(next_value()), by_size);
+    } while (drawn.has(p));
+    drawn.add(p);
+    return p;
+}
+template <class Marks, class Source>
+hand draw_marking(const deck& d, int k, Source& next_value, Marks& drawn) {
     const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
-    Marks drawn;
     hand h{};
     h.size = k;
     for (int i = 0; i < k; ++i) {
-        std::uint32_t p = 0;
-        do {
-            p = remainder_of(static_cast<std::uint32_t>(next_value()), by_size);
-        } while (drawn.has(p));
-        drawn.add(p);
+        const std::uint32_t p = draw_position(by_size, next_value, drawn);
         h.pos[i] = static_cast<std::int32_t>(p);
         h.counts = with_cards(h.counts, d.kind[p]);
     }
     return h;
+}
+template <class Marks, class Source>
+hand draw_marking(const deck& d, int k, Source& next_value) {
+    Marks drawn;
+    return draw_marking(d, k, next_value, drawn);
+}
+
+// The counts of a hand's cards and k more, drawn as a hand's are, position by
+// position, from the deck less the positions `drawn` marks (which it marks too): a
+// kept hand's cards by a later turn.
+template <class Marks, class Source>
+kind_counts draw_more(const deck& d, int k, Source& next_value, Marks& drawn, kind_counts counts) {
+    const divisor by_size = make_divisor(static_cast<std::uint32_t>(d.size));
+    for (int i = 0; i < k; ++i) counts = with_cards(counts, d.kind[draw_position(by_size, next_value, drawn)]);
+    return counts;
 }
 template <class Source>
 hand draw(const deck& d, int k, Source& next_value) {

@@ -174,24 +174,181 @@ exact_real trial_chance(const game& g, draw_law law) {
     return reach_good[g.opening];
 }
 
-trial_breakdown breakdown(const game& g, draw_law law) {
-    // A trial that reaches n kept cards (with chance reach[n]) draws such hands until
-    // one does not lead to n again: reach / (1 - next[n]) hands on average (1 - next[n]
-    // being the chance of leaving n), of which a share `good` ends the trial counted,
-    // a share `uncounted` ends it uncounted and a share next[m] goes on to m.
-    const chain_chances chances = chances_of_chain(g, law);
-    trial_breakdown out{};
+namespace {
+
+// The hands a trial draws, on average, of which n cards are kept. A trial that
+// reaches n kept cards (with chance reach[n]) draws such hands until one does not
+// lead to n again: reach / (1 - next[n]) hands on average (1 - next[n] being the
+// chance of leaving n), of which a share next[m] goes on to m.
+std::array<exact_real, MAX_HAND + 1> hands_by_keep(const game& g, const chain_chances& chances) {
+    std::array<exact_real, MAX_HAND + 1> hands{};
     exact_real reach[MAX_HAND + 1] = {};
     reach[g.opening] = 1;
     for (int n = g.opening; n >= last_keep(g); --n) {
         if (reach[n] == 0) continue;
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
-        const exact_real hands = reach[n] / chance_of_leaving(c, n);
-        out.good_with[n] = hands * c.good;
-        out.uncounted += hands * c.uncounted;
-        out.hands += hands;
-        out.values += hands * c.values;
-        for (int m = last_keep(g); m < n; ++m) reach[m] += hands * c.next[m];
+        hands[static_cast<std::size_t>(n)] = reach[n] / chance_of_leaving(c, n);
+        for (int m = last_keep(g); m < n; ++m) reach[m] += hands[static_cast<std::size_t>(n)] * c.next[m];
+    }
+    return hands;
+}
+
+}  // namespace
+
+trial_breakdown breakdown(const game& g, draw_law law) {
+    if (g.turn == 0) return breakdown(g, law, turn_chances{});
+    return breakdown(g, law, turn_chances_of(g, law));
+}
+
+trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns) {
+    // Of the hands drawn at n kept cards, a share `good` ends the trial counted and a
+    // share `uncounted` ends it uncounted.
+    const chain_chances chances = chances_of_chain(g, law);
+    const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
+    trial_breakdown out{};
+    for (int n = g.opening; n >= last_keep(g); --n) {
+        const exact_real h = hands[static_cast<std::size_t>(n)];
+        if (h == 0) continue;
+        const hand_chances& c = chances[static_cast<std::size_t>(n)];
+        out.good_with[n] = h * c.good;
+        out.uncounted += h * c.uncounted;
+        out.hands += h;
+        out.values += h * c.values;
+    }
+    out.values += turns.values;  // the turns' cards, in a game with turns
+    return out;
+}
+
+namespace {
+
+// The deck's classes as a goal tells them apart: the kinds of the groups some goal
+// names, each by its weights, and every other card by weight alone (kind 0).
+struct goal_classes {
+    std::vector<int> of_class;  // for each class of the deck, its goal class
+    std::vector<int> kind;      // for each goal class, its kind (0 for the others)
+    std::vector<exact_real> weight;
+    std::vector<int> cards;
+};
+
+goal_classes goal_classes_of(const game& g, const std::vector<card_class>& classes) {
+    bool named[KINDS] = {};
+    for (int k = 0; k < g.goal_count; ++k) {
+        for (int i = 0; i < g.group_count; ++i) named[i + 1] |= g.goals[k].at_least[i] > 0 || g.goals[k].at_most[i] < NO_LIMIT;
+    }
+    goal_classes out;
+    for (const card_class& c : classes) {
+        const int kind = named[c.kind] ? c.kind : 0;
+        int found = -1;
+        for (std::size_t j = 0; j < out.kind.size(); ++j) {
+            if (out.kind[j] == kind && out.weight[j] == c.weight) found = static_cast<int>(j);
+        }
+        if (found < 0) {
+            found = static_cast<int>(out.kind.size());
+            out.kind.push_back(kind);
+            out.weight.push_back(c.weight);
+            out.cards.push_back(0);
+        }
+        out.of_class.push_back(found);
+        out.cards[static_cast<std::size_t>(found)] += static_cast<int>(c.positions.size());
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// n choose k, as a real: counts of compositions, which may pass any integer's range.
+double choose(int n, int k) {
+    double out = 1;
+    for (int i = 1; i <= k; ++i) out = out * (n - k + i) / i;
+    return out;
+}
+
+}  // namespace
+
+double turn_states(const game& g) {
+    if (g.turn == 0) return 0;
+    // Under the program's draw, which splits a class by weight where the heavier
+    // positions end: the goal's classes, and the hands and turns' cards over them.
+    const goal_classes goal = goal_classes_of(g, classes_of(make_deck(g), draw_law::program));
+    const int classes = static_cast<int>(goal.kind.size());
+    const int more = drawn_by_turn(g, g.turn);
+    return choose(g.opening + classes - 1, classes - 1) * choose(more + classes, classes);
+}
+
+std::string turn_sums_problem(const game& g) {
+    if (turn_states(g) <= MOST_TURN_STATES) return {};
+    return "the exact sums of these turns would take too long: ask an earlier turn, or fewer groups in the goals";
+}
+
+turn_chances turn_chances_of(const game& g, draw_law law) {
+    turn_chances out{};
+    if (g.turn == 0) return out;
+    const chain_chances chances = chances_of_chain(g, law);
+    const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
+    const dealt_hands dealt = deal(g, law, g.opening);
+    const goal_classes goal = goal_classes_of(g, dealt.classes);
+    const good_test acceptable = test_of(g);
+    const good_test goal_test = goal_test_of(g);
+    const int more = drawn_by_turn(g, g.turn);
+    exact_real total = 0;
+    for (std::size_t j = 0; j < goal.kind.size(); ++j) total += goal.weight[j] * goal.cards[j];
+
+    // The hands a trial keeps, by what the goal tells apart of them: the chance that a
+    // trial keeps such a hand, and the cards it keeps (under the smaller rule, every
+    // card of the hand drawn).
+    std::map<composition, exact_real> kept;
+    exact_real kept_cards = 0;
+    exact_real kept_chance = 0;
+    for (int n = g.opening; n >= g.down_to; --n) {
+        const exact_real h = hands[static_cast<std::size_t>(n)];
+        if (h == 0) continue;
+        for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(drawn_size(g, n))]) {
+            if (!after(g, acceptable, hand_of(dealt.d, dealt.classes, taken), n).counted) continue;
+            composition held(goal.kind.size(), 0);
+            for (std::size_t c = 0; c < taken.size(); ++c) held[static_cast<std::size_t>(goal.of_class[c])] += taken[c];
+            kept[held] += h * chance;
+            kept_cards += h * chance * n;
+            kept_chance += h * chance;
+        }
+    }
+    out.seen = kept_chance > 0 ? kept_cards / kept_chance + more : 0;
+
+    // From each kept hand, the turns' cards one by one, each class's chance its cards
+    // left times their weight over the weight left, as a hand's are drawn (deal).
+    for (const auto& [held, chance] : kept) {
+        std::map<composition, exact_real> drawn{{composition(held.size(), 0), chance}};
+        for (int s = 0;; ++s) {
+            // The goal on the cards seen once s cards are drawn: by each turn that draws s.
+            for (int t = 1; t <= g.turn; ++t) {
+                if (drawn_by_turn(g, t) != s) continue;
+                for (const auto& [cards_drawn, p] : drawn) {
+                    kind_counts seen{};
+                    int cards_seen = 0;
+                    for (std::size_t j = 0; j < held.size(); ++j) {
+                        seen = with_cards(seen, goal.kind[j], held[j] + cards_drawn[j]);
+                        cards_seen += held[j] + cards_drawn[j];
+                    }
+                    if (meets(goal_test, seen, cards_seen, cards_seen)) out.by_turn[t] += p;
+                }
+            }
+            if (s == more) break;
+            std::map<composition, exact_real> next;
+            for (const auto& [cards_drawn, p] : drawn) {
+                exact_real weight_left = total;
+                for (std::size_t j = 0; j < held.size(); ++j) weight_left -= goal.weight[j] * (held[j] + cards_drawn[j]);
+                out.values += p * total / weight_left;
+                for (std::size_t j = 0; j < held.size(); ++j) {
+                    const int left = goal.cards[j] - held[j] - cards_drawn[j];
+                    if (left == 0) continue;
+                    composition grown = cards_drawn;
+                    ++grown[j];
+                    next[grown] += p * (goal.weight[j] * left / weight_left);
+                }
+            }
+            drawn = std::move(next);
+        }
     }
     return out;
 }

@@ -46,6 +46,26 @@ struct trial_breakdown {
     exact_real values;                    // expected generator values consumed
 };
 trial_breakdown breakdown(const game& g, draw_law law);
+struct turn_chances;
+trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns);  // the turns already worked out
+
+// A game with turns: after a trial keeps a hand, the cards drawn by each turn, and a
+// goal judged on every card seen. The turns' cards come one by one, under the law,
+// from the deck less every card of the hand drawn.
+struct turn_chances {
+    exact_real by_turn[MAX_TURN + 1];  // [t], t from 1 to the game's turn: a trial keeps a hand and a goal holds by turn t
+    exact_real seen;                   // cards a kept hand has seen by the last turn, on average, of the trials that keep one
+    exact_real values;                 // expected generator values the turns' cards consume, a trial
+};
+turn_chances turn_chances_of(const game& g, draw_law law);
+
+// The most hands, by what a goal tells apart of them, times the cards the turns can
+// draw onto each, that the exact sums of a game with turns go through; and why a
+// game with turns is refused for taking them too long (more than MOST_TURN_STATES),
+// or empty.
+inline constexpr double MOST_TURN_STATES = 2e6;
+double turn_states(const game& g);
+std::string turn_sums_problem(const game& g);
 
 // The counts that hold 99.9 % of single runs of a number of trials with chance p.
 struct count_range {

@@ -53,6 +53,53 @@ bool any_hand(const int available[KINDS], int kind, int left, kind_counts counts
     return false;
 }
 
+// What is wrong with an acceptable hand's (or a goal's) bounds on each group, or empty.
+std::string bounds_problem(const game& g, const acceptable_hand& c) {
+    for (int i = 0; i < g.group_count; ++i) {
+        const std::string name = g.groups[i].name;
+        if (c.at_least[i] < 0 || c.at_most[i] < 0) return name + ": a count of cards cannot be negative";
+        if (c.at_least[i] > c.at_most[i]) {
+            return name + ": at least " + std::to_string(c.at_least[i]) + " and at most " + std::to_string(c.at_most[i]) +
+                   " cannot both hold";
+        }
+    }
+    return {};
+}
+
+// What is wrong with a game's turns and goals, or nothing.
+game_problem turns_problem(const game& g) {
+    if (g.turn < 0 || g.turn > MAX_TURN) return {"turn", -1, "a game's turns run 1 to " + std::to_string(MAX_TURN)};
+    if (g.goal_count < 0 || g.goal_count > MAX_GOALS) {
+        return {"goal", -1, "a game has 1 to " + std::to_string(MAX_GOALS) + " goals"};
+    }
+    if (g.turn == 0) {
+        if (g.goal_count != 0) return {"goal", -1, "a goal is judged by a turn: give --turn"};
+        return {};
+    }
+    if (g.goal_count == 0) return {"turn", -1, "a game with turns needs a goal on the cards seen by then: give --goal"};
+    for (int k = 0; k < g.goal_count; ++k) {
+        const acceptable_hand& c = g.goals[k];
+        if (c.fewest_kept != 0 || c.most_kept != NO_LIMIT) {
+            return {"goal", k, "a goal holds on every card seen: no cards kept before its terms"};
+        }
+        if (std::string wrong = bounds_problem(g, c); !wrong.empty()) return {"goal", k, wrong};
+    }
+    switch (g.rule) {
+        case redraw_rule::smaller:
+            break;
+        case redraw_rule::full:
+            // Which cards go back changes a goal's chance: not answered yet.
+            return {"turn", -1, "turns are answered under the smaller rule only, for now"};
+    }
+    // The turns draw from the deck less the hand drawn, the largest being the opening hand.
+    const int drawn = drawn_by_turn(g, g.turn);
+    if (g.opening + drawn > g.size) {
+        return {"turn", -1, "by turn " + std::to_string(g.turn) + " a kept hand draws " + cards(drawn) + ", and a deck of " +
+                                cards(g.size) + " holds " + cards(g.size - g.opening) + " beside the opening hand"};
+    }
+    return {};
+}
+
 }  // namespace
 
 game_problem problem_with(const game& g) {
@@ -114,15 +161,9 @@ game_problem problem_with(const game& g) {
         if (narrowed && c.most_kept > g.opening) {
             return {"good", k, "a hand keeps at most " + cards(g.opening) + ", not " + std::to_string(c.most_kept) + ": " + judged};
         }
-        for (int i = 0; i < g.group_count; ++i) {
-            const std::string name = g.groups[i].name;
-            if (c.at_least[i] < 0 || c.at_most[i] < 0) return {"good", k, name + ": a count of cards cannot be negative"};
-            if (c.at_least[i] > c.at_most[i]) {
-                return {"good", k, name + ": at least " + std::to_string(c.at_least[i]) + " and at most " +
-                                       std::to_string(c.at_most[i]) + " cannot both hold"};
-            }
-        }
+        if (std::string wrong = bounds_problem(g, c); !wrong.empty()) return {"good", k, wrong};
     }
+    if (const game_problem p = turns_problem(g); !p.message.empty()) return p;
     // With more redraw cards than the deck has others beside a drawn hand, every hand
     // holds one and is redrawn without losing a card, until one is good: if none can
     // be, a trial never ends. Under either rule that is the opening hand, kept whole.

@@ -19,6 +19,8 @@ inline constexpr int MAX_GROUPS = 6;    // named groups of cards in a game
 inline constexpr int MAX_ACCEPTABLE = 8;  // acceptable hands in a game
 inline constexpr int MAX_NAME = 16;     // characters in a group's name
 inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group an acceptable hand allows, when it sets none
+inline constexpr int MAX_TURN = 20;     // the last turn a game with turns may ask about
+inline constexpr int MAX_GOALS = 8;     // goals in a game with turns
 
 // How a failed hand is followed. Code whose behaviour depends on the rule reads it
 // through a switch with no default, which the build turns into an error for a rule
@@ -47,6 +49,23 @@ constexpr rule_words words_of(redraw_rule rule) {
                             "card, the player keeps the best H - r of them"};
     }
     return {"", ""};
+}
+
+// Who takes the first turn: the player who starts (on the play) skips the first
+// turn's draw; the one on the draw draws on every turn.
+enum class turn_order {
+    play,
+    draw,
+};
+inline constexpr turn_order TURN_ORDERS[] = {turn_order::play, turn_order::draw};
+constexpr const char* name_of(turn_order on) {
+    switch (on) {
+        case turn_order::play:
+            return "play";
+        case turn_order::draw:
+            return "draw";
+    }
+    return "";
 }
 
 struct card_group {
@@ -78,7 +97,28 @@ struct game {
     int opening;                           // cards in the opening hand, MIN_OPENING to MAX_HAND
     redraw_rule rule;
     int down_to;                           // a trial ends uncounted when the next hand would be kept at fewer cards
+    // Turns after the opening hand: none where turn is 0. A trial that keeps a hand
+    // then draws a card a turn to turn `turn` (but the first on the play), and counts
+    // when some goal holds on every card seen: the cards kept and those drawn since.
+    int turn;                              // 0, or 1 to MAX_TURN
+    turn_order on;
+    int goal_count;                        // 1 to MAX_GOALS in a game with turns, else 0
+    acceptable_hand goals[MAX_GOALS];      // judged on the cards seen, at every number of them
 };
+
+// The cards a kept hand draws by turn t: one a turn, but the first turn's on the play.
+constexpr int drawn_by_turn(const game& g, int t) {
+    switch (g.on) {
+        case turn_order::play:
+            return t - 1;
+        case turn_order::draw:
+            return t;
+    }
+    return t;
+}
+
+// The most cards a hand sees: the largest opening hand and every turn's card.
+inline constexpr int MAX_SEEN = MAX_HAND + MAX_TURN;
 
 // A count of cards in words: "1 card", "8 cards".
 std::string cards(long long n);
@@ -199,7 +239,7 @@ struct kind_counts {
     friend constexpr bool operator==(kind_counts, kind_counts) = default;
 };
 static_assert(KINDS * kind_counts::BITS <= 64, "a hand's counts fit one word");
-static_assert(MAX_HAND <= MOST_OF_A_KIND, "a hand's counts hold the largest hand");
+static_assert(MAX_SEEN <= MOST_OF_A_KIND, "a hand's counts hold every card a hand sees");
 
 constexpr int count_of(kind_counts counts, int kind) {
     return static_cast<int>((counts.word >> (kind_counts::BITS * kind)) & kind_counts::VALUE);
@@ -230,11 +270,12 @@ struct good_test {
     bool limited[MAX_ACCEPTABLE];          // some group has a most below MOST_OF_A_KIND
 };
 
-constexpr good_test test_of(const game& g) {
+// The test of any list of acceptable hands on a game's groups.
+constexpr good_test test_of(const game& g, const acceptable_hand* hands, int count) {
     constexpr kind_counts NO_MOST{in_every_kind(MOST_OF_A_KIND)};
     good_test t{};
-    for (int k = 0; k < g.acceptable_count && k < MAX_ACCEPTABLE; ++k) {
-        const acceptable_hand& c = g.acceptable[k];
+    for (int k = 0; k < count && k < MAX_ACCEPTABLE; ++k) {
+        const acceptable_hand& c = hands[k];
         kind_counts least{};
         kind_counts most = NO_MOST;  // the groups' own below
         int cards = 0;
@@ -257,10 +298,15 @@ constexpr good_test test_of(const game& g) {
     }
     return t;
 }
+// The test of a game's acceptable hands, and of its goals (MAX_GOALS of them at most).
+constexpr good_test test_of(const game& g) { return test_of(g, g.acceptable, g.acceptable_count); }
+static_assert(MAX_GOALS <= MAX_ACCEPTABLE, "a good_test holds every goal");
+constexpr good_test goal_test_of(const game& g) { return test_of(g, g.goals, g.goal_count); }
 
 // True when some `keep` of a hand's cards (the hand holds counts of each kind, `cards`
 // in all) meet one of the acceptable hands that hold at `keep` cards kept: for each
-// group, within its bounds, and the rest of the kept cards from anywhere. Every kind's count is at most MOST_OF_A_KIND, its
+// group, within its bounds, and the rest of the kept cards from anywhere; a goal is
+// judged on every card seen, keep being all of them. Every kind's count is at most MOST_OF_A_KIND, its
 // field's value bits, so that a field with its guard bit set takes any count away
 // without borrowing from the next: guard + held - least keeps the guard where held >=
 // least, and guard + held - most where held >= most, its value bits then holding the

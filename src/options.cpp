@@ -20,7 +20,7 @@ struct valued_option {
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"redraw-cards", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
-    {"sweep", false},  {"target", false}, {"format", false},
+    {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true},
 };
 
 // The edits (a character added, removed or changed) that turn a into b.
@@ -161,7 +161,7 @@ std::string closed_up(const std::string& text) {
 }
 
 // Reads the numbers of cards kept before an acceptable hand's terms: "7" or "5-6".
-option_problem read_kept(const std::string& text, int index, acceptable_hand& c) {
+option_problem read_kept(const std::string& text, const char* option, int index, acceptable_hand& c) {
     const std::string shown = "'" + text + ":'";
     const std::size_t dash = text.find('-');
     const std::string low = text.substr(0, dash);
@@ -169,49 +169,49 @@ option_problem read_kept(const std::string& text, int index, acceptable_hand& c)
     const std::optional<long long> from = whole_number(low);
     const std::optional<long long> to = whole_number(high);
     if (!from || !to || *from < 0 || *to < 0) {
-        return {"good", index, shown + ": give the cards kept before the terms, as 7: or 5-6:"};
+        return {option, index, shown + ": give the cards kept before the terms, as 7: or 5-6:"};
     }
-    if (*from > *to) return {"good", index, shown + ": the fewer cards first, as 5-6:"};
+    if (*from > *to) return {option, index, shown + ": the fewer cards first, as 5-6:"};
     c.fewest_kept = count(*from);
     c.most_kept = count(*to);
     return {};
 }
 
-// Reads one --good's terms into an acceptable hand on the game's groups: its terms,
+// Reads one --good's (or --goal's) terms into an acceptable hand on the game's groups: its terms,
 // or `any` for every hand, after the numbers of cards kept at which it holds, when
 // given ("7: lands>=2", "5-6: lands>=1", "4: any").
-option_problem read_acceptable(const std::string& text, int index, const game& g, acceptable_hand& c) {
+option_problem read_acceptable(const std::string& text, const char* option, int index, const game& g, acceptable_hand& c) {
     c = one_of_each(0);
     std::string body = closed_up(text);
     if (const std::size_t colon = body.find(':'); colon != std::string::npos) {
         const std::vector<std::string> kept = split(body.substr(0, colon), " ");
-        if (kept.size() != 1) return {"good", index, "'" + text + "': give the cards kept before the terms, as 7: or 5-6:"};
-        if (option_problem p = read_kept(kept[0], index, c); !p.message.empty()) return p;
+        if (kept.size() != 1) return {option, index, "'" + text + "': give the cards kept before the terms, as 7: or 5-6:"};
+        if (option_problem p = read_kept(kept[0], option, index, c); !p.message.empty()) return p;
         body = body.substr(colon + 1);
     }
     const std::vector<std::string> terms = split(body, " ,");
-    if (terms.empty()) return {"good", index, "an acceptable hand needs at least one term, as A>=1, or any"};
+    if (terms.empty()) return {option, index, "an acceptable hand needs at least one term, as A>=1, or any"};
     if (terms.size() == 1 && terms[0] == "any") return {};
     for (const std::string& term : terms) {
-        if (term == "any") return {"good", index, "'" + text + "': any stands alone, for every hand"};
+        if (term == "any") return {option, index, "'" + text + "': any stands alone, for every hand"};
         const std::size_t sign = term.find_first_of("<>=");
         if (sign == std::string::npos || sign == 0) {
-            return {"good", index, "'" + term + "': give a group and a count, as A>=1, A<=2 or A=3"};
+            return {option, index, "'" + term + "': give a group and a count, as A>=1, A<=2 or A=3"};
         }
         const std::string name = term.substr(0, sign);
         std::string relation = term.substr(sign, term[sign] == '=' ? 1 : 2);
         if (relation != "=" && relation != ">=" && relation != "<=") {
-            return {"good", index, "'" + term + "': the relation is >=, <= or ="};
+            return {option, index, "'" + term + "': the relation is >=, <= or ="};
         }
         int group = -1;
         for (int i = 0; i < g.group_count; ++i) {
             if (name == g.groups[i].name) group = i;
         }
-        if (group < 0) return {"good", index, "'" + term + "': no group is named " + name};
+        if (group < 0) return {option, index, "'" + term + "': no group is named " + name};
         const std::string value = term.substr(sign + relation.size());
         const std::optional<long long> n = whole_number(value);
-        if (!n) return {"good", index, "'" + term + "': " + not_whole(value)};
-        if (*n < 0) return {"good", index, "'" + term + "': a count of cards cannot be negative"};
+        if (!n) return {option, index, "'" + term + "': " + not_whole(value)};
+        if (*n < 0) return {option, index, "'" + term + "': a count of cards cannot be negative"};
         if (relation != "<=") c.at_least[group] = std::max(c.at_least[group], count(*n));
         if (relation != ">=") c.at_most[group] = std::min(c.at_most[group], count(*n));
     }
@@ -225,6 +225,34 @@ option_problem read_count(const given& options, const char* name, int& out) {
     const std::optional<long long> n = whole_number(found->second[0]);
     if (!n) return {name, -1, not_whole(found->second[0])};
     out = count(*n);
+    return {};
+}
+
+// Reads --turn, --on and each --goal.
+option_problem read_turns(const given& options, game& g) {
+    if (option_problem p = read_count(options, "turn", g.turn); !p.message.empty()) return p;
+    if (options.count("turn") != 0 && (g.turn < 1 || g.turn > MAX_TURN)) {
+        return {"turn", -1, options.at("turn")[0] + " is not a turn: a game's turns run 1 to " + std::to_string(MAX_TURN)};
+    }
+    if (const auto found = options.find("on"); found != options.end()) {
+        bool known = false;
+        for (const turn_order on : TURN_ORDERS) {
+            if (found->second[0] == name_of(on)) g.on = on, known = true;
+        }
+        if (!known) return {"on", -1, "'" + found->second[0] + "': the player is on the play or on the draw"};
+        if (options.count("turn") == 0) return {"on", -1, "play or draw is for a game with turns: give --turn"};
+    }
+    if (const auto found = options.find("goal"); found != options.end()) {
+        const std::vector<std::string>& goals = found->second;
+        if (goals.size() > MAX_GOALS) {
+            return {"goal", MAX_GOALS, "a game has 1 to " + std::to_string(MAX_GOALS) + " goals, not " + std::to_string(goals.size())};
+        }
+        g.goal_count = static_cast<int>(goals.size());
+        for (int k = 0; k < g.goal_count; ++k) {
+            const std::string& text = goals[static_cast<std::size_t>(k)];
+            if (option_problem p = read_acceptable(text, "goal", k, g, g.goals[k]); !p.message.empty()) return p;
+        }
+    }
     return {};
 }
 
@@ -265,7 +293,7 @@ option_problem read_game(const given& options, game& g) {
         }
         g.acceptable_count = static_cast<int>(acceptable.size());
         for (int k = 0; k < g.acceptable_count; ++k) {
-            if (option_problem p = read_acceptable(acceptable[static_cast<std::size_t>(k)], k, g, g.acceptable[k]);
+            if (option_problem p = read_acceptable(acceptable[static_cast<std::size_t>(k)], "good", k, g, g.acceptable[k]);
                 !p.message.empty()) {
                 return p;
             }
@@ -276,6 +304,7 @@ option_problem read_game(const given& options, game& g) {
         if (!rule) return {"redraw", -1, "'" + found->second[0] + "' is not a redraw rule: " + rule_names()};
         g.rule = *rule;
     }
+    if (option_problem p = read_turns(options, g); !p.message.empty()) return p;
     if (const game_problem p = problem_with(g); !p.message.empty()) return blamed(p);
     return {};
 }
@@ -294,6 +323,7 @@ std::string path_names(const run_checks& checks, bool only_here) {
 // for the redraw cards where no group has that name) and a range of counts, each of
 // which makes a valid game.
 option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
+    if (g.turn != 0) return {"sweep", -1, "a sweep answers games without turns, for now"};
     const std::size_t equals = text.rfind('=');
     const std::size_t dots = text.find("..", equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || dots == std::string::npos) {
@@ -494,6 +524,9 @@ options_read read_given(const std::vector<std::string>& args, const run_checks& 
         }
     }
     out.problem = read_game(options, out.asked.g);
+    if (out.problem.message.empty() && checks.exact_problem) {
+        if (std::string wrong = checks.exact_problem(out.asked.g); !wrong.empty()) out.problem = {"turn", -1, wrong};
+    }
     if (out.problem.message.empty()) out.problem = read_run(options, checks, out.asked);
     if (out.problem.message.empty() && options.count("sweep") != 0) {
         sweep s;
@@ -555,6 +588,11 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     if (g.opening != original.opening) add("hand", std::to_string(g.opening));
     if (g.rule != original.rule) add("redraw", words_of(g.rule).name);
     if (g.down_to != original.down_to) add("down-to", std::to_string(g.down_to));
+    if (g.turn != 0) {
+        add("turn", std::to_string(g.turn));
+        if (g.on != turn_order::play) add("on", name_of(g.on));
+        for (int k = 0; k < g.goal_count; ++k) add("goal", terms_of(g, g.goals[k]));
+    }
     if (trials > 0) {
         add("trials", std::to_string(trials));
         if (seeded) add("seed", std::to_string(seed));
@@ -621,6 +659,13 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  --redraw RULE           " + rules + "\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
+           "  --turn T                Turns after the opening hand, 1 to " + std::to_string(MAX_TURN) + ": a kept hand draws a card\n"
+           "                          a turn, and the answer is the chance of a goal on every card seen by\n"
+           "                          turn T (the smaller rule only, for now). Needs --goal.\n"
+           "  --on play|draw          On the play the first turn draws no card; on the draw it does.\n"
+           "                          Default: play.\n"
+           "  --goal TERMS            A goal, in --good's terms, on the cards kept and drawn by turn T;\n"
+           "                          repeat for each, up to " + std::to_string(MAX_GOALS) + " (any of them will do). Needs --turn.\n"
            "  --format FORMAT         text (a player's answer, or with --details every figure), json (every\n"
            "                          figure of --details at full precision; its fields in docs/json.md,\n"
            "                          beside the README) or csv (a sweep's rows). Default: text.\n"

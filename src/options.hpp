@@ -54,7 +54,8 @@ struct options_read {
 
 // What the options of a run are checked against, from beyond this unit: the engine's
 // paths by name, the fastest first, and whether the processor runs each; and what is
-// wrong with simulating so many trials of a game (empty when nothing).
+// wrong with simulating so many trials of a game, or with working out its exact
+// figures (empty when nothing).
 struct run_checks {
     struct named_path {
         std::string name;
@@ -63,6 +64,7 @@ struct run_checks {
     };
     std::vector<named_path> paths;
     std::function<std::string(const game&, long long)> simulation_problem;
+    std::function<std::string(const game&)> exact_problem;  // why the exact sums of a game would take too long, or empty
 };
 
 // Reads options as a command line gives them: "--name value" or "--name=value", the

@@ -232,6 +232,14 @@ std::vector<std::string> asked_in_words(const game& g) {
     }
     std::string asked = listed(groups) + " in a " + std::to_string(g.size) + "-card deck, with " + redraw_cards +
                         "; an opening hand of " + cards(g.opening) + ". " + good + ". " + rule;
+    if (g.turn != 0) {
+        std::string goals;
+        for (int k = 0; k < g.goal_count; ++k) goals += (k == 0 ? "" : ", or ") + hand_in_words(g, g.goals[k]);
+        const int more = drawn_by_turn(g, g.turn);
+        asked += " Then, on the " + std::string(name_of(g.on)) + ", a card a turn" +
+                 (g.on == turn_order::play ? " from turn 2" : "") + ": by turn " + std::to_string(g.turn) +
+                 " a kept hand has drawn " + cards(more) + " more. The goal, on every card seen: " + goals + ".";
+    }
     if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
     return wrapped(asked, 90);
 }
@@ -240,7 +248,7 @@ player_answer answer_of(const game& g) { return answer_of(g, figures_of(g, draw_
 
 player_answer answer_of(const game& g, const law_figures& uniform) {
     player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
-                    asked_in_words(g), {}, ""};
+                    asked_in_words(g), {}, "", "", "", {}, ""};
     const trial_breakdown& ends = uniform.ends;
     for (int n = g.opening; n >= g.down_to; --n) {
         a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});
@@ -250,6 +258,15 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
     // a trial that ends uncounted is drawn but never judged.
     const long double redraws = static_cast<long double>(ends.hands - 1 - ends.uncounted);
     a.redraws = format("%.2Lf", redraws < 0 ? 0 : redraws);
+    if (g.turn != 0) {
+        const auto of_kept = [&uniform](exact_real p) {
+            return in_percent(static_cast<long double>(uniform.chain > 0 ? p / uniform.chain : 0));
+        };
+        a.goal_kept = of_kept(uniform.turns.by_turn[g.turn]);
+        a.goal = in_percent(static_cast<long double>(uniform.turns.by_turn[g.turn]));
+        for (int t = 1; t <= g.turn; ++t) a.by_turn.push_back({"by turn " + std::to_string(t), of_kept(uniform.turns.by_turn[t])});
+        a.seen = format("%.1Lf", static_cast<long double>(uniform.turns.seen));
+    }
     return a;
 }
 
@@ -281,8 +298,20 @@ std::vector<std::string> columns(const std::vector<std::vector<std::string>>& ro
 std::vector<std::string> answer_lines(const game& g) {
     const player_answer a = answer_of(g);
     std::vector<std::string> lines = a.asked;
-    lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")", "",
-                               "Where a trial ends:"});
+    if (g.turn != 0) {
+        lines.insert(lines.end(), {"", "Chance of the goal by turn " + std::to_string(g.turn) + ", on the " + name_of(g.on) + ": " +
+                                           a.goal_kept + " of the hands kept (" + a.goal + " of all trials)"});
+        lines.push_back("Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
+        lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
+        std::vector<std::vector<std::string>> turns;
+        for (const worded_figure& t : a.by_turn) turns.push_back({t.label, t.figure});
+        for (const std::string& line : columns(turns, false)) lines.push_back(line);
+        lines.push_back("Cards a kept hand has seen by turn " + std::to_string(g.turn) + ", on average: " + a.seen);
+        lines.insert(lines.end(), {"", "Where a trial ends:"});
+    } else {
+        lines.insert(lines.end(), {"", "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")",
+                                   "", "Where a trial ends:"});
+    }
     std::vector<std::vector<std::string>> rows;
     for (const worded_figure& e : a.ends) rows.push_back({e.label, e.figure});
     for (const std::string& line : columns(rows, false)) lines.push_back(line);
@@ -333,7 +362,12 @@ std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optiona
     return lines;
 }
 
-law_figures figures_of(const game& g, draw_law law) { return {opening_chance(g, law), trial_chance(g, law), breakdown(g, law)}; }
+law_figures figures_of(const game& g, draw_law law) {
+    const turn_chances turns = turn_chances_of(g, law);
+    return {opening_chance(g, law), trial_chance(g, law), breakdown(g, law, turns), turns};
+}
+
+exact_real counted_chance(const game& g, const law_figures& f) { return g.turn != 0 ? f.turns.by_turn[g.turn] : f.chain; }
 
 game_figures figures_of(const game& g) { return {figures_of(g, draw_law::uniform), figures_of(g, draw_law::program)}; }
 
@@ -364,7 +398,20 @@ std::string json_list(const std::vector<std::string>& items) {
 }
 
 std::string law_json(const game& g, const law_figures& f, int trials) {
-    const count_range range = likely_counts(f.chain, trials);
+    const exact_real counts = counted_chance(g, f);
+    const count_range range = likely_counts(counts, trials);
+    std::string turns = "null";
+    if (g.turn != 0) {
+        std::string all = "[";
+        std::string kept = "[";
+        for (int t = 1; t <= g.turn; ++t) {
+            all += (t == 1 ? "" : ", ") + json_number(static_cast<long double>(f.turns.by_turn[t]));
+            kept += (t == 1 ? "" : ", ") + json_number(static_cast<long double>(f.chain > 0 ? f.turns.by_turn[t] / f.chain : 0));
+        }
+        turns = "{\"turn\": " + std::to_string(g.turn) + ", \"on\": " + json_text(name_of(g.on)) + ", \"goal\": " +
+                json_number(static_cast<long double>(f.turns.by_turn[g.turn])) + ", \"by_turn\": " + all + "]" +
+                ", \"kept_by_turn\": " + kept + "]" + ", \"seen\": " + json_number(static_cast<long double>(f.turns.seen)) + "}";
+    }
     std::string ends = "[";
     for (int n = g.opening; n >= g.down_to; --n) {
         ends += (n == g.opening ? "" : ", ") + std::string("{\"kept\": ") + std::to_string(n) +
@@ -373,11 +420,11 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
     ends += "]";
     return "{\"opening\": " + json_number(static_cast<long double>(f.opening)) +
            ", \"chain\": " + json_number(static_cast<long double>(f.chain)) +
-           ", \"expected_count\": " + json_number(static_cast<long double>(f.chain * trials)) +
+           ", \"expected_count\": " + json_number(static_cast<long double>(counts * trials)) +
            ", \"likely_counts\": [" + std::to_string(range.low) + ", " + std::to_string(range.high) + "]" +
            ", \"good_with\": " + ends + ", \"uncounted\": " + json_number(static_cast<long double>(f.ends.uncounted)) +
            ", \"hands\": " + json_number(static_cast<long double>(f.ends.hands)) +
-           ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + "}";
+           ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + ", \"turns\": " + turns + "}";
 }
 
 }  // namespace
@@ -436,10 +483,16 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
     report_section chances{"", {}};
     chances.rows.push_back({"opening hand alone", decimals(u.opening), decimals(p.opening)});
     chances.rows.push_back({"with the redraw chain", decimals(u.chain), decimals(p.chain)});
+    if (g.turn != 0) {
+        chances.rows.push_back({"a goal by turn " + std::to_string(g.turn) + ", of all trials", decimals(u.turns.by_turn[g.turn]),
+                                decimals(p.turns.by_turn[g.turn])});
+    }
+    const exact_real counts_u = counted_chance(g, u);
+    const exact_real counts_p = counted_chance(g, p);
     chances.rows.push_back({"expected count of " + std::to_string(trials) + (trials == 1 ? " trial" : " trials"),
-                            format("%.3Lf", static_cast<long double>(u.chain * trials)),
-                            format("%.3Lf", static_cast<long double>(p.chain * trials))});
-    chances.rows.push_back({"99.9 % of runs count", range(u.chain), range(p.chain)});
+                            format("%.3Lf", static_cast<long double>(counts_u * trials)),
+                            format("%.3Lf", static_cast<long double>(counts_p * trials))});
+    chances.rows.push_back({"99.9 % of runs count", range(counts_u), range(counts_p)});
 
     const int last = g.down_to - 1;  // cards kept of the last hand, never judged
     std::string uncounted;
@@ -463,7 +516,14 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
     report_section draws{"What a trial draws on average:", {}};
     draws.rows.push_back({hands, decimals(u.ends.hands), decimals(p.ends.hands)});
     draws.rows.push_back({"generator values, repeats included", decimals(u.ends.values), decimals(p.ends.values)});
-    return {chances, ends, draws};
+    if (g.turn == 0) return {chances, ends, draws};
+    draws.rows.push_back({"cards a kept hand sees by turn " + std::to_string(g.turn), decimals(u.turns.seen), decimals(p.turns.seen)});
+    report_section turns{"A goal by each turn, on the " + std::string(name_of(g.on)) + ", of the hands kept:", {}};
+    for (int t = 1; t <= g.turn; ++t) {
+        const auto kept = [t](const law_figures& law) { return decimals(law.chain > 0 ? law.turns.by_turn[t] / law.chain : 0); };
+        turns.rows.push_back({"by turn " + std::to_string(t), kept(u), kept(p)});
+    }
+    return {chances, ends, draws, turns};
 }
 
 std::vector<std::string> table_lines(const std::vector<report_section>& sections) {
@@ -484,7 +544,9 @@ std::vector<std::string> table_lines(const std::vector<report_section>& sections
     return lines;
 }
 
-double program_chance(const game& g) { return static_cast<double>(trial_chance(g, draw_law::program)); }
+double program_chance(const game& g) {
+    return static_cast<double>(g.turn != 0 ? turn_chances_of(g, draw_law::program).by_turn[g.turn] : trial_chance(g, draw_law::program));
+}
 
 std::string simulation_problem(const game& g, long long trials) {
     const double per_trial = static_cast<double>(breakdown(g, draw_law::program).values);

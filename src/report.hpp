@@ -17,7 +17,12 @@ struct law_figures {
     exact_real opening;  // the opening hand alone is good
     exact_real chain;    // a trial keeps a good hand, redraws included
     trial_breakdown ends;
+    turn_chances turns;  // in a game with turns, a goal by each turn; else all 0
 };
+
+// The chance that a trial counts: it keeps a good hand, and in a game with turns a
+// goal holds by the last.
+exact_real counted_chance(const game& g, const law_figures& f);
 law_figures figures_of(const game& g, draw_law law);
 struct game_figures {
     law_figures uniform;
@@ -58,6 +63,12 @@ struct player_answer {
     std::vector<std::string> asked;
     std::vector<worded_figure> ends;
     std::string redraws;
+    // A game with turns: a goal's chance by the last turn, of the hands kept and of all
+    // trials, the same by each turn (of the hands kept), and the cards a kept hand has seen.
+    std::string goal_kept;
+    std::string goal;
+    std::vector<worded_figure> by_turn;
+    std::string seen;
 };
 player_answer answer_of(const game& g);
 player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely

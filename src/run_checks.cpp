@@ -10,6 +10,7 @@ run_checks checks_on(std::uint32_t features) {
         checks.paths.push_back({p.name, engine::can_run(p.id, features), p.id == engine::path::plain ? engine::PLAIN_FORMER_NAME : ""});
     }
     checks.simulation_problem = [](const game& g, long long trials) { return simulation_problem(g, trials); };
+    checks.exact_problem = [](const game& g) { return turn_sums_problem(g); };
     return checks;
 }
 

@@ -20,9 +20,20 @@ inline int next_size(const game& g, const hand& h, int keep) { return has_kind(h
 
 // How one trial ended.
 struct trial_end {
-    int good_size;  // cards kept of the good hand that ended it, or 0 when it ended uncounted
-    int hands;      // hands drawn, the last, unjudged hand included
+    int good_size;          // cards kept of the good hand that ended it, or 0 when it ended uncounted
+    int hands;              // hands drawn, the last, unjudged hand included
+    bool goal_met = false;  // with turns: a goal held on the cards seen by the game's last turn
 };
+
+// A game's tests, worked out once a run: of its acceptable hands, and of its goals.
+struct trial_tests {
+    good_test acceptable;
+    good_test goal;
+};
+inline trial_tests tests_of(const game& g) { return {test_of(g), goal_test_of(g)}; }
+
+// True when a trial counts: it kept a good hand, and in a game with turns a goal held by the last.
+inline bool counted(const game& g, const trial_end& end) { return g.turn != 0 ? end.goal_met : end.good_size != 0; }
 
 // What follows a hand just drawn, of which `keep` cards are kept: the cards kept of
 // the next hand, or TRIAL_ENDS. A hand to be kept at fewer than the game's down-to
@@ -42,12 +53,27 @@ inline after_hand after(const game& g, const hand& h, int keep) { return after(g
 // Runs one trial of a game on its deck: an opening hand, then fresh hands from the
 // whole deck while the last one failed. Marks holds a hand's drawn marks: for a deck
 // of up to 64 cards one word (narrow_marks), for a larger one two (wide_marks).
+// In a game with turns, a trial that keeps a hand draws the turns' cards right away,
+// one after another, position by position as a hand's are, from the same deck less
+// the positions that hand drew (draw_more), before the next trial's first hand; the
+// goal is judged on the cards kept (every card of the hand, under the smaller rule)
+// and those.
 template <class Marks, class Source>
-trial_end run_trial_marking(const game& g, const good_test& test, const deck& master, Source& next_value) {
+trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck& master, Source& next_value) {
     int keep = g.opening;
     for (int hands = 1;; ++hands) {
-        const after_hand a = after(g, test, draw_marking<Marks>(master, drawn_size(g, keep), next_value), keep);
-        if (a.next_size == TRIAL_ENDS) return {a.counted ? keep : 0, hands};
+        Marks drawn;
+        const hand h = draw_marking<Marks>(master, drawn_size(g, keep), next_value, drawn);
+        const after_hand a = after(g, tests.acceptable, h, keep);
+        if (a.next_size == TRIAL_ENDS) {
+            trial_end end{a.counted ? keep : 0, hands};
+            if (a.counted && g.turn != 0) {
+                const int more = drawn_by_turn(g, g.turn);
+                const kind_counts seen = draw_more(master, more, next_value, drawn, h.counts);
+                end.goal_met = meets(tests.goal, seen, keep + more, keep + more);
+            }
+            return end;
+        }
         keep = a.next_size;
     }
 }
@@ -59,9 +85,9 @@ decltype(auto) with_marks(const deck& master, F&& f) {
 }
 template <class Source>
 trial_end run_trial(const game& g, const deck& master, Source& next_value) {
-    const good_test test = test_of(g);
+    const trial_tests tests = tests_of(g);
     return with_marks(master, [&](auto marks) {
-        return run_trial_marking<decltype(marks)>(g, test, master, next_value);
+        return run_trial_marking<decltype(marks)>(g, tests, master, next_value);
     });
 }
 
@@ -74,16 +100,17 @@ public:
 inline constexpr int PROGRESS_EVERY = 1 << 20;  // trials between two reports, about
 
 // Builds the game's deck, runs `trials` trials one after another on one sequence of
-// values and returns how many reached a good hand.
+// values and returns how many counted: reached a good hand, and in a game with
+// turns, met a goal by its last turn.
 template <class Source>
 int count_good_trials(const game& g, Source& next_value, int trials, progress* told = nullptr) {
     const deck master = make_deck(g);
-    const good_test test = test_of(g);
+    const trial_tests tests = tests_of(g);
     return with_marks(master, [&](auto marks) {
         int good = 0;
         for (int ended = 0; ended < trials; ++ended) {
             if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-            if (run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0) ++good;
+            if (counted(g, run_trial_marking<decltype(marks)>(g, tests, master, next_value))) ++good;
         }
         return good;
     });

@@ -119,6 +119,18 @@ check 2 "^handsim-exact: --keep: '0x3' is not a whole number" --keep 0x3
 check 2 "^handsim-exact: --deck: ' 40' is not a whole number" --deck " 40"
 check 2 "^handsim-exact: --seed: '' is not a whole number"    --trials 10 --seed ""
 check 2 '^handsim-exact: --need: given more than once' --need 8 --need 4
+# Turns: a goal by turn T, exact and simulated; the turns, play or draw and the goals
+# are checked, each problem naming its option.
+check 0 '^Chance of the goal by turn 4, on the draw: 62\.6 % of the hands kept \(15\.4 % of all trials\)$' --deck 40 --group lands=17 --good lands=2 --down-to 7 --turn 4 --on draw --goal "lands>=4"
+check 0 '^  by turn 3 +85\.0 %$' --deck 40 --group lands=17 --good lands=2 --down-to 7 --turn 3 --on draw --goal "lands>=3"
+check 0 '^simulated: [0-9]+ good of 100000 trials, seed 3: ' --group lands=24 --good "lands>=2" --turn 3 --goal "lands>=3" --trials 100000 --seed 3
+check 2 '^handsim-exact: --turn: 0 is not a turn: a game.s turns run 1 to 20$' --group lands=17 --turn 0 --goal "lands>=1"
+check 2 '^handsim-exact: --turn: 21 is not a turn' --group lands=17 --turn 21 --goal "lands>=1"
+check 2 '^handsim-exact: --turn: a game with turns needs a goal' --group lands=17 --turn 3
+check 2 '^handsim-exact: --goal: a goal is judged by a turn: give --turn' --group lands=17 --goal "lands>=3"
+check 2 "^handsim-exact: --on: 'sideways': the player is on the play or on the draw" --group lands=17 --turn 3 --goal "lands>=3" --on sideways
+check 2 '^handsim-exact: --turn: by turn 9 a kept hand draws 8 cards, and a deck of 12 cards holds 5 cards beside the opening hand$' --deck 12 --hand 7 --group lands=5 --turn 9 --goal "lands>=1"
+check 2 '^handsim-exact: --goal: .*no group is named mana' --group lands=17 --turn 3 --goal "mana>=3"
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"

@@ -37,6 +37,10 @@ GAMES = [
     ("near_certain", '--group k1=1 --keep 53'),
     ("sizes", '--group lands=24 --group spells=20 --good "7: lands>=2 lands<=5" '
               '--good "5-6: lands>=1 lands<=4 spells>=1" --good "4: any" --keep 0 --redraw full --down-to 4'),
+    ("turns40", '--deck 40 --group lands=17 --good "lands>=2 lands<=5" --keep 0 --turn 4 --on draw '
+                '--goal "lands>=4"'),
+    ("combo", '--group combo=4 --group tutor=4 --group lands=24 --good "lands>=2 lands<=5" --keep 2 '
+              '--turn 3 --goal "combo>=2" --goal "combo>=1 tutor>=1"'),
 ]
 
 
@@ -76,11 +80,22 @@ def parse(argv):
     ap.add_argument("--hand", type=int, default=7)
     ap.add_argument("--redraw", choices=["smaller", "full"], default="smaller")
     ap.add_argument("--down-to", dest="down_to", type=int, default=3)
+    ap.add_argument("--turn", type=int, default=0)
+    ap.add_argument("--on", choices=["play", "draw"], default="play")
+    ap.add_argument("--goal", action="append", default=[])
     a = ap.parse_args(argv)
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
+    a.goals = [parse_cond(t, a.names)[0] for t in a.goal]
     return a
+
+
+def goal_holds(groups, goals):
+    """True when every card seen (group counts `groups`) meets some goal: each group
+    within its bounds."""
+    return any(all(lo <= g and (hi is None or g <= hi) for g, (lo, hi) in zip(groups, bounds))
+               for bounds in goals)
 
 
 def can_keep(groups, n, k, conds):
@@ -116,9 +131,11 @@ def classes(a, law):
 
 
 def hand_laws(cls, W, G, nmax):
-    """dists[n] = {kind counts: prob} for an n-card hand; vals[n] = expected values used."""
-    dist, v, dists, vals = {(0,) * len(cls): Fraction(1)}, Fraction(0), [], []
+    """dists[n] = {kind counts: prob} for an n-card hand; vals[n] = expected values
+    used; by_class[n] = {class counts: prob}."""
+    dist, v, dists, vals, by_class = {(0,) * len(cls): Fraction(1)}, Fraction(0), [], [], []
     for n in range(nmax + 1):
+        by_class.append(dist)
         agg = {}
         for comp, p in dist.items():
             key = [0] * (G + 2)
@@ -127,22 +144,62 @@ def hand_laws(cls, W, G, nmax):
             agg[tuple(key)] = agg.get(tuple(key), 0) + p
         dists.append(agg)
         vals.append(v)
-        new = {}
-        for comp, p in dist.items():
-            held = sum(w * c for ((_, w), _), c in zip(cls, comp))
-            v += p * Fraction(W, W - held)
-            for j, ((_, w), cnt) in enumerate(cls):
-                if comp[j] < cnt:
-                    nc = comp[:j] + (comp[j] + 1,) + comp[j + 1:]
-                    new[nc] = new.get(nc, 0) + p * Fraction((cnt - comp[j]) * w, W - held)
-        dist = new
-    return dists, vals
+        dist, used = one_card_more(cls, W, dist)
+        v += used
+    return dists, vals, by_class
+
+
+def one_card_more(cls, W, dist):
+    """The law of the class counts after one card more, drawn as the law says (a card
+    of a class with chance its cards left times their weight over the weight left),
+    and the expected values that card uses (W over the weight left)."""
+    new, used = {}, Fraction(0)
+    for comp, p in dist.items():
+        held = sum(w * c for ((_, w), _), c in zip(cls, comp))
+        used += p * Fraction(W, W - held)
+        for j, ((_, w), cnt) in enumerate(cls):
+            if comp[j] < cnt:
+                nc = comp[:j] + (comp[j] + 1,) + comp[j + 1:]
+                new[nc] = new.get(nc, 0) + p * Fraction((cnt - comp[j]) * w, W - held)
+    return new, used
+
+
+def kinds_of(cls, G, comp):
+    key = [0] * (G + 2)
+    for ((kd, _), _), c in zip(cls, comp):
+        key[kd] += c
+    return key
+
+
+def turns(a, cls, W, by_class, visits):
+    """With turns: by_turn[t] = chance that a trial keeps a hand and a goal holds on its
+    cards and those drawn by turn t, one by one from the rest of the deck; the
+    expected values those draws use; and the cards a kept hand has seen by the last."""
+    G, more = len(a.counts), a.turn - (1 if a.on == "play" else 0)
+    by_turn, values, kept, seen = [Fraction(0)] * (a.turn + 1), Fraction(0), Fraction(0), Fraction(0)
+    for k, v in visits.items():
+        for comp, p in by_class[k].items():
+            key = kinds_of(cls, G, comp)
+            if not can_keep(key[:G], k, k, a.conds):
+                continue
+            kept, seen = kept + v * p, seen + v * p * (k + more)
+            dist = {comp: v * p}
+            for s in range(more + 1):
+                for t in range(1, a.turn + 1):
+                    if t - (1 if a.on == "play" else 0) == s:
+                        by_turn[t] += sum(q for c, q in dist.items() if goal_holds(kinds_of(cls, G, c)[:G], a.goals))
+                if s == more:
+                    break
+                dist, used = one_card_more(cls, W, dist)
+                values += used
+    return by_turn, values, (seen / kept if kept else Fraction(0))
 
 
 def solve(a, law):
     cls, W = classes(a, law)
     G, H, D = len(a.counts), a.hand, a.down_to
-    dists, vals = hand_laws(cls, W, G, H)
+    dists, vals, by_class = hand_laws(cls, W, G, H)
+    visits_of = {}
     size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)
     reach, hands, values, steps, gw = Fraction(1), Fraction(0), Fraction(0), {}, {}
     for k in range(H, D - 1, -1):
@@ -158,6 +215,7 @@ def solve(a, law):
             sys.exit(f"{a.name}: state k={k} never ends")
         steps[k] = (good, stay, down)
         visits = reach / (1 - stay)         # expected hands drawn at state k
+        visits_of[k] = visits
         gw[k], hands, values = visits * good, hands + visits, values + visits * vals[size(k)]
         reach = visits * down               # chance of ever reaching k-1
     hands, values = hands + reach, values + reach * vals[size(D - 1)]
@@ -166,10 +224,18 @@ def solve(a, law):
         good, stay, down = steps[k]
         chain = (good + down * chain) / (1 - stay)
     assert chain == sum(gw.values())
-    out = [("opening", steps[H][0]), ("chain", chain), ("expected_count", chain * TRIALS),
-           ("likely_counts", likely_counts(chain))]
+    counts, by_turn, seen = chain, [], None
+    if a.turn:
+        assert a.redraw == "smaller", "turns under the smaller rule only"
+        by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of)
+        values, counts = values + turn_values, by_turn[a.turn]
+    out = [("opening", steps[H][0]), ("chain", chain), ("expected_count", counts * TRIALS),
+           ("likely_counts", likely_counts(counts))]
     out += [(f"good_with[{k}]", gw[k]) for k in range(H, D - 1, -1)]
-    return out + [("uncounted", reach), ("hands", hands), ("values", values)]
+    out += [("uncounted", reach), ("hands", hands), ("values", values)]
+    if a.turn:
+        out += [(f"by_turn[{t}]", by_turn[t]) for t in range(1, a.turn + 1)] + [("seen", seen)]
+    return out
 
 
 def likely_counts(p):

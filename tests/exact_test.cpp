@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "report.hpp"
 #include "exact.hpp"
 #include "games.hpp"
 #include "options.hpp"
@@ -263,6 +264,78 @@ TEST(Exact, LikelyCountsSpanThreePointTwentyNineStandardDeviations) {
 
 // Whole runs of the original game land near the exact expectation of the program's
 // own draw law.
+// Games with turns: a goal's chance by each turn, of all trials, the cards a kept
+// hand has seen by the last and the values a trial draws, against exact rationals
+// worked out apart from the library (python3 tests/exact_rationals.py).
+TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
+    struct law_turns {
+        double chain, values, seen;
+        std::vector<double> by_turn;  // turns 1 to the game's last
+    };
+    struct row {
+        const char* name;
+        std::vector<std::string> options;
+        law_turns uniform, program;
+    };
+    const row rows[] = {
+        {"turns40",
+         {"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5", "--keep", "0", "--turn", "4", "--on", "draw",
+          "--goal", "lands>=4"},
+         {0.998408842352, 13.575021317056, 10.854266487301, {0.491247649856, 0.641675633771, 0.763087805476, 0.851407046467}},
+         {0.998414466019, 13.574094944210, 10.854415876044, {0.491539868083, 0.641963192966, 0.763337251409, 0.851603476952}}},
+        {"combo",
+         {"--group", "combo=4", "--group", "tutor=4", "--group", "lands=24", "--good", "lands>=2 lands<=5", "--keep", "2",
+          "--turn", "3", "--goal", "combo>=2", "--goal", "combo>=1 tutor>=1"},
+         {0.998553278599, 10.925628645888, 8.862184616637, {0.157578880420, 0.204473153662, 0.253046392362}},
+         {0.998549187361, 10.926621710576, 8.862066875044, {0.157975897914, 0.204963261238, 0.253621950307}}},
+    };
+    for (const row& r : rows) {
+        const game g = game_of(r.options);
+        for (const auto& [law, want] : {std::pair{draw_law::uniform, r.uniform}, {draw_law::program, r.program}}) {
+            const std::string where = std::string(r.name) + (law == draw_law::uniform ? ", uniform" : ", program");
+            const turn_chances t = turn_chances_of(g, law);
+            EXPECT_NEAR(static_cast<double>(trial_chance(g, law)), want.chain, 6e-13) << where;
+            EXPECT_NEAR(static_cast<double>(breakdown(g, law).values), want.values, 6e-12) << where;
+            EXPECT_NEAR(static_cast<double>(t.seen), want.seen, 6e-12) << where;
+            ASSERT_EQ(static_cast<int>(want.by_turn.size()), g.turn) << where;
+            for (int turn = 1; turn <= g.turn; ++turn) {
+                EXPECT_NEAR(static_cast<double>(t.by_turn[turn]), want.by_turn[static_cast<std::size_t>(turn - 1)], 6e-13)
+                    << where << ", by turn " << turn;
+            }
+        }
+    }
+}
+
+// Figures the articles players trust print, to their printed digits: of the hands
+// kept, every card equally likely. A 40-card deck of 17 lands, a kept 7-card hand of
+// exactly 2 lands (or 3) and no redraw; and a 60-card deck, a land every turn to turn
+// T on the draw: at least T lands among the 7 + T cards seen, whatever the hand.
+TEST(Exact, ReproducesPublishedFiguresForGamesWithTurns) {
+    struct row {
+        std::vector<std::string> options;
+        double percent;  // as printed, to one decimal
+    };
+    const std::vector<std::string> forty = {"--deck", "40", "--group", "lands=17", "--down-to", "7"};
+    const auto with = [](std::vector<std::string> options, std::initializer_list<const char*> more) {
+        options.insert(options.end(), more.begin(), more.end());
+        return options;
+    };
+    const row rows[] = {
+        {with(forty, {"--good", "lands=2", "--turn", "3", "--on", "draw", "--goal", "lands>=3"}), 85.0},
+        {with(forty, {"--good", "lands=2", "--turn", "4", "--on", "draw", "--goal", "lands>=4"}), 62.6},
+        {with(forty, {"--good", "lands=3", "--turn", "4", "--on", "draw", "--goal", "lands>=4"}), 90.5},
+        {with(forty, {"--good", "lands=2", "--turn", "3", "--on", "play", "--goal", "lands<=2"}), 29.0},  // misses its third
+        {{"--group", "lands=20", "--good", "any", "--down-to", "7", "--turn", "4", "--on", "draw", "--goal", "lands>=4"}, 53.6},
+        {{"--group", "lands=24", "--good", "any", "--down-to", "7", "--turn", "5", "--on", "draw", "--goal", "lands>=5"}, 57.3},
+        {{"--group", "lands=28", "--good", "any", "--down-to", "7", "--turn", "7", "--on", "draw", "--goal", "lands>=7"}, 50.7},
+    };
+    for (const row& r : rows) {
+        const game g = game_of(r.options);
+        const exact_real of_kept = turn_chances_of(g, draw_law::uniform).by_turn[g.turn] / trial_chance(g, draw_law::uniform);
+        EXPECT_NEAR(std::round(static_cast<double>(of_kept) * 1000) / 10, r.percent, 1e-9) << ::testing::PrintToString(r.options);
+    }
+}
+
 TEST(Exact, FullRunsLandWithinFiveStandardDeviations) {
     const exact_real p = trial_chance(ORIGINAL_GAME, draw_law::program);
     const double mean = static_cast<double>(p * TRIALS);
@@ -280,7 +353,7 @@ TEST(Exact, SimulatedGamesLandWithinFiveStandardDeviations) {
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(12, 20261214U)) games.push_back(g);
     for (const named_game& tested : games) {
-        const double p = std::min(static_cast<double>(trial_chance(tested.g, draw_law::program)), 1.0);
+        const double p = std::min(program_chance(tested.g), 1.0);  // in a game with turns, a goal's by the last
         const double mean = p * trials;
         const double sd = std::sqrt(mean * (1 - p));
         const int count = engine::count_good(engine::fastest_path(), tested.g, 7U, trials).good;

@@ -92,6 +92,33 @@ inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep
     return false;
 }
 
+// A game with turns: after a kept hand (every card of it, under the smaller rule),
+// the cards of each turn to the last, but the first turn's on the play, drawn one by
+// one with the same % from the deck less the hand's cards; true when some goal holds
+// on all of them, each group's count of every card seen within its bounds.
+template <class Generator>
+bool goal_met(const game& g, const cards& master, const cards_in_hand& h, Generator& gen) {
+    cards copy = master;
+    int seen[MAX_GROUPS + 2] = {};
+    for (int i = 0; i < h.size; ++i) {
+        copy.drawn[h.pos[i]] = 1;
+        ++seen[copy.kind[h.pos[i]]];
+    }
+    const int turns_drawing = g.on == turn_order::draw ? g.turn : g.turn - 1;
+    for (int t = 0; t < turns_drawing; ++t) {
+        int r = gen() % copy.size;
+        while (copy.drawn[r] != 0) r = gen() % copy.size;
+        copy.drawn[r] = 1;
+        ++seen[copy.kind[r]];
+    }
+    for (int k = 0; k < g.goal_count; ++k) {
+        bool holds = true;
+        for (int i = 0; i < g.group_count; ++i) holds = holds && seen[i + 1] >= g.goals[k].at_least[i] && seen[i + 1] <= g.goals[k].at_most[i];
+        if (holds) return true;
+    }
+    return false;
+}
+
 // More hands than any test game's trial draws, with a margin: a trial that draws more
 // is taken for one that never ends.
 inline constexpr long long MOST_HANDS = 100'000'000;
@@ -119,7 +146,7 @@ int count_good(const game& g, Generator& gen, int trials) {
             const cards_in_hand h = draw_hand(master, drawn, gen);
             if (keep < g.down_to) break;
             if (good(g, master, h, keep)) {
-                ++count;
+                if (g.turn == 0 || goal_met(g, master, h, gen)) ++count;
                 break;
             }
             if (!holds(master, h, g.group_count + 1)) --keep;

@@ -200,12 +200,12 @@ stretch_count plain_stretch(const game& g, std::uint32_t seed, const stretch& s,
     int good = 0;
     if (!log.empty()) {
         const deck master = make_deck(g);
-        const good_test test = test_of(g);
+        const trial_tests tests = tests_of(g);
         counted_values next_value(seed, s.from);
         with_marks(master, [&](auto marks) {
             do {
                 if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-                good += run_trial_marking<decltype(marks)>(g, test, master, next_value).good_size != 0 ? 1 : 0;
+                good += counted(g, run_trial_marking<decltype(marks)>(g, tests, master, next_value)) ? 1 : 0;
                 ++ended;
             } while (!log.trial_ended(ended, good, next_value.read()));
         });
