@@ -288,10 +288,12 @@ constexpr good_test test_of(const game& g, const acceptable_hand* hands, int cou
             most = with_count(most, i + 1, at_most);
             cards += at_least;
         }
-        if (!possible) continue;  // no hand holds more than MOST_OF_A_KIND cards of a group
+        const int fewest = cards > c.fewest_kept ? cards : c.fewest_kept;
+        possible &= fewest <= c.most_kept;
+        if (!possible) continue;  // no hand holds more than MOST_OF_A_KIND cards of a group, or it holds at no size
         t.least[t.count] = least;
         t.most[t.count] = most;
-        t.least_cards[t.count] = cards > c.fewest_kept ? cards : c.fewest_kept;
+        t.least_cards[t.count] = fewest;
         t.most_kept[t.count] = c.most_kept;
         t.limited[t.count] = most != NO_MOST;
         ++t.count;

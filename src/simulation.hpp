@@ -107,10 +107,12 @@ int count_good_trials(const game& g, Source& next_value, int trials, progress* t
     const deck master = make_deck(g);
     const trial_tests tests = tests_of(g);
     return with_marks(master, [&](auto marks) {
+        const bool turns = g.turn != 0;
         int good = 0;
         for (int ended = 0; ended < trials; ++ended) {
             if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-            if (counted(g, run_trial_marking<decltype(marks)>(g, tests, master, next_value))) ++good;
+            const trial_end end = run_trial_marking<decltype(marks)>(g, tests, master, next_value);
+            good += (turns ? end.goal_met : end.good_size != 0) ? 1 : 0;
         }
         return good;
     });
