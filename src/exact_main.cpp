@@ -25,6 +25,8 @@
 #include "options.hpp"
 #include "run_checks.hpp"
 #include "report.hpp"
+#include "spread_run.hpp"
+#include "threads.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
         const engine::path path = path_asked(asked).value_or(engine::fastest_path());
         const auto simulate = [&] {
             terminal_progress shown(trials);
-            return engine::count_good(path, asked.g, seed, trials, &shown);
+            return count_good_spread(path, asked.g, seed, trials, asked.threads > 0 ? asked.threads : usable_cores(), &shown);
         };
         if (asked.format == output_format::json) {
             // The figures and the simulation in one object, written once the run is done.

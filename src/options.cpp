@@ -21,6 +21,7 @@ constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"redraw-cards", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
     {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true},
+    {"threads", false},
 };
 
 // The edits (a character added, removed or changed) that turn a into b.
@@ -397,6 +398,13 @@ option_problem read_run(const given& options, const run_checks& checks, request&
         asked.seeded = true;
         asked.seed = static_cast<std::uint32_t>(*s);
     }
+    if (const auto found = options.find("threads"); found != options.end()) {
+        const std::string& text = found->second[0];
+        const std::optional<long long> n = whole_number(text);
+        if (!n) return {"threads", -1, not_whole(text)};
+        if (*n < 1 || *n > MAX_THREADS) return {"threads", -1, text + " is not in 1 to " + std::to_string(MAX_THREADS)};
+        asked.threads = static_cast<int>(*n);
+    }
     if (const auto found = options.find("engine"); found != options.end()) {
         return read_path(found->second[0], checks, asked);
     }
@@ -492,7 +500,7 @@ options_read read_given(const std::vector<std::string>& args, const run_checks& 
         return out;
     }
     if (!out.problem.message.empty()) return out;
-    for (const auto& [name, what] : {std::pair{"seed", "a seed"}, {"engine", "an engine path"}}) {
+    for (const auto& [name, what] : {std::pair{"seed", "a seed"}, {"engine", "an engine path"}, {"threads", "a number of threads"}}) {
         if (options.count(name) != 0 && options.count("trials") == 0) {
             out.problem = {name, -1, std::string(what) + " is for a simulation: give --trials too"};
             return out;
@@ -678,6 +686,9 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "                          them: " + every_path + ",\n"
            "                          of those this processor runs; the line after the simulated one\n"
            "                          names the path that ran.\n"
+           "  --threads N             The simulation's threads, 1 to " + std::to_string(MAX_THREADS) + ": a long run cut into as many\n"
+           "                          pieces, joined into the count one thread makes. Default: the\n"
+           "                          cores this process may use.\n"
            "\n"
            "Examples:\n"
            "  " + program + " --need 7,5,10\n"

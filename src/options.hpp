@@ -20,6 +20,8 @@ inline constexpr int MAX_NEED = 3;  // the groups --need names, kind-1 to kind-3
 enum class output_format { text, json, csv };
 
 // What the options ask for.
+inline constexpr int MAX_THREADS = 256;  // threads a simulation may be spread over
+
 struct request {
     game g = ORIGINAL_GAME;
     long long trials = 0;     // trials to simulate; 0 for none
@@ -27,6 +29,7 @@ struct request {
     std::uint32_t seed = 0;
     std::string engine;       // --engine: the name of the path the simulation runs on (one this
                               // processor runs); empty for the fastest
+    int threads = 0;          // --threads: the threads the simulation runs on, 1 to MAX_THREADS; 0 for the cores
     bool details = false;     // --details: every figure, under both draw laws, not a player's answer
     output_format format = output_format::text;  // --format
     std::optional<sweep> swept;   // --sweep NAME=A..B: the game for each count of those cards

@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/halves.hpp"
+#include "spread_run.hpp"
 #include "path_names.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
@@ -299,6 +300,59 @@ TEST_P(EnginePath, HalvesJoinToTheRunsCountWhereverTheyMeet) {
             EXPECT_EQ(engine::finish_halves(GetParam(), c.g, seed, TRIALS, first, second).good,
                       plain_model::count_good(c.g, seed, TRIALS))
                 << c.name << ", seed " << seed;
+        }
+    }
+}
+
+// A run in 3 to 8 pieces, counted one after another and joined, counts what one
+// thread counts: cut well (by the game's values a trial), and cut badly (pieces far
+// too long, so that they run past the run's end, or far too short, so that most meet
+// no neighbour in their watch).
+TEST_P(EnginePath, PiecesJoinToTheRunsCountHoweverTheyAreCut) {
+    std::vector<named_game> games = games_to_test();
+    for (const named_game& g : random_games(4, 31U)) games.push_back(g);
+    for (const named_game& tested : games) {
+        const double per_trial = values_per_trial(tested.g);
+        for (const double cut : {1.0, 3.0, 0.2}) {
+            for (const int n : {3, 8}) {
+                for (const int trials : {1, 5000}) {
+                    const std::uint32_t seed = 11U + static_cast<std::uint32_t>(n);
+                    std::vector<engine::stretch_count> counts;
+                    for (const engine::stretch& piece : engine::pieces_of(trials, cut * per_trial, n)) {
+                        counts.push_back(engine::count_stretch(GetParam(), tested.g, seed, piece));
+                    }
+                    EXPECT_EQ(engine::finish_pieces(GetParam(), tested.g, seed, trials, counts).good,
+                              plain_model::count_good(tested.g, seed, trials))
+                        << tested.name << ", " << n << " pieces cut at " << cut << " of a trial's values, " << trials << " trials";
+                }
+            }
+        }
+    }
+}
+
+// Cut well, neighbouring pieces meet in their watches: every piece's trials but the
+// overlaps are counted once, and only the margin is left to run after the join.
+TEST_P(EnginePath, PiecesCutWellMeetTheirNeighbours) {
+    constexpr int TRIALS = 200000;
+    const std::vector<engine::stretch> pieces = engine::pieces_of(TRIALS, values_per_trial(ORIGINAL_GAME), 6);
+    std::vector<engine::stretch_count> counts;
+    for (const engine::stretch& piece : pieces) counts.push_back(engine::count_stretch(GetParam(), ORIGINAL_GAME, 4U, piece));
+    const engine::joined j = engine::join(counts, TRIALS);
+    EXPECT_EQ(j.next, counts.back().next) << "the join reaches the last piece";
+    EXPECT_GT(j.ended, TRIALS - 2 * (8 * 448 + 1000)) << "no more than about the margin is left";
+    EXPECT_LE(j.ended, TRIALS);
+}
+
+// Spread over 1 to 8 threads at once, a run counts what one thread counts, on the
+// engine's own games and on one with turns.
+TEST_P(EnginePath, ARunSpreadOverThreadsCountsWhatOneThreadCounts) {
+    const game turns = game_of({"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5", "--turn", "4",
+                                "--goal", "lands>=4"});
+    for (const game& g : {ORIGINAL_GAME, turns}) {
+        const int trials = engine::HALVED_FROM + 12345;
+        const int alone = engine::count_good(GetParam(), g, 8U, trials).good;
+        for (const int threads : {1, 2, 3, 8}) {
+            EXPECT_EQ(count_good_spread(GetParam(), g, 8U, trials, threads).good, alone) << threads << " threads";
         }
     }
 }

@@ -85,6 +85,12 @@ check 2 "^handsim-exact: --engine: 'Plain' is not an engine path" --trials 10 --
 check 2 '^handsim-exact: --engine: an engine path is for a simulation: give --trials too' --engine plain
 check 2 '^handsim-exact: --engine: a value is missing'       --trials 10 --engine
 check 2 '^handsim-exact: --engine: given more than once'     --trials 10 --engine plain --engine plain
+# --threads spreads a simulation over threads, counting what one thread counts.
+check 0 '^simulated: 116687 good of 300000 trials, seed 5: ' --trials 300000 --seed 5 --threads 1
+check 0 '^simulated: 116687 good of 300000 trials, seed 5: ' --trials 300000 --seed 5 --threads 3
+check 2 '^handsim-exact: --threads: 0 is not in 1 to 256$'   --trials 10 --threads 0
+check 2 '^handsim-exact: --threads: 257 is not in 1 to 256$' --trials 10 --threads 257
+check 2 '^handsim-exact: --threads: a number of threads is for a simulation: give --trials too' --threads 2
 
 # Bad input: the message names the option and the problem.
 check 2 'not expected: --bogus'                 --bogus

@@ -96,15 +96,16 @@ public:
     // included) must be seen as it ends: its next start may lie in the watch or at
     // the stretch's end.
     bool needs_each_trial(std::uint64_t first, std::uint64_t last) const {
-        const bool in_watch = s_.watch != NEVER && last > s_.watch && first < s_.watch + WATCH;
-        return in_watch || last > s_.to;
+        const auto in = [first, last](std::uint64_t watch) { return watch != NEVER && last > watch && first < watch + WATCH; };
+        return in(s_.watch) || in(s_.other_watch) || last > s_.to;
     }
 
     stretch_count result(int ended, int good, path ran) { return {ended, good, next_, std::move(starts_), ran}; }
 
 private:
     void note(std::uint64_t at, int ended, int good) {
-        if (s_.watch != NEVER && at >= s_.watch && at < s_.watch + WATCH) starts_.push_back({at, ended, good});
+        const auto in = [at](std::uint64_t watch) { return watch != NEVER && at >= watch && at < watch + WATCH; };
+        if (in(s_.watch) || in(s_.other_watch)) starts_.push_back({at, ended, good});
     }
 
     stretch s_;

@@ -72,11 +72,11 @@ outcome count_good(path p, const game& g, std::uint32_t seed, int trials, progre
 // The same on any stream of values, for the tests.
 outcome count_good(path p, const game& g, value_stream& values, int trials);
 
-// A stretch of a run, so that two threads can share one (halves.hpp): trials on the
+// A stretch of a run, so that threads can share one (halves.hpp): trials on the
 // sequence of the generator seeded with seed, the first starting at value `from`
 // (counting from 0), the others each where the one before ended, until `trials` have
 // ended or the next would start at `to` or later. The trials that start in the watch
-// from `watch`, WATCH values long, are noted.
+// from `watch`, WATCH values long, are noted, and in the one from `other_watch`.
 inline constexpr std::uint64_t NEVER = ~std::uint64_t{0};
 inline constexpr int WATCH = 1 << 15;
 struct stretch {
@@ -84,6 +84,7 @@ struct stretch {
     std::uint64_t to;
     int trials;
     std::uint64_t watch;
+    std::uint64_t other_watch = NEVER;
 };
 
 // A trial that started in the watch: its first value, and the trials that the
