@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -267,20 +268,197 @@ double choose(int n, int k) {
 
 }  // namespace
 
-double turn_states(const game& g) {
+double turn_work(const game& g) {
     if (g.turn == 0) return 0;
     // Under the program's draw, which splits a class by weight where the heavier
-    // positions end: the goal's classes, and the hands and turns' cards over them.
+    // positions end: the goal's classes, and the hands over them.
     const goal_classes goal = goal_classes_of(g, classes_of(make_deck(g), draw_law::program));
     const int classes = static_cast<int>(goal.kind.size());
-    const int more = drawn_by_turn(g, g.turn);
-    return choose(g.opening + classes - 1, classes - 1) * choose(more + classes, classes);
+    int kinds = 0;
+    for (int t = 1; t < KINDS; ++t) kinds += std::count(goal.kind.begin(), goal.kind.end(), t) > 0 ? 1 : 0;
+    const double more = drawn_by_turn(g, g.turn);
+    const double sets = std::pow(2.0, g.goal_count) - 1;
+    return choose(g.opening + classes - 1, classes - 1) * sets * std::max(kinds, 1) * (more + 1) * (more + 2) / 2 * (more + 1);
 }
 
 std::string turn_sums_problem(const game& g) {
-    if (turn_states(g) <= MOST_TURN_STATES) return {};
-    return "the exact sums of these turns would take too long: ask an earlier turn, or fewer groups in the goals";
+    if (turn_work(g) <= MOST_TURN_WORK) return {};
+    return "the exact sums of these turns would take too long: ask an earlier turn, fewer goals, or fewer groups in them";
 }
+
+namespace {
+
+// The turns' cards drawn onto a kept hand, and the chance that a goal holds on the
+// cards seen, by the number drawn. A turn's card is one of the deck's positions not
+// yet drawn (not in the hand, kept or not, nor drawn on a turn before), each with its
+// weight's share of the weight left: under the uniform law every card weighs the same;
+// under the program's draw the positions below 32768 % size weigh one value more (the
+// heavy ones) than the others (the light ones). So the number of heavy cards among the
+// first s drawn follows a chain of its own, a heavy card coming with chance heavy
+// weight left over weight left, and given that number the heavy cards drawn are any
+// of the heavy cards left alike, and so are the light ones: counts of cards of each
+// goal class out of two urns, each drawn without weights. A goal holds where every
+// group it names has its count within the goal's bounds; "some goal holds" is summed
+// by inclusion and exclusion over the sets of goals, each set's goals holding together
+// within the intersection of their bounds.
+class turn_draws {
+public:
+    turn_draws(const game& g, const goal_classes& goal, int more) : goal_(goal), more_(more) {
+        const std::size_t classes = goal.kind.size();
+        light_weight_ = goal.weight.empty() ? 1 : *std::min_element(goal.weight.begin(), goal.weight.end());
+        heavy_.resize(classes);
+        exact_real heavy_weight = light_weight_;
+        for (std::size_t c = 0; c < classes; ++c) {
+            heavy_[c] = goal.weight[c] > light_weight_;
+            if (heavy_[c]) heavy_weight = goal.weight[c];
+            total_weight_ += goal.weight[c] * goal.cards[c];
+        }
+        heavy_weight_ = heavy_weight;
+        // The goal kinds and, for each set of goals that can hold together, its bounds.
+        for (std::size_t c = 0; c < classes; ++c) {
+            if (goal.kind[c] != 0 && std::find(kinds_.begin(), kinds_.end(), goal.kind[c]) == kinds_.end()) kinds_.push_back(goal.kind[c]);
+        }
+        for (unsigned set = 1; set < (1U << g.goal_count); ++set) {
+            goal_set s{std::popcount(set) % 2 == 1 ? 1 : -1, {}, {}};
+            bool possible = true;
+            for (const int kind : kinds_) {
+                int least = 0;
+                int most = NO_LIMIT;
+                for (int k = 0; k < g.goal_count; ++k) {
+                    if ((set >> k & 1U) == 0) continue;
+                    least = std::max(least, g.goals[k].at_least[kind - 1]);
+                    most = std::min(most, g.goals[k].at_most[kind - 1]);
+                }
+                possible &= least <= most;
+                s.least.push_back(least);
+                s.most.push_back(most);
+            }
+            if (possible) sets_.push_back(std::move(s));
+        }
+        for (int n = 0; n <= MAX_DECK; ++n) {
+            choose_[static_cast<std::size_t>(n)].assign(static_cast<std::size_t>(n) + 1, 0);
+            choose_[static_cast<std::size_t>(n)][0] = 1;
+            for (int k = 1; k <= n; ++k) {
+                choose_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] =
+                    choose_[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] +
+                    (k < n ? choose_[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)] : 0);
+            }
+        }
+    }
+
+    // For a kept hand holding `held` cards of each goal class, reached with chance
+    // `chance`: chance times the chance that a goal holds once s more cards are drawn,
+    // s from 0 to the last turn's; adds chance times the values those draws take.
+    std::vector<exact_real> goal_by_drawn(const composition& held, exact_real chance, exact_real& values) const {
+        // Cards left of each goal kind, heavy and light, and of the others.
+        const std::size_t kinds = kinds_.size();
+        std::vector<int> heavy_left(kinds, 0), light_left(kinds, 0), held_of(kinds, 0);
+        int heavy_others = 0, light_others = 0;
+        for (std::size_t c = 0; c < held.size(); ++c) {
+            const int left = goal_.cards[c] - held[c];
+            const auto at = std::find(kinds_.begin(), kinds_.end(), goal_.kind[c]);
+            if (at == kinds_.end()) {
+                (heavy_[c] ? heavy_others : light_others) += left;
+                continue;
+            }
+            const auto j = static_cast<std::size_t>(at - kinds_.begin());
+            (heavy_[c] ? heavy_left[j] : light_left[j]) += left;
+            held_of[j] += held[c];
+        }
+        int heavy_all = heavy_others, light_all = light_others;
+        for (std::size_t j = 0; j < kinds; ++j) heavy_all += heavy_left[j], light_all += light_left[j];
+
+        // The chain of heavy cards drawn: at_step[s][h], and the values each draw takes.
+        std::vector<std::vector<exact_real>> at_step(static_cast<std::size_t>(more_) + 1);
+        at_step[0] = {1};
+        for (int step = 0; step < more_; ++step) {
+            std::vector<exact_real>& next = at_step[static_cast<std::size_t>(step) + 1];
+            next.assign(static_cast<std::size_t>(step) + 2, 0);
+            for (int h = 0; h <= step; ++h) {
+                const exact_real p = at_step[static_cast<std::size_t>(step)][static_cast<std::size_t>(h)];
+                if (p == 0) continue;
+                const exact_real heavy = heavy_weight_ * (heavy_all - h);
+                const exact_real light = light_weight_ * (light_all - (step - h));
+                const exact_real left = heavy + light;
+                values += chance * p * total_weight_ / left;
+                next[static_cast<std::size_t>(h) + 1] += p * heavy / left;
+                next[static_cast<std::size_t>(h)] += p * light / left;
+            }
+        }
+
+        std::vector<exact_real> out(static_cast<std::size_t>(more_) + 1, 0);
+        for (const goal_set& set : sets_) {
+            // Ways to draw a heavy and b light cards of the goal kinds, each kind's count
+            // within the set's bounds less what the hand holds of it.
+            std::vector<std::vector<exact_real>> ways(static_cast<std::size_t>(more_) + 1,
+                                                      std::vector<exact_real>(static_cast<std::size_t>(more_) + 1, 0));
+            ways[0][0] = 1;
+            bool possible = true;
+            for (std::size_t j = 0; j < kinds && possible; ++j) {
+                const int least = std::max(0, set.least[j] - held_of[j]);
+                const int most = set.most[j] == NO_LIMIT ? more_ : set.most[j] - held_of[j];
+                possible = most >= least;
+                std::vector<std::vector<exact_real>> grown(ways.size(), std::vector<exact_real>(ways.size(), 0));
+                for (int a = 0; a <= more_ && possible; ++a) {
+                    for (int b = 0; a + b <= more_; ++b) {
+                        const exact_real w = ways[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+                        if (w == 0) continue;
+                        for (int x = 0; x <= heavy_left[j] && a + b + x <= more_; ++x) {
+                            for (int y = 0; y <= light_left[j] && a + b + x + y <= more_; ++y) {
+                                if (x + y < least || x + y > most) continue;
+                                grown[static_cast<std::size_t>(a + x)][static_cast<std::size_t>(b + y)] +=
+                                    w * choose(heavy_left[j], x) * choose(light_left[j], y);
+                            }
+                        }
+                    }
+                }
+                ways = std::move(grown);
+            }
+            if (!possible) continue;
+            // Once s are drawn, h of them heavy: the rest from the others.
+            for (int step = 0; step <= more_; ++step) {
+                exact_real holds = 0;
+                for (int h = 0; h <= step; ++h) {
+                    const exact_real p = at_step[static_cast<std::size_t>(step)][static_cast<std::size_t>(h)];
+                    if (p == 0) continue;
+                    const int l = step - h;
+                    exact_real share = 0;
+                    for (int a = 0; a <= h; ++a) {
+                        for (int b = 0; b <= l; ++b) {
+                            const exact_real w = ways[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+                            if (w != 0) share += w * choose(heavy_others, h - a) * choose(light_others, l - b);
+                        }
+                    }
+                    holds += p * share / (choose(heavy_all, h) * choose(light_all, l));
+                }
+                out[static_cast<std::size_t>(step)] += set.sign * chance * holds;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct goal_set {
+        int sign;                // +1 for an odd number of goals, -1 for an even one
+        std::vector<int> least;  // for each goal kind, the bounds all its goals set
+        std::vector<int> most;
+    };
+    exact_real choose(int n, int k) const {
+        return k < 0 || k > n ? 0 : choose_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+    }
+
+    const goal_classes& goal_;
+    int more_;
+    std::vector<bool> heavy_;
+    exact_real light_weight_ = 1;
+    exact_real heavy_weight_ = 1;
+    exact_real total_weight_ = 0;
+    std::vector<int> kinds_;
+    std::vector<goal_set> sets_;
+    std::array<std::vector<exact_real>, MAX_DECK + 1> choose_;
+};
+
+}  // namespace
 
 turn_chances turn_chances_of(const game& g, draw_law law) {
     turn_chances out{};
@@ -290,10 +468,7 @@ turn_chances turn_chances_of(const game& g, draw_law law) {
     const dealt_hands dealt = deal(g, law, g.opening);
     const goal_classes goal = goal_classes_of(g, dealt.classes);
     const good_test acceptable = test_of(g);
-    const good_test goal_test = goal_test_of(g);
     const int more = drawn_by_turn(g, g.turn);
-    exact_real total = 0;
-    for (std::size_t j = 0; j < goal.kind.size(); ++j) total += goal.weight[j] * goal.cards[j];
 
     // The hands a trial keeps, by what the goal tells apart of them: the chance that a
     // trial keeps such a hand, and the cards it keeps (under the smaller rule, every
@@ -315,40 +490,11 @@ turn_chances turn_chances_of(const game& g, draw_law law) {
     }
     out.seen = kept_chance > 0 ? kept_cards / kept_chance + more : 0;
 
-    // From each kept hand, the turns' cards one by one, each class's chance its cards
-    // left times their weight over the weight left, as a hand's are drawn (deal).
+    // From each kept hand, the turns' cards (turn_draws).
+    const turn_draws draws(g, goal, more);
     for (const auto& [held, chance] : kept) {
-        std::map<composition, exact_real> drawn{{composition(held.size(), 0), chance}};
-        for (int s = 0;; ++s) {
-            // The goal on the cards seen once s cards are drawn: by each turn that draws s.
-            for (int t = 1; t <= g.turn; ++t) {
-                if (drawn_by_turn(g, t) != s) continue;
-                for (const auto& [cards_drawn, p] : drawn) {
-                    kind_counts seen{};
-                    int cards_seen = 0;
-                    for (std::size_t j = 0; j < held.size(); ++j) {
-                        seen = with_cards(seen, goal.kind[j], held[j] + cards_drawn[j]);
-                        cards_seen += held[j] + cards_drawn[j];
-                    }
-                    if (meets(goal_test, seen, cards_seen, cards_seen)) out.by_turn[t] += p;
-                }
-            }
-            if (s == more) break;
-            std::map<composition, exact_real> next;
-            for (const auto& [cards_drawn, p] : drawn) {
-                exact_real weight_left = total;
-                for (std::size_t j = 0; j < held.size(); ++j) weight_left -= goal.weight[j] * (held[j] + cards_drawn[j]);
-                out.values += p * total / weight_left;
-                for (std::size_t j = 0; j < held.size(); ++j) {
-                    const int left = goal.cards[j] - held[j] - cards_drawn[j];
-                    if (left == 0) continue;
-                    composition grown = cards_drawn;
-                    ++grown[j];
-                    next[grown] += p * (goal.weight[j] * left / weight_left);
-                }
-            }
-            drawn = std::move(next);
-        }
+        const std::vector<exact_real> by_drawn = draws.goal_by_drawn(held, chance, out.values);
+        for (int t = 1; t <= g.turn; ++t) out.by_turn[t] += by_drawn[static_cast<std::size_t>(drawn_by_turn(g, t))];
     }
     return out;
 }

@@ -59,12 +59,13 @@ struct turn_chances {
 };
 turn_chances turn_chances_of(const game& g, draw_law law);
 
-// The most hands, by what a goal tells apart of them, times the cards the turns can
-// draw onto each, that the exact sums of a game with turns go through; and why a
-// game with turns is refused for taking them too long (more than MOST_TURN_STATES),
-// or empty.
-inline constexpr double MOST_TURN_STATES = 2e6;
-double turn_states(const game& g);
+// A bound on the work of the exact sums of a game with turns: the kept hands, by what
+// the goals tell apart of them, times the sets of goals that can hold together,
+// times the ways to draw the turns' cards over the goals' groups; and why a game with
+// turns is refused for taking too long (past MOST_TURN_WORK, about 2 s on a machine
+// of today), or empty.
+inline constexpr double MOST_TURN_WORK = 2e9;
+double turn_work(const game& g);
 std::string turn_sums_problem(const game& g);
 
 // The counts that hold 99.9 % of single runs of a number of trials with chance p.
