@@ -19,6 +19,7 @@
 #include "games.hpp"
 #include "fastmod.hpp"
 #include "pcg32.hpp"
+#include "report.hpp"
 #include "plain_model.hpp"
 #include "simulation.hpp"
 #include "sweep.hpp"
@@ -78,13 +79,7 @@ void generator_floor_bench(benchmark::State& state) {
 
 // The exact figures of a game under both laws, as handsim-exact works them out.
 void exact_bench(benchmark::State& state, const game& g) {
-    for (auto _ : state) {
-        for (draw_law law : {draw_law::uniform, draw_law::program}) {
-            benchmark::DoNotOptimize(opening_chance(g, law));
-            benchmark::DoNotOptimize(trial_chance(g, law));
-            benchmark::DoNotOptimize(breakdown(g, law).values);
-        }
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(figures_of(g).program.ends.values);
 }
 
 // "How many should I play?": a sweep of 30 counts of the game's last group, the rows
@@ -207,6 +202,10 @@ int main(int argc, char** argv) {
         game g;
     } games[] = {{"other_game", OTHER_GAME}, {"common_question", game_of(COMMON_QUESTION)}, {"full_rule", game_of(FULL_RULE)},
                    {"exactly_three", game_of(EXACTLY_THREE)}, {"three_groups", game_of(THREE_GROUPS)}};
+    // A game with turns runs on the plain loop, whatever the path asked for.
+    values_of["turns/plain"] = static_cast<double>(values_consumed(game_of(TURNS_GAME)));
+    benchmark::RegisterBenchmark("turns/plain", engine_bench, engine::path::plain, game_of(TURNS_GAME))
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
     for (const auto& [name, g] : games) {
         for (engine::path p : game_paths) {
             const std::string bench = std::string(name) + "/" + engine::name_of(p);
@@ -225,6 +224,8 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("exact/original_game", exact_bench, ORIGINAL_GAME)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/slowest_game", exact_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/turns_common", exact_bench, game_of(TURNS_GAME))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/turns_slowest", exact_bench, game_of(SLOWEST_TURNS))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sweep/slowest_game_30_counts", sweep_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -46,6 +46,15 @@ const std::vector<std::string> SLOWEST_EXACT = {
     "--group", "f=13", "--good", "a>=1 b<=1", "--good", "c=1 d>=2", "--good", "e<=3 f>=1", "--keep", "4",
     "--redraw", "full", "--down-to", "1"};
 
+// Turns: 4 lands by turn 4 on the draw, a kept hand of 2 to 5 of 17 lands in 40 cards
+// (the question players ask most); and the slowest game with turns the exact sums
+// take: six groups of a 100-card deck, three goals over all of them, by turn 20.
+const std::vector<std::string> TURNS_GAME = {"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5",
+                                             "--turn", "4", "--on", "draw", "--goal", "lands>=4"};
+const std::vector<std::string> SLOWEST_TURNS = {
+    "--deck", "100", "--group", "a=10", "--group", "b=9", "--group", "c=8", "--group", "d=7", "--group", "e=6",
+    "--group", "f=30", "--good", "f>=2", "--turn", "20", "--goal", "a>=1 b>=2", "--goal", "c>=1 d>=1", "--goal", "e>=1 f>=5"};
+
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
     struct counting_source {
