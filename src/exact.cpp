@@ -11,6 +11,14 @@
 #include "pcg32.hpp"
 #include "simulation.hpp"
 
+exact_real divided(exact_real x, exact_real y) {
+#ifdef __EMSCRIPTEN__
+    int exponent = 0;
+    if (std::frexp(y, &exponent) == std::nextafter(exact_real{1}, exact_real{0})) return (3 * x) / (3 * y);
+#endif
+    return x / y;
+}
+
 namespace {
 
 // Deck positions that are alike: the same kind and the same chance of being drawn.
@@ -170,7 +178,7 @@ exact_real trial_chance(const game& g, draw_law law) {
         // good hand. No trial reaches such an n, or it would never end, but its 0 / 0
         // must not spoil the sums of those that lead to it with chance 0.
         const exact_real leaving = chance_of_leaving(c, n);
-        reach_good[n] = leaving > 0 ? good / leaving : 0;
+        reach_good[n] = leaving > 0 ? divided(good, leaving) : 0;
     }
     return reach_good[g.opening];
 }
@@ -188,8 +196,9 @@ std::array<exact_real, MAX_HAND + 1> hands_by_keep(const game& g, const chain_ch
     for (int n = g.opening; n >= last_keep(g); --n) {
         if (reach[n] == 0) continue;
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
-        hands[static_cast<std::size_t>(n)] = reach[n] / chance_of_leaving(c, n);
-        for (int m = last_keep(g); m < n; ++m) reach[m] += hands[static_cast<std::size_t>(n)] * c.next[m];
+        const exact_real drawn = divided(reach[n], chance_of_leaving(c, n));
+        hands[static_cast<std::size_t>(n)] = drawn;
+        for (int m = last_keep(g); m < n; ++m) reach[m] += drawn * c.next[m];
     }
     return hands;
 }
@@ -488,7 +497,7 @@ turn_chances turn_chances_of(const game& g, draw_law law) {
             kept_chance += h * chance;
         }
     }
-    out.seen = kept_chance > 0 ? kept_cards / kept_chance + more : 0;
+    out.seen = kept_chance > 0 ? divided(kept_cards, kept_chance) + more : 0;
 
     // From each kept hand, the turns' cards (turn_draws).
     const turn_draws draws(g, goal, more);

@@ -12,6 +12,13 @@ using exact_real = double;
 using exact_real = long double;
 #endif
 
+// x / y, as the exact sums divide a chance by a chance. Where long double is emulated
+// in software, as in WebAssembly, Emscripten 3.1.6's division (compiler-rt's
+// __divtf3) returns twice the quotient of a power of two by the number just below a
+// power of two (1 / (1 - 2^-113) gives 2); there such a divisor is taken three times,
+// with its dividend.
+exact_real divided(exact_real x, exact_real y);
+
 // How a draw picks the next card among those not yet in the hand.
 enum class draw_law {
     uniform,  // every card equally likely

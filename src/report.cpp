@@ -260,7 +260,7 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
     a.redraws = format("%.2Lf", redraws < 0 ? 0 : redraws);
     if (g.turn != 0) {
         const auto of_kept = [&uniform](exact_real p) {
-            return in_percent(static_cast<long double>(uniform.chain > 0 ? p / uniform.chain : 0));
+            return in_percent(static_cast<long double>(uniform.chain > 0 ? divided(p, uniform.chain) : 0));
         };
         a.goal_kept = of_kept(uniform.turns.by_turn[g.turn]);
         a.goal = in_percent(static_cast<long double>(uniform.turns.by_turn[g.turn]));
@@ -406,7 +406,7 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
         std::string kept = "[";
         for (int t = 1; t <= g.turn; ++t) {
             all += (t == 1 ? "" : ", ") + json_number(static_cast<long double>(f.turns.by_turn[t]));
-            kept += (t == 1 ? "" : ", ") + json_number(static_cast<long double>(f.chain > 0 ? f.turns.by_turn[t] / f.chain : 0));
+            kept += (t == 1 ? "" : ", ") + json_number(static_cast<long double>(f.chain > 0 ? divided(f.turns.by_turn[t], f.chain) : 0));
         }
         turns = "{\"turn\": " + std::to_string(g.turn) + ", \"on\": " + json_text(name_of(g.on)) + ", \"goal\": " +
                 json_number(static_cast<long double>(f.turns.by_turn[g.turn])) + ", \"by_turn\": " + all + "]" +
@@ -520,7 +520,7 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
     draws.rows.push_back({"cards a kept hand sees by turn " + std::to_string(g.turn), decimals(u.turns.seen), decimals(p.turns.seen)});
     report_section turns{"A goal by each turn, on the " + std::string(name_of(g.on)) + ", of the hands kept:", {}};
     for (int t = 1; t <= g.turn; ++t) {
-        const auto kept = [t](const law_figures& law) { return decimals(law.chain > 0 ? law.turns.by_turn[t] / law.chain : 0); };
+        const auto kept = [t](const law_figures& law) { return decimals(law.chain > 0 ? divided(law.turns.by_turn[t], law.chain) : 0); };
         turns.rows.push_back({"by turn " + std::to_string(t), kept(u), kept(p)});
     }
     return {chances, ends, draws, turns};

@@ -29,7 +29,7 @@ export function addressOptions(search) {
 // refusal (an option given twice, one that is no option); the page checks the
 // address's own options until the player edits the form.
 export function addressFields(game, original) {
-  const fields = { ...original, good: [] };
+  const fields = { ...original, good: [], goals: [] };
   const groups = [];
   let need = null;
   for (const option of game) {
@@ -41,6 +41,10 @@ export function addressFields(game, original) {
       need = value;
     } else if (name === 'good') {
       fields.good.push(value);
+    } else if (name === 'goal') {
+      fields.goals.push(value);
+    } else if (name === 'turn' || name === 'on') {
+      fields[name] = value;
     } else if (name === 'down-to') {
       fields.downTo = value;
     } else if (name === 'keep' || name === 'redraw-cards') {
@@ -69,6 +73,9 @@ export function typedOptions(fields, original) {
     defaults = { ...original, redrawCards: '0' };  // with --group, no redraw cards unless given
   }
   for (const terms of fields.good) out.push('--good', terms);
+  if ((fields.turn ?? '') !== '') out.push('--turn', fields.turn);
+  if ((fields.turn ?? '') !== '' && (fields.on ?? 'play') !== 'play') out.push('--on', fields.on);
+  for (const terms of fields.goals ?? []) out.push('--goal', terms);
   for (const [key, name] of [['redrawCards', 'redraw-cards'], ['deck', 'deck'], ['hand', 'hand'], ['redraw', 'redraw'], ['downTo', 'down-to']]) {
     if (fields[key] !== defaults[key]) out.push(`--${name}`, fields[key]);
   }

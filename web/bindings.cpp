@@ -57,7 +57,8 @@ val strings(const std::vector<std::string>& lines) {
 val description(const val& fields) { return strings(describe(game_of(fields))); }
 
 // The player's answer, as handsim-exact prints it by default: {chance, opening, words,
-// ends: [{label, chance}], redraws}, the figures in percent, every card equally likely.
+// ends: [{label, chance}], redraws}, the figures in percent, every card equally likely;
+// in a game with turns also goal: {kept, all, byTurn: [{label, chance}], seen}, else null.
 val answer_to_js(const player_answer& a) {
     std::string words;
     for (const std::string& line : a.asked) words += (words.empty() ? "" : " ") + line;
@@ -74,6 +75,22 @@ val answer_to_js(const player_answer& a) {
     out.set("words", words);
     out.set("ends", ends);
     out.set("redraws", a.redraws);
+    out.set("goal", val::null());
+    if (!a.goal.empty()) {
+        val by_turn = val::array();
+        for (const worded_figure& t : a.by_turn) {
+            val turn = val::object();
+            turn.set("label", t.label);
+            turn.set("chance", t.figure);
+            by_turn.call<void>("push", turn);
+        }
+        val goal = val::object();
+        goal.set("kept", a.goal_kept);
+        goal.set("all", a.goal);
+        goal.set("byTurn", by_turn);
+        goal.set("seen", a.seen);
+        out.set("goal", goal);
+    }
     return out;
 }
 
@@ -311,9 +328,11 @@ val form_fields(const val& options) {
     }
     // The acceptable hands in --good's terms, as options_of writes them when they are not the default.
     val good = val::array();
+    val goals = val::array();
     const std::vector<std::string> written = options_of(g);
     for (std::size_t i = 0; i + 1 < written.size(); i += 2) {
         if (written[i] == "--good") good.call<void>("push", written[i + 1]);
+        if (written[i] == "--goal") goals.call<void>("push", written[i + 1]);
     }
     val out = val::object();
     out.set("groups", groups);
@@ -323,6 +342,9 @@ val form_fields(const val& options) {
     out.set("hand", std::to_string(g.opening));
     out.set("redraw", std::string(words_of(g.rule).name));
     out.set("downTo", std::to_string(g.down_to));
+    out.set("turn", g.turn == 0 ? std::string() : std::to_string(g.turn));
+    out.set("on", std::string(name_of(g.on)));
+    out.set("goals", goals);
     return out;
 }
 
@@ -363,6 +385,8 @@ val limits() {
     out.set("leastOpening", MIN_OPENING);
     out.set("mostOpening", MAX_HAND);
     out.set("trials", static_cast<double>(MAX_TRIALS));
+    out.set("turn", MAX_TURN);
+    out.set("goals", MAX_GOALS);
     out.set("rules", rules);
     return out;
 }

@@ -9,6 +9,7 @@ const $ = (id) => document.getElementById(id);
 // one more stays disabled beyond.
 let mostGroups = 1;
 let mostGood = 0;
+let mostGoals = 0;
 let ruleNames = [];
 
 // A redraw rule that is neither (from an address), kept until the player picks one.
@@ -30,6 +31,7 @@ export const cell = (tag, text, className) => element(tag, className ? { class: 
 
 const groupRows = () => [...$('group-rows').children];
 const goodRows = () => [...$('good-rows').children];
+const goalRows = () => [...$('goal-rows').children];
 
 // A row of the groups: a name and a count, a button to sweep the count ("how many
 // should I play?"), a button to remove the row, and its problem.
@@ -97,6 +99,18 @@ function renumber() {
     remove.setAttribute('aria-label', `Remove acceptable hand ${k + 1}`);
   });
   $('add-good').disabled = goodRows().length >= mostGood;
+  goalRows().forEach((row, k) => {
+    const [label, input, remove, problem] = row.children;
+    input.id = `goal-${k}`;
+    remove.id = `goal-${k}-remove`;
+    problem.id = `goal-${k}-problem`;
+    label.htmlFor = input.id;
+    label.textContent = `Goal ${k + 1}`;
+    input.placeholder = `e.g. ${names[0] ?? 'A'}>=3`;
+    input.setAttribute('aria-describedby', `${problem.id} goals-hint`);
+    remove.setAttribute('aria-label', `Remove goal ${k + 1}`);
+  });
+  $('add-goal').disabled = goalRows().length >= mostGoals;
 }
 
 // The short form of the groups' rows, where they are --need's groups kind-1 to kind-3
@@ -130,6 +144,7 @@ const rules = () => [...document.querySelectorAll('input[name="redraw"]')];
 export function setLimits(limits) {
   mostGroups = limits.groups;
   mostGood = limits.good;
+  mostGoals = limits.goals;
   ruleNames = limits.rules.map((r) => r.name);
   for (const shown of document.querySelectorAll('[data-limit]')) {
     shown.textContent = limits[shown.dataset.limit].toLocaleString('en-US');
@@ -144,6 +159,9 @@ export function setLimits(limits) {
   }));
 }
 
+// Who starts, play or draw: the radio checked.
+const on = () => document.querySelector('input[name="on"]:checked')?.value ?? 'play';
+
 // The redraw rule the form holds: the radio checked, or a rule from an address.
 function rule() {
   return document.querySelector('input[name="redraw"]:checked')?.value ?? otherRule ?? '';
@@ -153,15 +171,20 @@ function rule() {
 function summarise() {
   const good = goodRows().length;
   const hands = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
-  $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}`;
+  const turn = $('turn').value.trim();
+  const turns = turn === '' ? '' : `; by turn ${turn} on the ${on()}`;
+  $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${turns}`;
 }
 
 // The settings of a game ({groups: [{name, cards}], good: [terms], redrawCards, deck, hand,
-// redraw, downTo}, as text) into the form; the part folded away is opened when it
-// holds more than the original game's.
+// redraw, downTo, turn, on, goals: [terms]}, as text) into the form; the part folded
+// away is opened when it holds more than the original game's.
 export function fillForm(fields, original) {
   $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
   $('good-rows').replaceChildren(...fields.good.map((terms) => goodRow(terms)));
+  $('goal-rows').replaceChildren(...(fields.goals ?? []).map((terms) => goodRow(terms)));
+  $('turn').value = fields.turn ?? '';
+  for (const radio of document.querySelectorAll('input[name="on"]')) radio.checked = radio.value === (fields.on || 'play');
   $('redraw-cards').value = fields.redrawCards;
   for (const field of ['deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
@@ -171,7 +194,8 @@ export function fillForm(fields, original) {
   renumber();
   summarise();
   showNeed();
-  if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo) {
+  if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo ||
+      (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
     $('rules').open = true;
   }
 }
@@ -188,6 +212,9 @@ export function formFields() {
     hand: $('hand').value.trim(),
     redraw: rule(),
     downTo: $('down-to').value.trim(),
+    turn: $('turn').value.trim(),
+    on: on(),
+    goals: goalRows().map((row) => row.children[1].value.trim()),
   };
 }
 
@@ -198,6 +225,8 @@ export function formOptions() {
     ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
     ...f.good.flatMap((terms) => ['--good', terms]),
     '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
+    ...(f.turn !== '' ? ['--turn', f.turn, '--on', f.on] : []),
+    ...f.goals.flatMap((terms) => ['--goal', terms]),
   ];
 }
 
@@ -217,6 +246,13 @@ function placeOf(p) {
     return { key: `good-${p.index}`, inputs: [good[p.index].children[1]], label: `Acceptable hand ${p.index + 1}` };
   }
   if (p.option === 'good') return { key: 'goods', inputs: [], label: 'Acceptable hands' };
+  const goals = goalRows();
+  if (p.option === 'goal' && p.index >= 0 && p.index < goals.length) {
+    return { key: `goal-${p.index}`, inputs: [goals[p.index].children[1]], label: `Goal ${p.index + 1}` };
+  }
+  if (p.option === 'goal') return { key: 'goals', inputs: [], label: 'Goals' };
+  if (p.option === 'turn') return { key: 'turn', inputs: [$('turn')], label: 'Turn' };
+  if (p.option === 'on') return { key: 'on', inputs: [...document.querySelectorAll('input[name="on"]')], label: 'Who starts' };
   if (p.option === 'redraw') {
     return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
@@ -312,5 +348,11 @@ export function setUpForm(onChange, onSweep) {
   });
   $('redraw-cards-sweep').addEventListener('click', () => onSweep(null));
   $('good-rows').addEventListener('click', removing('good-rows', 'add-good'));
+  $('add-goal').addEventListener('click', () => {
+    $('goal-rows').append(goodRow(''));
+    changed();
+    goalRows().at(-1).children[1].focus();
+  });
+  $('goal-rows').addEventListener('click', removing('goal-rows', 'add-goal'));
   $('game').addEventListener('submit', (e) => e.preventDefault());
 }

@@ -108,10 +108,20 @@ function showDescription(lines) {
 }
 
 // The player's answer at the top, as handsim-exact prints it by default.
-function showAnswer(answer) {
+function showAnswer(answer, figures) {
   $('answer-chance').textContent = answer.chance;
   $('answer-opening').textContent = answer.opening;
   $('answer-words').textContent = answer.words;
+  // With turns, the goal first: by the last turn, and a bar for each turn.
+  const turns = figures.laws.uniform.turns;
+  $('answer-goal').hidden = answer.goal === null || !turns;
+  if (answer.goal === null || !turns) return;
+  $('goal-kept').textContent = answer.goal.kept;
+  $('goal-all').textContent = answer.goal.all;
+  $('goal-when').textContent = `by turn ${turns.turn}, on the ${turns.on}`;
+  const bars = answer.goal.byTurn.map((t, i) => ({ label: t.label, chance: turns.kept_by_turn[i], text: t.chance }));
+  $('goal-chart').replaceChildren(endsChart(bars, widthFor($('goal-chart'), 460)));
+  $('goal-seen').textContent = `Cards a kept hand has seen by turn ${turns.turn}, on average: ${answer.goal.seen}`;
 }
 
 // The tables of handsim-exact's figures; the chance with the chain gets the stable
@@ -247,7 +257,7 @@ class Figures {
 
   onAnswer(answer) {
     if (this.askedFor !== this.shown) {
-      showAnswer(answer.answer);
+      showAnswer(answer.answer, answer.figures);
       showReport(answer.description, answer.report, answer.figures);
       showEnds(answer.answer, answer.figures);
       this.shown = this.askedFor;

@@ -1307,6 +1307,48 @@ test('a sweep in the address opens with the page, and a sweep of 30 counts of th
   await enterGame(ORIGINAL);
 });
 
+test('a game with turns: the goal by the last turn and by each, as handsim-exact gives them, from the address and the form', async () => {
+  const args = ['--deck', '40', '--group', 'lands=17', '--good', 'lands=2', '--down-to', '7', '--turn', '4', '--on', 'draw',
+    '--goal', 'lands>=4'];
+  await open(queryOf(args));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  const native = (await runExact(args)).split('\n');
+  const [, kept, all] = /^Chance of the goal by turn 4, on the draw: (.*) of the hands kept \((.*) of all trials\)$/.exec(
+    native.find((l) => l.startsWith('Chance of the goal')));
+  assert.equal(kept, '62.6 %');
+  assert.equal(await page.$eval('#answer-goal', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#goal-kept', (e) => e.textContent), kept);
+  assert.equal(await page.$eval('#goal-all', (e) => e.textContent), all);
+  assert.equal(await page.$eval('#goal-when', (e) => e.textContent), 'by turn 4, on the draw');
+  // A bar a turn, each its chance of the hands kept, the last the goal's.
+  const bars = await page.$$eval('#goal-chart [data-chance]', (marks) => marks.map((m) => Number(m.dataset.chance)));
+  assert.equal(bars.length, 4);
+  const json = JSON.parse(await runExact([...args, '--format', 'json']));
+  bars.forEach((b, i) => assert.ok(Math.abs(b - json.laws.uniform.turns.kept_by_turn[i]) <= 1e-15, `turn ${i + 1}`));
+  // The form holds the turns, and the command it shows asks the same.
+  assert.equal(await page.$eval('#turn', (e) => e.value), '4');
+  assert.equal(await page.$eval('#on-draw', (e) => e.checked), true);
+  assert.equal(await page.$eval('#goal-0', (e) => e.value), 'lands>=4');
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
+  // Turn 21 is refused beside the turn, in handsim-exact's words; emptied, the game has
+  // no turns and its goal is refused beside it.
+  await page.$eval('#turn', (e) => e.select());
+  await page.keyboard.type('21');
+  await settled();
+  assert.match(await page.$eval('#turn-problem', (e) => e.textContent), /^21 is not a turn: a game's turns run 1 to 20$/);
+  await page.$eval('#turn', (e) => e.select());
+  await page.keyboard.press('Backspace');
+  await settled();
+  assert.equal(await page.$eval('#goals-problem', (e) => e.textContent), 'a goal is judged by a turn: give --turn');
+  // The goal removed from the keyboard, the game has no turns and is valid again.
+  await page.focus('#goal-0-remove');
+  await page.keyboard.press('Enter');
+  await settled();
+  assert.equal(await page.$eval('#goal-rows', (e) => e.children.length), 0);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#answer-goal', (e) => e.hidden), true);
+});
+
 test('every figure folds away under its heading and opens from the keyboard', async () => {
   await enterGame(ORIGINAL);
   assert.equal(await page.$eval('#details', (d) => d.open), false);
