@@ -59,35 +59,33 @@ val description(const val& fields) { return strings(describe(game_of(fields))); 
 // The player's answer, as handsim-exact prints it by default: {chance, opening, words,
 // ends: [{label, chance}], redraws}, the figures in percent, every card equally likely;
 // in a game with turns also goal: {kept, all, byTurn: [{label, chance}], seen}, else null.
+// [{label, chance}]: labelled figures, as the answer shows them.
+val figures_to_js(const std::vector<worded_figure>& figures) {
+    val out = val::array();
+    for (const worded_figure& f : figures) {
+        val figure = val::object();
+        figure.set("label", f.label);
+        figure.set("chance", f.figure);
+        out.call<void>("push", figure);
+    }
+    return out;
+}
+
 val answer_to_js(const player_answer& a) {
     std::string words;
     for (const std::string& line : a.asked) words += (words.empty() ? "" : " ") + line;
-    val ends = val::array();
-    for (const worded_figure& e : a.ends) {
-        val end = val::object();
-        end.set("label", e.label);
-        end.set("chance", e.figure);
-        ends.call<void>("push", end);
-    }
     val out = val::object();
     out.set("chance", a.chance);
     out.set("opening", a.opening);
     out.set("words", words);
-    out.set("ends", ends);
+    out.set("ends", figures_to_js(a.ends));
     out.set("redraws", a.redraws);
     out.set("goal", val::null());
     if (!a.goal.empty()) {
-        val by_turn = val::array();
-        for (const worded_figure& t : a.by_turn) {
-            val turn = val::object();
-            turn.set("label", t.label);
-            turn.set("chance", t.figure);
-            by_turn.call<void>("push", turn);
-        }
         val goal = val::object();
         goal.set("kept", a.goal_kept);
         goal.set("all", a.goal);
-        goal.set("byTurn", by_turn);
+        goal.set("byTurn", figures_to_js(a.by_turn));
         goal.set("seen", a.seen);
         out.set("goal", goal);
     }

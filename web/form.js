@@ -87,30 +87,26 @@ function renumber() {
   $('add-group').disabled = groupRows().length >= mostGroups;
   const names = groupRows().map((row) => row.children[1].value.trim()).filter((n) => n !== '');
   const example = names.length > 1 ? `${names[0]}>=1 ${names[1]}<=2` : `${names[0] ?? 'A'}>=1`;
-  goodRows().forEach((row, k) => {
-    const [label, input, remove, problem] = row.children;
-    input.id = `good-${k}`;
-    remove.id = `good-${k}-remove`;
-    problem.id = `good-${k}-problem`;
-    label.htmlFor = input.id;
-    label.textContent = `Acceptable hand ${k + 1}`;
-    input.placeholder = `e.g. ${example}`;
-    input.setAttribute('aria-describedby', `${problem.id} goods-hint`);
-    remove.setAttribute('aria-label', `Remove acceptable hand ${k + 1}`);
-  });
+  renumberTerms(goodRows(), 'good', 'Acceptable hand', example, 'goods-hint');
   $('add-good').disabled = goodRows().length >= mostGood;
-  goalRows().forEach((row, k) => {
-    const [label, input, remove, problem] = row.children;
-    input.id = `goal-${k}`;
-    remove.id = `goal-${k}-remove`;
-    problem.id = `goal-${k}-problem`;
-    label.htmlFor = input.id;
-    label.textContent = `Goal ${k + 1}`;
-    input.placeholder = `e.g. ${names[0] ?? 'A'}>=3`;
-    input.setAttribute('aria-describedby', `${problem.id} goals-hint`);
-    remove.setAttribute('aria-label', `Remove goal ${k + 1}`);
-  });
+  renumberTerms(goalRows(), 'goal', 'Goal', `${names[0] ?? 'A'}>=3`, 'goals-hint');
   $('add-goal').disabled = goalRows().length >= mostGoals;
+}
+
+// Rows of terms (acceptable hands, goals): row k of KEY has the input KEY-k, the
+// button KEY-k-remove and the problem KEY-k-problem, and is labelled "NAME k + 1".
+function renumberTerms(rows, key, name, example, hint) {
+  rows.forEach((row, k) => {
+    const [label, input, remove, problem] = row.children;
+    input.id = `${key}-${k}`;
+    remove.id = `${key}-${k}-remove`;
+    problem.id = `${key}-${k}-problem`;
+    label.htmlFor = input.id;
+    label.textContent = `${name} ${k + 1}`;
+    input.placeholder = `e.g. ${example}`;
+    input.setAttribute('aria-describedby', `${problem.id} ${hint}`);
+    remove.setAttribute('aria-label', `Remove ${name.toLowerCase()} ${k + 1}`);
+  });
 }
 
 // The short form of the groups' rows, where they are --need's groups kind-1 to kind-3
