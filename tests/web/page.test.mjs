@@ -1347,6 +1347,9 @@ test('a game with turns: the goal by the last turn and by each, as handsim-exact
   assert.equal(await page.$eval('#goal-rows', (e) => e.children.length), 0);
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
   assert.equal(await page.$eval('#answer-goal', (e) => e.hidden), true);
+  // Back on the play, as the tests after this one expect the form.
+  await page.click('#on-play');
+  await settled();
 });
 
 test('every figure folds away under its heading and opens from the keyboard', async () => {
