@@ -6,9 +6,13 @@
 #include <cassert>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "pcg32.hpp"
+#include "put_back.hpp"
+#include "turn_ways.hpp"
+#include "wide_count.hpp"
 #include "simulation.hpp"
 
 exact_real divided(exact_real x, exact_real y) {
@@ -231,43 +235,6 @@ trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns
 
 namespace {
 
-// The deck's classes as a goal tells them apart: the kinds of the groups some goal
-// names, each by its weights, and every other card by weight alone (kind 0).
-struct goal_classes {
-    std::vector<int> of_class;  // for each class of the deck, its goal class
-    std::vector<int> kind;      // for each goal class, its kind (0 for the others)
-    std::vector<exact_real> weight;
-    std::vector<int> cards;
-};
-
-goal_classes goal_classes_of(const game& g, const std::vector<card_class>& classes) {
-    bool named[KINDS] = {};
-    for (int k = 0; k < g.goal_count; ++k) {
-        for (int i = 0; i < g.group_count; ++i) named[i + 1] |= g.goals[k].at_least[i] > 0 || g.goals[k].at_most[i] < NO_LIMIT;
-    }
-    goal_classes out;
-    for (const card_class& c : classes) {
-        const int kind = named[c.kind] ? c.kind : 0;
-        int found = -1;
-        for (std::size_t j = 0; j < out.kind.size(); ++j) {
-            if (out.kind[j] == kind && out.weight[j] == c.weight) found = static_cast<int>(j);
-        }
-        if (found < 0) {
-            found = static_cast<int>(out.kind.size());
-            out.kind.push_back(kind);
-            out.weight.push_back(c.weight);
-            out.cards.push_back(0);
-        }
-        out.of_class.push_back(found);
-        out.cards[static_cast<std::size_t>(found)] += static_cast<int>(c.positions.size());
-    }
-    return out;
-}
-
-}  // namespace
-
-namespace {
-
 // n choose k, as a real: counts of compositions, which may pass any integer's range.
 double choose(int n, int k) {
     double out = 1;
@@ -279,15 +246,15 @@ double choose(int n, int k) {
 
 double turn_work(const game& g) {
     if (g.turn == 0) return 0;
-    // Under the program's draw, which splits a class by weight where the heavier
-    // positions end: the goal's classes, and the hands over them.
-    const goal_classes goal = goal_classes_of(g, classes_of(make_deck(g), draw_law::program));
-    const int classes = static_cast<int>(goal.kind.size());
-    int kinds = 0;
-    for (int t = 1; t < KINDS; ++t) kinds += std::count(goal.kind.begin(), goal.kind.end(), t) > 0 ? 1 : 0;
+    // The kept hands, by the cards of each class they hold (and, under the full rule,
+    // at each number of cards kept), times the rows of ways each works through, each
+    // row a table of the heavy and light cards drawn, spread over the counts drawn.
+    const std::vector<card_class> classes = classes_of(make_deck(g), draw_law::program);
     const double more = drawn_by_turn(g, g.turn);
-    const double sets = std::pow(2.0, g.goal_count) - 1;
-    return choose(g.opening + classes - 1, classes - 1) * sets * std::max(kinds, 1) * (more + 1) * (more + 2) / 2 * (more + 1);
+    const double hands = choose(g.opening + static_cast<int>(classes.size()) - 1, static_cast<int>(classes.size()) - 1);
+    const double keeps = puts_back(g) ? g.opening - std::max(g.down_to, 0) + 1 : 1;
+    const double rows = static_cast<double>(turn_ways(g, drawn_by_turn(g, g.turn)).most_goal_sets());
+    return hands * keeps * rows * (more + 1) * (more + 1) * (more + 1);
 }
 
 std::string turn_sums_problem(const game& g) {
@@ -297,216 +264,226 @@ std::string turn_sums_problem(const game& g) {
 
 namespace {
 
-// The turns' cards drawn onto a kept hand, and the chance that a goal holds on the
-// cards seen, by the number drawn. A turn's card is one of the deck's positions not
-// yet drawn (not in the hand, kept or not, nor drawn on a turn before), each with its
-// weight's share of the weight left: under the uniform law every card weighs the same;
-// under the program's draw the positions below 32768 % size weigh one value more (the
-// heavy ones) than the others (the light ones). So the number of heavy cards among the
-// first s drawn follows a chain of its own, a heavy card coming with chance heavy
-// weight left over weight left, and given that number the heavy cards drawn are any
-// of the heavy cards left alike, and so are the light ones: counts of cards of each
-// goal class out of two urns, each drawn without weights. A goal holds where every
-// group it names has its count within the goal's bounds; "some goal holds" is summed
-// by inclusion and exclusion over the sets of goals, each set's goals holding together
-// within the intersection of their bounds.
-class turn_draws {
-public:
-    turn_draws(const game& g, const goal_classes& goal, int more) : goal_(goal), more_(more) {
-        const std::size_t classes = goal.kind.size();
-        light_weight_ = goal.weight.empty() ? 1 : *std::min_element(goal.weight.begin(), goal.weight.end());
-        heavy_.resize(classes);
-        exact_real heavy_weight = light_weight_;
-        for (std::size_t c = 0; c < classes; ++c) {
-            heavy_[c] = goal.weight[c] > light_weight_;
-            if (heavy_[c]) heavy_weight = goal.weight[c];
-            total_weight_ += goal.weight[c] * goal.cards[c];
-        }
-        heavy_weight_ = heavy_weight;
-        // The goal kinds and, for each set of goals that can hold together, its bounds.
-        for (std::size_t c = 0; c < classes; ++c) {
-            if (goal.kind[c] != 0 && std::find(kinds_.begin(), kinds_.end(), goal.kind[c]) == kinds_.end()) kinds_.push_back(goal.kind[c]);
-        }
-        for (unsigned set = 1; set < (1U << g.goal_count); ++set) {
-            goal_set s{std::popcount(set) % 2 == 1 ? 1 : -1, {}, {}};
-            bool possible = true;
-            for (const int kind : kinds_) {
-                int least = 0;
-                int most = NO_LIMIT;
-                for (int k = 0; k < g.goal_count; ++k) {
-                    if ((set >> k & 1U) == 0) continue;
-                    least = std::max(least, g.goals[k].at_least[kind - 1]);
-                    most = std::min(most, g.goals[k].at_most[kind - 1]);
-                }
-                possible &= least <= most;
-                s.least.push_back(least);
-                s.most.push_back(most);
-            }
-            if (possible) sets_.push_back(std::move(s));
-        }
-        for (int n = 0; n <= MAX_DECK; ++n) {
-            choose_[static_cast<std::size_t>(n)].assign(static_cast<std::size_t>(n) + 1, 0);
-            choose_[static_cast<std::size_t>(n)][0] = 1;
-            for (int k = 1; k <= n; ++k) {
-                choose_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] =
-                    choose_[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] +
-                    (k < n ? choose_[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)] : 0);
-            }
-        }
+// A kept hand as the turns' cards see it: the goal kinds' cards it keeps and leaves,
+// and the other cards it leaves, heavy and light.
+struct kept_hand {
+    turn_key goal;
+    int heavy_others;
+    int light_others;
+    friend bool operator<(const kept_hand& a, const kept_hand& b) {
+        if (a.goal != b.goal) return a.goal < b.goal;
+        return a.heavy_others != b.heavy_others ? a.heavy_others < b.heavy_others : a.light_others < b.light_others;
     }
+};
 
-    // For a kept hand holding `held` cards of each goal class, reached with chance
-    // `chance`: chance times the chance that a goal holds once s more cards are drawn,
-    // s from 0 to the last turn's; adds chance times the values those draws take.
-    std::vector<exact_real> goal_by_drawn(const composition& held, exact_real chance, exact_real& values) const {
-        // Cards left of each goal kind, heavy and light, and of the others.
-        const std::size_t kinds = kinds_.size();
-        std::vector<int> heavy_left(kinds, 0), light_left(kinds, 0), held_of(kinds, 0);
-        int heavy_others = 0, light_others = 0;
-        for (std::size_t c = 0; c < held.size(); ++c) {
-            const int left = goal_.cards[c] - held[c];
-            const auto at = std::find(kinds_.begin(), kinds_.end(), goal_.kind[c]);
-            if (at == kinds_.end()) {
-                (heavy_[c] ? heavy_others : light_others) += left;
-                continue;
-            }
-            const auto j = static_cast<std::size_t>(at - kinds_.begin());
-            (heavy_[c] ? heavy_left[j] : light_left[j]) += left;
-            held_of[j] += held[c];
-        }
-        int heavy_all = heavy_others, light_all = light_others;
-        for (std::size_t j = 0; j < kinds; ++j) heavy_all += heavy_left[j], light_all += light_left[j];
+// The chance, for a kept hand, that a goal holds once s of the turns' cards are drawn,
+// s from 0 to `more`, from its ways (turn_ways). A turn's card is one of the deck's
+// positions not yet drawn (not in the hand, kept or not, nor drawn on a turn before),
+// each with its weight's share of the weight left: under the uniform law every card
+// weighs the same; under the program's draw the positions below 32768 % size weigh
+// one value more (the heavy ones) than the others (the light ones). So the number of
+// heavy cards among the first s drawn follows a chain of its own, a heavy card coming
+// with chance heavy weight left over weight left, and given that number the heavy
+// cards drawn are any of the heavy cards left alike, and so are the light ones.
+// Adds to `values` the generator values the draws take, times `chance`.
+// Each position's weight is heavy or light, and the whole deck's weight `deck`: a
+// value lands on a position already drawn with chance 1 - weight left / deck weight,
+// so a new card takes deck / weight left values on average.
+struct turn_weights {
+    exact_real heavy;
+    exact_real light;
+    exact_real deck;
+};
 
-        // The chain of heavy cards drawn: at_step[s][h], and the values each draw takes.
-        std::vector<std::vector<exact_real>> at_step(static_cast<std::size_t>(more_) + 1);
-        at_step[0] = {1};
-        for (int step = 0; step < more_; ++step) {
-            std::vector<exact_real>& next = at_step[static_cast<std::size_t>(step) + 1];
-            next.assign(static_cast<std::size_t>(step) + 2, 0);
-            for (int h = 0; h <= step; ++h) {
-                const exact_real p = at_step[static_cast<std::size_t>(step)][static_cast<std::size_t>(h)];
-                if (p == 0) continue;
-                const exact_real heavy = heavy_weight_ * (heavy_all - h);
-                const exact_real light = light_weight_ * (light_all - (step - h));
-                const exact_real left = heavy + light;
-                values += chance * p * total_weight_ / left;
-                next[static_cast<std::size_t>(h) + 1] += p * heavy / left;
-                next[static_cast<std::size_t>(h)] += p * light / left;
-            }
-        }
-
-        std::vector<exact_real> out(static_cast<std::size_t>(more_) + 1, 0);
-        for (const goal_set& set : sets_) {
-            // Ways to draw a heavy and b light cards of the goal kinds, each kind's count
-            // within the set's bounds less what the hand holds of it.
-            std::vector<std::vector<exact_real>> ways(static_cast<std::size_t>(more_) + 1,
-                                                      std::vector<exact_real>(static_cast<std::size_t>(more_) + 1, 0));
-            ways[0][0] = 1;
-            bool possible = true;
-            for (std::size_t j = 0; j < kinds && possible; ++j) {
-                const int least = std::max(0, set.least[j] - held_of[j]);
-                const int most = set.most[j] == NO_LIMIT ? more_ : set.most[j] - held_of[j];
-                possible = most >= least;
-                std::vector<std::vector<exact_real>> grown(ways.size(), std::vector<exact_real>(ways.size(), 0));
-                for (int a = 0; a <= more_ && possible; ++a) {
-                    for (int b = 0; a + b <= more_; ++b) {
-                        const exact_real w = ways[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
-                        if (w == 0) continue;
-                        for (int x = 0; x <= heavy_left[j] && a + b + x <= more_; ++x) {
-                            for (int y = 0; y <= light_left[j] && a + b + x + y <= more_; ++y) {
-                                if (x + y < least || x + y > most) continue;
-                                grown[static_cast<std::size_t>(a + x)][static_cast<std::size_t>(b + y)] +=
-                                    w * choose(heavy_left[j], x) * choose(light_left[j], y);
-                            }
-                        }
-                    }
-                }
-                ways = std::move(grown);
-            }
-            if (!possible) continue;
-            // Once s are drawn, h of them heavy: the rest from the others.
-            for (int step = 0; step <= more_; ++step) {
-                exact_real holds = 0;
-                for (int h = 0; h <= step; ++h) {
-                    const exact_real p = at_step[static_cast<std::size_t>(step)][static_cast<std::size_t>(h)];
-                    if (p == 0) continue;
-                    const int l = step - h;
-                    exact_real share = 0;
-                    for (int a = 0; a <= h; ++a) {
-                        for (int b = 0; b <= l; ++b) {
-                            const exact_real w = ways[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
-                            if (w != 0) share += w * choose(heavy_others, h - a) * choose(light_others, l - b);
-                        }
-                    }
-                    holds += p * share / (choose(heavy_all, h) * choose(light_all, l));
-                }
-                out[static_cast<std::size_t>(step)] += set.sign * chance * holds;
-            }
+// n choose k as a real, from a table.
+exact_real real_choose(int n, int k) {
+    static const auto table = [] {
+        std::vector<exact_real> out((MAX_DECK + 1) * (MAX_SEEN + 1));
+        for (int m = 0; m <= MAX_DECK; ++m) {
+            for (int j = 0; j <= MAX_SEEN; ++j) out[static_cast<std::size_t>(m * (MAX_SEEN + 1) + j)] = as_real(ways_to_choose(m, j));
         }
         return out;
-    }
+    }();
+    return k < 0 || k > n ? 0 : table[static_cast<std::size_t>(n * (MAX_SEEN + 1) + k)];
+}
 
-private:
-    struct goal_set {
-        int sign;                // +1 for an odd number of goals, -1 for an even one
-        std::vector<int> least;  // for each goal kind, the bounds all its goals set
-        std::vector<int> most;
-    };
-    exact_real choose(int n, int k) const {
-        return k < 0 || k > n ? 0 : choose_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
-    }
-
-    const goal_classes& goal_;
-    int more_;
-    std::vector<bool> heavy_;
-    exact_real light_weight_ = 1;
-    exact_real heavy_weight_ = 1;
-    exact_real total_weight_ = 0;
-    std::vector<int> kinds_;
-    std::vector<goal_set> sets_;
-    std::array<std::vector<exact_real>, MAX_DECK + 1> choose_;
+// The chain of heavy cards among the turns' cards, for a hand that leaves `heavy`
+// heavy and `light` light cards: share[s * (more + 1) + h], the chance that h of the
+// first s cards drawn are heavy over the number of sets of h heavy and s - h light
+// cards, each alike; and the values the draws take on average.
+struct heavy_chain {
+    std::vector<exact_real> share;
+    exact_real values = 0;
 };
+heavy_chain chain_of(int heavy, int light, int more, const turn_weights& w) {
+    const auto width = static_cast<std::size_t>(more) + 1;
+    heavy_chain out{std::vector<exact_real>(width * width, 0), 0};
+    std::vector<exact_real> at_step{1};
+    for (int step = 0;; ++step) {
+        for (int h = 0; h <= step; ++h) {
+            const exact_real p = at_step[static_cast<std::size_t>(h)];
+            if (p != 0) out.share[static_cast<std::size_t>(step) * width + static_cast<std::size_t>(h)] = p / (real_choose(heavy, h) * real_choose(light, step - h));
+        }
+        if (step == more) break;
+        std::vector<exact_real> next(static_cast<std::size_t>(step) + 2, 0);
+        for (int h = 0; h <= step; ++h) {
+            const exact_real p = at_step[static_cast<std::size_t>(h)];
+            if (p == 0) continue;
+            const exact_real heavy_left = w.heavy * (heavy - h);
+            const exact_real light_left = w.light * (light - (step - h));
+            const exact_real left = heavy_left + light_left;
+            out.values += p * w.deck / left;
+            next[static_cast<std::size_t>(h) + 1] += p * heavy_left / left;
+            next[static_cast<std::size_t>(h)] += p * light_left / left;
+        }
+        at_step = std::move(next);
+    }
+    return out;
+}
+
+// The chance, for a kept hand, that a goal holds once s of the turns' cards are drawn,
+// s from 0 to `more`, from its ways (turn_ways). A turn's card is one of the deck's
+// positions not yet drawn (not in the hand, kept or not, nor drawn on a turn before),
+// each with its weight's share of the weight left: under the uniform law every card
+// weighs the same; under the program's draw the positions below 32768 % size weigh
+// one value more (the heavy ones) than the others (the light ones). So the number of
+// heavy cards among the first s drawn follows a chain of its own (heavy_chain), and
+// given that number the heavy cards drawn are any of the heavy cards left alike, and
+// so are the light ones.
+std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<wide_count>& ways, int more, const heavy_chain& chain) {
+    const auto width = static_cast<std::size_t>(more) + 1;
+    // by_light[a][l]: the ways to draw a heavy cards of the goal kinds and l light
+    // cards in all, some goal holding, the light ones beyond the goal kinds' from the
+    // other cards.
+    const std::size_t heavy_rows = ways.size() / width;
+    std::vector<exact_real> by_light(heavy_rows * width, 0);
+    for (std::size_t a = 0; a < heavy_rows; ++a) {
+        for (int b = 0; b <= more; ++b) {
+            if (!ways[a * width + static_cast<std::size_t>(b)]) continue;
+            const exact_real n = as_real(ways[a * width + static_cast<std::size_t>(b)]);
+            for (int l = b; l <= more; ++l) by_light[a * width + static_cast<std::size_t>(l)] += n * real_choose(hand.light_others, l - b);
+        }
+    }
+    // Once s are drawn, h of them heavy: the heavy ones beyond the goal kinds' from the
+    // other cards.
+    std::vector<exact_real> out(width, 0);
+    for (int step = 0; step <= more; ++step) {
+        exact_real holds = 0;
+        for (int h = 0; h <= step; ++h) {
+            const exact_real share = chain.share[static_cast<std::size_t>(step) * width + static_cast<std::size_t>(h)];
+            if (share == 0) continue;
+            const auto l = static_cast<std::size_t>(step - h);
+            exact_real ways_here = 0;
+            for (std::size_t a = 0; a < heavy_rows && static_cast<int>(a) <= h; ++a) {
+                ways_here += real_choose(hand.heavy_others, h - static_cast<int>(a)) * by_light[a * width + l];
+            }
+            holds += share * ways_here;
+        }
+        out[static_cast<std::size_t>(step)] = holds;
+    }
+    return out;
+}
 
 }  // namespace
 
-turn_chances turn_chances_of(const game& g, draw_law law) {
+namespace {
+
+turn_chances work_out_turns(const game& g, draw_law law) {
     turn_chances out{};
-    if (g.turn == 0) return out;
     const chain_chances chances = chances_of_chain(g, law);
     const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
     const dealt_hands dealt = deal(g, law, g.opening);
-    const goal_classes goal = goal_classes_of(g, dealt.classes);
     const good_test acceptable = test_of(g);
+    const std::shared_ptr<const put_back_table> put_back = put_back_of(g);
+    const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
+    turn_weights weights{0, 0, 0};
+    weights.light = dealt.classes.empty() ? 1 : dealt.classes[0].weight;
+    for (const card_class& c : dealt.classes) {
+        weights.light = std::min(weights.light, c.weight);
+        weights.heavy = std::max(weights.heavy, c.weight);
+        weights.deck += c.weight * static_cast<exact_real>(c.positions.size());
+    }
 
-    // The hands a trial keeps, by what the goal tells apart of them: the chance that a
-    // trial keeps such a hand, and the cards it keeps (under the smaller rule, every
-    // card of the hand drawn).
-    std::map<composition, exact_real> kept;
+    // The hands a trial keeps, as the turns see them: the chance that a trial keeps
+    // such a hand, and the cards it keeps (under the full rule, the player's choice of
+    // them; under the smaller rule, every card of the hand drawn).
+    std::map<kept_hand, exact_real> kept;
     exact_real kept_cards = 0;
     exact_real kept_chance = 0;
     for (int n = g.opening; n >= g.down_to; --n) {
         const exact_real h = hands[static_cast<std::size_t>(n)];
         if (h == 0) continue;
         for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(drawn_size(g, n))]) {
-            if (!after(g, acceptable, hand_of(dealt.d, dealt.classes, taken), n).counted) continue;
-            composition held(goal.kind.size(), 0);
-            for (std::size_t c = 0; c < taken.size(); ++c) held[static_cast<std::size_t>(goal.of_class[c])] += taken[c];
-            kept[held] += h * chance;
+            const hand drawn = hand_of(dealt.d, dealt.classes, taken);
+            if (!after(g, acceptable, drawn, n).counted) continue;
+            const kind_counts kept_counts = put_back->kept(drawn.counts, n);
+            kept_hand key{turn_key(goal_kinds.size(), kind_left{0, 0, 0}), 0, 0};
+            for (std::size_t j = 0; j < goal_kinds.size(); ++j) key.goal[j].kept = count_of(kept_counts, goal_kinds[j]);
+            for (std::size_t c = 0; c < taken.size(); ++c) {
+                const card_class& cls = dealt.classes[c];
+                const int left = static_cast<int>(cls.positions.size()) - taken[c];
+                const bool heavy = cls.weight > weights.light;
+                const auto at = std::find(goal_kinds.begin(), goal_kinds.end(), cls.kind);
+                if (at == goal_kinds.end()) {
+                    (heavy ? key.heavy_others : key.light_others) += left;
+                } else {
+                    kind_left& k = key.goal[static_cast<std::size_t>(at - goal_kinds.begin())];
+                    (heavy ? k.heavy : k.light) += left;
+                }
+            }
+            kept[key] += h * chance;
             kept_cards += h * chance * n;
             kept_chance += h * chance;
         }
     }
     out.seen = kept_chance > 0 ? divided(kept_cards, kept_chance) + more : 0;
 
-    // From each kept hand, the turns' cards (turn_draws).
-    const turn_draws draws(g, goal, more);
-    for (const auto& [held, chance] : kept) {
-        const std::vector<exact_real> by_drawn = draws.goal_by_drawn(held, chance, out.values);
-        for (int t = 1; t <= g.turn; ++t) out.by_turn[t] += by_drawn[static_cast<std::size_t>(drawn_by_turn(g, t))];
+    // From each kept hand, the turns' cards.
+    std::vector<const std::pair<const kept_hand, exact_real>*> listed;
+    std::vector<turn_key> keys;
+    for (const auto& entry : kept) {
+        listed.push_back(&entry);
+        keys.push_back(entry.first.goal);
     }
+    std::map<std::pair<int, int>, heavy_chain> chains;  // by the heavy and light cards a hand leaves
+    turn_ways(g, more).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
+        const kept_hand& hand = listed[i]->first;
+        const exact_real chance = listed[i]->second;
+        int heavy = hand.heavy_others;
+        int light = hand.light_others;
+        for (const kind_left& k : hand.goal) heavy += k.heavy, light += k.light;
+        auto at = chains.find({heavy, light});
+        if (at == chains.end()) at = chains.emplace(std::pair{heavy, light}, chain_of(heavy, light, more, weights)).first;
+        out.values += chance * at->second.values;
+        const std::vector<exact_real> by_drawn = goal_by_drawn(hand, ways, more, at->second);
+        for (int t = 1; t <= g.turn; ++t) out.by_turn[t] += chance * by_drawn[static_cast<std::size_t>(drawn_by_turn(g, t))];
+    });
     return out;
 }
+
+}  // namespace
+
+turn_chances turn_chances_of(const game& g, draw_law law) {
+    if (g.turn == 0) return {};
+    // The last game's under each law, kept: a run with --trials asks them of one game
+    // for its figures, the check of its length and the values its pieces draw.
+    static std::mutex guard;
+    struct worked_out {
+        game g;
+        draw_law law;
+        turn_chances turns;
+    };
+    static std::vector<worked_out> kept;
+    const std::lock_guard<std::mutex> lock(guard);
+    for (const worked_out& w : kept) {
+        if (w.law == law && same_play(w.g, g)) return w.turns;
+    }
+    if (kept.size() == 2) kept.erase(kept.begin());
+    kept.push_back({g, law, work_out_turns(g, law)});
+    return kept.back().turns;
+}
+
 count_range likely_counts(exact_real p, int trials) {
     // z such that a normal variable lies within z standard deviations with chance
     // 99.9 %: erfc(z / sqrt 2) = 0.001, found by bisection.

@@ -66,12 +66,13 @@ struct turn_chances {
 };
 turn_chances turn_chances_of(const game& g, draw_law law);
 
-// A bound on the work of the exact sums of a game with turns: the kept hands, by what
-// the goals tell apart of them, times the sets of goals that can hold together,
-// times the ways to draw the turns' cards over the goals' groups; and why a game with
-// turns is refused for taking too long (past MOST_TURN_WORK, about 2 s on a machine
-// of today), or empty.
-inline constexpr double MOST_TURN_WORK = 2e9;
+// A bound on the work of the exact sums of a game with turns: the kept hands, by the
+// cards they hold, times the sets of goals that can still hold as each goal kind is
+// taken, times the ways to draw the turns' cards; and why a game with turns is
+// refused for taking too long (past MOST_TURN_WORK), or empty. The slowest game of
+// the benchmark, 8 goals and 8 acceptable hands each on all of 6 groups, by turn 20
+// under the full rule, comes to 2.2e10 and takes about 0.8 s on a machine of today.
+inline constexpr double MOST_TURN_WORK = 1e11;
 double turn_work(const game& g);
 std::string turn_sums_problem(const game& g);
 

@@ -84,13 +84,6 @@ game_problem turns_problem(const game& g) {
         }
         if (std::string wrong = bounds_problem(g, c); !wrong.empty()) return {"goal", k, wrong};
     }
-    switch (g.rule) {
-        case redraw_rule::smaller:
-            break;
-        case redraw_rule::full:
-            // Which cards go back changes a goal's chance: not answered yet.
-            return {"turn", -1, "turns are answered under the smaller rule only, for now"};
-    }
     // The turns draw from the deck less the hand drawn, the largest being the opening hand.
     const int drawn = drawn_by_turn(g, g.turn);
     if (g.opening + drawn > g.size) {
@@ -210,4 +203,31 @@ std::string why_never_good(const game& g) {
         out += reason;
     }
     return out;
+}
+
+namespace {
+
+bool same_hands(const acceptable_hand* a, const acceptable_hand* b, int count, int groups) {
+    for (int k = 0; k < count; ++k) {
+        if (a[k].fewest_kept != b[k].fewest_kept || a[k].most_kept != b[k].most_kept) return false;
+        for (int i = 0; i < groups; ++i) {
+            if (a[k].at_least[i] != b[k].at_least[i] || a[k].at_most[i] != b[k].at_most[i]) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool same_play(const game& a, const game& b) {
+    if (a.group_count != b.group_count || a.acceptable_count != b.acceptable_count || a.redraw_cards != b.redraw_cards ||
+        a.size != b.size || a.opening != b.opening || a.rule != b.rule || a.down_to != b.down_to || a.turn != b.turn || a.on != b.on ||
+        a.goal_count != b.goal_count) {
+        return false;
+    }
+    for (int i = 0; i < a.group_count; ++i) {
+        if (a.groups[i].cards != b.groups[i].cards) return false;
+    }
+    return same_hands(a.acceptable, b.acceptable, a.acceptable_count, a.group_count) &&
+           same_hands(a.goals, b.goals, a.goal_count, a.group_count);
 }

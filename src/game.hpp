@@ -354,5 +354,8 @@ bool any_deal(const game& g, int n, const std::function<bool(kind_counts)>& foun
 // can meet an acceptable hand.
 bool can_be_good(const game& g, int drawn, int keep);
 
+// True when two games play alike: they agree on everything but their groups' names.
+bool same_play(const game& a, const game& b);
+
 // Why no hand the rules judge can ever be good, in a player's words; empty when some can.
 std::string why_never_good(const game& g);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cards.hpp"
+#include "put_back.hpp"
 
 inline constexpr int TRIALS = 10'000'000;  // trials in one run of the program
 
@@ -25,12 +26,14 @@ struct trial_end {
     bool goal_met = false;  // with turns: a goal held on the cards seen by the game's last turn
 };
 
-// A game's tests, worked out once a run: of its acceptable hands, and of its goals.
+// A game's tests, worked out once a run: of its acceptable hands, of its goals, and the
+// cards a kept hand keeps where it keeps fewer than it drew.
 struct trial_tests {
     good_test acceptable;
     good_test goal;
+    std::shared_ptr<const put_back_table> put_back;
 };
-inline trial_tests tests_of(const game& g) { return {test_of(g), goal_test_of(g)}; }
+inline trial_tests tests_of(const game& g) { return {test_of(g), goal_test_of(g), put_back_of(g)}; }
 
 // True when a trial counts: it kept a good hand, and in a game with turns a goal held by the last.
 inline bool counted(const game& g, const trial_end& end) { return g.turn != 0 ? end.goal_met : end.good_size != 0; }
@@ -55,9 +58,9 @@ inline after_hand after(const game& g, const hand& h, int keep) { return after(g
 // of up to 64 cards one word (narrow_marks), for a larger one two (wide_marks).
 // In a game with turns, a trial that keeps a hand draws the turns' cards right away,
 // one after another, position by position as a hand's are, from the same deck less
-// the positions that hand drew (draw_more), before the next trial's first hand; the
-// goal is judged on the cards kept (every card of the hand, under the smaller rule)
-// and those.
+// the positions that hand drew, kept or put back (draw_more), before the next trial's
+// first hand; the goal is judged on the cards kept (every card of the hand under the
+// smaller rule, the game's choice of them under the full rule: put_back_table) and those.
 template <class Marks, class Source>
 trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck& master, Source& next_value) {
     int keep = g.opening;
@@ -69,7 +72,7 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
             trial_end end{a.counted ? keep : 0, hands};
             if (a.counted && g.turn != 0) {
                 const int more = drawn_by_turn(g, g.turn);
-                const kind_counts seen = draw_more(master, more, next_value, drawn, h.counts);
+                const kind_counts seen = draw_more(master, more, next_value, drawn, tests.put_back->kept(h.counts, keep));
                 end.goal_met = meets(tests.goal, seen, keep + more, keep + more);
             }
             return end;

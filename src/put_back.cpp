@@ -1,0 +1,133 @@
+#include "put_back.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "turn_ways.hpp"
+#include "wide_count.hpp"
+
+namespace {
+
+// Calls found(kept) for every choice of `left` more cards of a hand's counts, kind by
+// kind from `kind` on.
+void each_choice(kind_counts hand, int kind, int left, kind_counts kept, const std::function<void(kind_counts)>& found) {
+    if (kind == KINDS) {
+        if (left == 0) found(kept);
+        return;
+    }
+    for (int n = std::min(left, count_of(hand, kind)); n >= 0; --n) each_choice(hand, kind + 1, left - n, with_cards(kept, kind, n), found);
+}
+
+// True when, of two equally good choices, a player keeps a rather than b: a keeps
+// fewer other cards, then fewer redraw cards, then fewer of the last group, and so on
+// to the first.
+bool kept_rather(const game& g, kind_counts a, kind_counts b) {
+    if (count_of(a, 0) != count_of(b, 0)) return count_of(a, 0) < count_of(b, 0);
+    for (int kind = redraw_kind(g); kind >= 1; --kind) {
+        if (count_of(a, kind) != count_of(b, kind)) return count_of(a, kind) < count_of(b, kind);
+    }
+    return false;
+}
+
+}  // namespace
+
+put_back_table::put_back_table(const game& g) : opening_(g.opening) {
+    if (!choice_matters(g)) return;
+    const good_test acceptable = test_of(g);
+    const std::vector<int> goal_kinds = goal_kinds_of(g);
+    const int more = drawn_by_turn(g, g.turn);
+    const int first_keep = std::max(g.down_to, 0);
+
+    // Every choice that meets an acceptable hand, and the goal kinds' cards it keeps
+    // and leaves (under the uniform draw, every card light).
+    struct candidate {
+        kind_counts kept;
+        std::size_t key;
+    };
+    std::vector<turn_key> keys;
+    std::map<turn_key, std::size_t> key_of;
+    std::vector<std::vector<candidate>> candidates;  // [choice * (MAX_HAND + 1) + keep]
+    any_deal(g, g.opening, [&](kind_counts hand) {
+        choice c{hand, {}};
+        for (int keep = 0; keep <= MAX_HAND; ++keep) c.kept[keep] = hand;
+        choices_.push_back(c);
+        for (int keep = 0; keep <= MAX_HAND; ++keep) {
+            std::vector<candidate>& mine = candidates.emplace_back();
+            if (keep < first_keep || keep >= g.opening) continue;
+            each_choice(hand, 0, keep, kind_counts{}, [&](kind_counts kept) {
+                if (!meets(acceptable, kept, keep, keep)) return;
+                turn_key key;
+                for (const int kind : goal_kinds) key.push_back({count_of(kept, kind), 0, cards_of_kind(g, kind) - count_of(hand, kind)});
+                const auto [at, added] = key_of.try_emplace(key, keys.size());
+                if (added) keys.push_back(key);
+                mine.push_back({kept, at->second});
+            });
+        }
+        return false;
+    });
+
+    // Each choice's ways to meet the goal: the goal kinds' cards drawn, the rest of
+    // the turns' cards from the others left; worked out only where a hand has choices
+    // that the goal tells apart.
+    std::vector<turn_key> asked;
+    std::vector<std::size_t> asked_at(keys.size(), keys.size());
+    for (const std::vector<candidate>& mine : candidates) {
+        const bool apart = std::any_of(mine.begin(), mine.end(), [&mine](const candidate& c) { return c.key != mine.front().key; });
+        for (const candidate& c : mine) {
+            if (!apart || asked_at[c.key] != keys.size()) continue;
+            asked_at[c.key] = asked.size();
+            asked.push_back(keys[c.key]);
+        }
+    }
+    std::vector<wide_count> ways_of(keys.size(), 0);
+    const int left_after_hand = g.size - g.opening;
+    std::vector<std::size_t> key_of_asked(asked.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (asked_at[k] != keys.size()) key_of_asked[asked_at[k]] = k;
+    }
+    turn_ways(g, more).for_each(asked, [&](std::size_t i, const std::vector<wide_count>& ways) {
+        int goal_left = 0;
+        for (const kind_left& k : asked[i]) goal_left += k.light;
+        wide_count total = 0;
+        for (int b = 0; b <= more; ++b) total += ways[static_cast<std::size_t>(b)] * ways_to_choose(left_after_hand - goal_left, more - b);
+        ways_of[key_of_asked[i]] = total;
+    });
+
+    for (std::size_t h = 0; h < choices_.size(); ++h) {
+        for (int keep = first_keep; keep < g.opening; ++keep) {
+            const std::vector<candidate>& mine = candidates[h * (MAX_HAND + 1) + static_cast<std::size_t>(keep)];
+            const candidate* best = nullptr;
+            for (const candidate& c : mine) {
+                if (best == nullptr || ways_of[c.key] > ways_of[best->key] ||
+                    (ways_of[c.key] == ways_of[best->key] && kept_rather(g, c.kept, best->kept))) {
+                    best = &c;
+                }
+            }
+            if (best != nullptr) choices_[h].kept[keep] = best->kept;
+        }
+    }
+    std::sort(choices_.begin(), choices_.end(), [](const choice& a, const choice& b) { return a.hand.word < b.hand.word; });
+}
+
+kind_counts put_back_table::kept(kind_counts hand, int keep) const {
+    if (choices_.empty() || keep >= opening_) return hand;
+    const auto at = std::lower_bound(choices_.begin(), choices_.end(), hand,
+                                     [](const choice& c, kind_counts h) { return c.hand.word < h.word; });
+    assert(at != choices_.end() && at->hand == hand);
+    return at->kept[keep];
+}
+
+std::shared_ptr<const put_back_table> put_back_of(const game& g) {
+    static std::mutex guard;
+    static game last{};
+    static std::shared_ptr<const put_back_table> table;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (table == nullptr || !same_play(last, g)) {
+        table = std::make_shared<const put_back_table>(g);
+        last = g;
+    }
+    return table;
+}
