@@ -354,14 +354,14 @@ std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<w
     const auto width = static_cast<std::size_t>(more) + 1;
     // by_light[a][l]: the ways to draw a heavy cards of the goal kinds and l light
     // cards in all, some goal holding, the light ones beyond the goal kinds' from the
-    // other cards.
+    // other cards: counts still, exact.
     const std::size_t heavy_rows = ways.size() / width;
-    std::vector<exact_real> by_light(heavy_rows * width, 0);
+    std::vector<wide_count> by_light(heavy_rows * width, 0);
     for (std::size_t a = 0; a < heavy_rows; ++a) {
         for (int b = 0; b <= more; ++b) {
-            if (!ways[a * width + static_cast<std::size_t>(b)]) continue;
-            const exact_real n = as_real(ways[a * width + static_cast<std::size_t>(b)]);
-            for (int l = b; l <= more; ++l) by_light[a * width + static_cast<std::size_t>(l)] += n * real_choose(hand.light_others, l - b);
+            const wide_count n = ways[a * width + static_cast<std::size_t>(b)];
+            if (!n) continue;
+            for (int l = b; l <= more; ++l) by_light[a * width + static_cast<std::size_t>(l)] += n * ways_to_choose(hand.light_others, l - b);
         }
     }
     // Once s are drawn, h of them heavy: the heavy ones beyond the goal kinds' from the
@@ -373,11 +373,11 @@ std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<w
             const exact_real share = chain.share[static_cast<std::size_t>(step) * width + static_cast<std::size_t>(h)];
             if (share == 0) continue;
             const auto l = static_cast<std::size_t>(step - h);
-            exact_real ways_here = 0;
+            wide_count ways_here = 0;
             for (std::size_t a = 0; a < heavy_rows && static_cast<int>(a) <= h; ++a) {
-                ways_here += real_choose(hand.heavy_others, h - static_cast<int>(a)) * by_light[a * width + l];
+                ways_here += ways_to_choose(hand.heavy_others, h - static_cast<int>(a)) * by_light[a * width + l];
             }
-            holds += share * ways_here;
+            if (ways_here) holds += share * as_real(ways_here);
         }
         out[static_cast<std::size_t>(step)] = holds;
     }

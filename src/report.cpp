@@ -7,6 +7,7 @@
 
 #include "cards.hpp"
 #include "exact.hpp"
+#include "put_back.hpp"
 #include "pcg32.hpp"
 #include "simulation.hpp"
 #include "sweep.hpp"
@@ -239,6 +240,10 @@ std::vector<std::string> asked_in_words(const game& g) {
         asked += " Then, on the " + std::string(name_of(g.on)) + ", a card a turn" +
                  (g.on == turn_order::play ? " from turn 2" : "") + ": by turn " + std::to_string(g.turn) +
                  " a kept hand has drawn " + cards(more) + " more. The goal, on every card seen: " + goals + ".";
+        if (choice_matters(g)) {
+            asked += " A hand kept with fewer cards than it drew keeps those that give the goal its best chance, every card "
+                     "alike, and puts back the other cards first, then the redraw cards, then the last group's where that is as good.";
+        }
     }
     if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
     return wrapped(asked, 90);

@@ -99,31 +99,51 @@ namespace {
 
 // The ways so far, apart by the set of goals that can still hold: for each such set,
 // a table by heavy and light cards drawn. Sets no goal is left in are dropped.
+template <class Count>
 struct ways_by_goals {
     std::vector<unsigned> alive;
-    std::vector<wide_count> ways;  // [row * cells + a * (more + 1) + b]
+    std::vector<Count> ways;  // [row * cells + a * (more + 1) + b]
 };
 
 }  // namespace
 
 void turn_ways::for_each(const std::vector<turn_key>& keys,
                          const std::function<void(std::size_t, const std::vector<wide_count>&)>& found) const {
+    // Every count is a number of sets of the goal kinds' cards left, of at most `more`
+    // cards: where the largest fits 64 bits, the ways are counted in them, faster
+    // wherever 128-bit arithmetic is done in pieces (WebAssembly).
+    int heavy_most = 0;  // the most heavy cards of the goal kinds that any hand can draw
+    int cards_most = 0;  // the most cards of the goal kinds left
+    for (const turn_key& key : keys) {
+        assert(key.size() == alive_.size());
+        int heavy = 0;
+        int cards = 0;
+        for (const kind_left& k : key) heavy += k.heavy, cards += k.heavy + k.light;
+        heavy_most = std::max(heavy_most, std::min(heavy, more_));
+        cards_most = std::max(cards_most, cards);
+    }
+    wide_count largest = 0;
+    for (int d = 0; d <= more_; ++d) largest = std::max(largest, ways_to_choose(cards_most, d));
+    if (largest < wide_count{std::uint64_t{1} << 63}) {
+        for_each_in<std::uint64_t>(keys, heavy_most, found);
+    } else {
+        for_each_in<wide_count>(keys, heavy_most, found);
+    }
+}
+
+template <class Count>
+void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
+                            const std::function<void(std::size_t, const std::vector<wide_count>&)>& found) const {
     const std::size_t kinds = alive_.size();
     const int width = more_ + 1;
-    int heavy_most = 0;  // the most heavy cards of the goal kinds that any hand can draw
-    for (const turn_key& key : keys) {
-        assert(key.size() == kinds);
-        int heavy = 0;
-        for (const kind_left& k : key) heavy += k.heavy;
-        heavy_most = std::max(heavy_most, std::min(heavy, more_));
-    }
+    const auto choose = [](int n, int k) { return static_cast<Count>(ways_to_choose(n, k)); };
     const auto cells = static_cast<std::size_t>((heavy_most + 1) * width);
 
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&keys](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
 
-    std::vector<ways_by_goals> level(kinds + 1);
+    std::vector<ways_by_goals<Count>> level(kinds + 1);
     struct drawn_so_far {
         int heavy;  // the most heavy cards the kinds so far can give
         int light;  // the most light cards
@@ -134,7 +154,7 @@ void turn_ways::for_each(const std::vector<turn_key>& keys,
     level[0].ways[0] = 1;
     std::vector<wide_count> total(cells);
     std::vector<std::pair<unsigned, std::array<int, MAX_TURN + 1>>> merged;  // the last kind's sources: counts let through, and rows
-    std::vector<wide_count> merged_ways;
+    std::vector<Count> merged_ways;
     const turn_key* before = nullptr;
     for (const std::size_t i : order) {
         const turn_key& key = keys[i];
@@ -143,25 +163,25 @@ void turn_ways::for_each(const std::vector<turn_key>& keys,
             while (same < kinds && (*before)[same] == key[same]) ++same;
         }
         for (std::size_t j = same; j < kinds; ++j) {
-            const ways_by_goals& from = level[j];
-            ways_by_goals& to = level[j + 1];
+            const ways_by_goals<Count>& from = level[j];
+            ways_by_goals<Count>& to = level[j + 1];
             to.alive.clear();
             to.ways.clear();
             const kind_left k = key[j];
             // The ways of a source row, its row for each count d of this kind's cards
             // seen given: d of them, x heavy and y light, onto the ways so far.
-            const auto spread = [&](const wide_count* in, const std::array<int, MAX_TURN + 1>& target) {
+            const auto spread = [&](const Count* in, const std::array<int, MAX_TURN + 1>& target) {
                 for (int d = 0; d <= more_ && d <= k.heavy + k.light; ++d) {
                     const int t = target[static_cast<std::size_t>(d)];
                     if (t < 0) continue;
-                    wide_count* out = &to.ways[static_cast<std::size_t>(t) * cells];
+                    Count* out = &to.ways[static_cast<std::size_t>(t) * cells];
                     for (int x = std::max(0, d - k.light); x <= std::min(d, k.heavy); ++x) {
                         const int y = d - x;
-                        const wide_count ways = ways_to_choose(k.heavy, x) * ways_to_choose(k.light, y);
+                        const Count ways = choose(k.heavy, x) * choose(k.light, y);
                         for (int a = 0; a <= reach[j].heavy && a + x <= heavy_most; ++a) {
                             const int top = std::min(reach[j].light, more_ - d - a);  // the most light cards so far
-                            const wide_count* source = in + a * width;
-                            wide_count* sink = out + (a + x) * width + y;
+                            const Count* source = in + a * width;
+                            Count* sink = out + (a + x) * width + y;
                             for (int b = 0; b <= top; ++b) sink[b] += source[b] * ways;
                         }
                     }
@@ -189,7 +209,7 @@ void turn_ways::for_each(const std::vector<turn_key>& keys,
                         to.ways.resize(to.ways.size() + cells, 0);
                     }
                 }
-                const wide_count* in = &from.ways[row * cells];
+                const Count* in = &from.ways[row * cells];
                 if (!last_kind) {
                     spread(in, target);
                     continue;
@@ -200,14 +220,14 @@ void turn_ways::for_each(const std::vector<turn_key>& keys,
                     merged_ways.resize(merged_ways.size() + cells, 0);
                     at = merged.end() - 1;
                 }
-                wide_count* sum = &merged_ways[static_cast<std::size_t>(at - merged.begin()) * cells];
+                Count* sum = &merged_ways[static_cast<std::size_t>(at - merged.begin()) * cells];
                 for (std::size_t c = 0; c < cells; ++c) sum[c] += in[c];
             }
             for (std::size_t m = 0; m < merged.size(); ++m) spread(&merged_ways[m * cells], merged[m].second);
             reach[j + 1] = {std::min(heavy_most, reach[j].heavy + k.heavy), std::min(more_, reach[j].light + k.light)};
         }
         std::fill(total.begin(), total.end(), wide_count{0});
-        const ways_by_goals& last = level[kinds];
+        const ways_by_goals<Count>& last = level[kinds];
         for (std::size_t row = 0; row < last.alive.size(); ++row) {
             for (std::size_t c = 0; c < cells; ++c) total[c] += last.ways[row * cells + c];
         }

@@ -55,6 +55,9 @@ private:
     // A set of goals that can still hold once goal kind j is taken (the last kind: 1 or
     // 0), less the goals another of the set holds wherever they do, on the kinds left.
     unsigned left_after(std::size_t j, unsigned alive) const;
+    template <class Count>
+    void for_each_in(const std::vector<turn_key>& keys, int heavy_most,
+                     const std::function<void(std::size_t, const std::vector<wide_count>&)>& found) const;
 
     int more_;
     unsigned every_goal_;
