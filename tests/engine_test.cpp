@@ -90,6 +90,7 @@ TEST_P(EnginePath, AgreesWithThePlainModelOverManySeeds) {
 TEST_P(EnginePath, AgreesWithThePlainModelForEveryGame) {
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(30, 2026U)) games.push_back(g);
+    for (const named_game& g : random_games(16, 2030U, true)) games.push_back(g);
     for (const named_game& tested : games) {
         for (std::uint32_t seed : {3U, 4000000000U}) {
             for (int trials : {1, 97, 5000}) {

@@ -10,7 +10,14 @@ Laws: "uniform" (every remaining card equally likely, weight 1, W = N) and
 next card is a remaining card with probability proportional to its weight).
 Hand compositions are found by a dynamic program card by card over classes
 (cards of the same kind and weight), not by a hypergeometric formula.
-Run:  python3 exact_rationals.py                      (the built-in games)
+A game with turns (--turn T) also prints by_turn[t] (chance that a trial keeps a hand
+and a goal holds on the cards kept and the turns' cards drawn by turn t) and seen (the
+cards a kept hand has seen by turn T), and its values count the turns' draws. Under the
+full rule a hand kept at H - r cards keeps the H - r that meet an acceptable hand and
+give a goal by turn T the best chance under the uniform law, the turns' cards drawn from
+the deck less every card of the hand; of choices just as likely, the one with the fewest
+other cards, then redraw cards, then cards of the last group, ..., of the first.
+Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
 import argparse
@@ -18,6 +25,8 @@ import shlex
 import sys
 from decimal import Decimal, getcontext
 from fractions import Fraction
+from itertools import combinations, permutations, product
+from math import comb
 from statistics import NormalDist
 
 getcontext().prec = 50
@@ -41,6 +50,13 @@ GAMES = [
                 '--goal "lands>=4"'),
     ("combo", '--group combo=4 --group tutor=4 --group lands=24 --good "lands>=2 lands<=5" --keep 2 '
               '--turn 3 --goal "combo>=2" --goal "combo>=1 tutor>=1"'),
+    ("full_turns", '--deck 30 --group lands=12 --group spells=8 --good "lands>=2 lands<=4" --good "5: lands>=1" '
+                   '--keep 2 --redraw full --down-to 5 --turn 3 --on draw --goal "lands>=3 lands<=4 spells>=1" '
+                   '--goal "lands>=2 spells>=2"'),
+    ("full_ties", '--deck 40 --group A=5 --group B=5 --group lands=16 --good "6-7: lands>=2 lands<=4" '
+                  '--good "4-5: lands>=4" --keep 1 --redraw full --down-to 4 --turn 2 --on play --goal "A>=1 B>=1"'),
+    ("full_free", '--group lands=24 --group combo=4 --group tutor=4 --good "lands>=2 lands<=5" --keep 2 '
+                  '--redraw full --down-to 4 --turn 3 --goal "combo>=2" --goal "combo>=1 tutor>=1"'),
 ]
 
 
@@ -171,27 +187,105 @@ def kinds_of(cls, G, comp):
     return key
 
 
-def turns(a, cls, W, by_class, visits):
-    """With turns: by_turn[t] = chance that a trial keeps a hand and a goal holds on its
-    cards and those drawn by turn t, one by one from the rest of the deck; the
-    expected values those draws use; and the cards a kept hand has seen by the last."""
+def meets_acceptable(groups, k, conds):
+    """True when kept cards with group counts `groups`, k of them, meet an acceptable
+    hand that holds at k cards kept."""
+    return any((fewest <= k and (most is None or k <= most)) and
+               all(lo <= g and (hi is None or g <= hi) for g, (lo, hi) in zip(groups, bounds))
+               for bounds, (fewest, most) in conds)
+
+
+def uniform_draws(a, key, m):
+    """[(group counts drawn, ways)] for the m turns' cards drawn under the uniform law
+    from the deck less the hand's cards (kind counts `key`): every set of m of the cards
+    left equally likely, counted by kind as products of binomials. The redraw and the
+    other cards, which no goal reads, are counted together."""
+    G = len(a.counts)
+    left = [c - h for c, h in zip(a.counts, key[:G])]
+    rest = a.deck - sum(a.counts) - key[G] - key[G + 1]
+    out = []
+
+    def walk(i, drawn, ways):
+        if i == G:
+            n = m - sum(drawn)
+            if n <= rest:
+                out.append((tuple(drawn), ways * comb(rest, n)))
+            return
+        for d in range(min(left[i], m - sum(drawn)) + 1):
+            walk(i + 1, drawn + [d], ways * comb(left[i], d))
+
+    walk(0, [], 1)
+    return out
+
+
+def kept_choice(a, key, k, memo):
+    """The kind counts the player keeps of a hand (kind counts `key`, G + 2 of them)
+    when keeping k of its cards: of the choices that meet an acceptable hand holding at
+    k, the one that gives some goal by the last turn the best chance under the uniform
+    law (ways of the turns' cards, a whole number, compared exactly); of choices just as
+    likely, the smallest by (others, redraw cards, last group, ..., first group)."""
+    if (key, k) in memo:
+        return memo[(key, k)]
+    G = len(a.counts)
+    if k == sum(key):
+        memo[(key, k)] = key
+        return key
+    more = a.turn - (1 if a.on == "play" else 0)
+    draws = uniform_draws(a, key, more)
+    best = None
+    for c in product(*(range(n + 1) for n in key)):
+        if sum(c) != k or not meets_acceptable(c[:G], k, a.conds):
+            continue
+        ways = sum(w for d, w in draws if goal_holds([x + y for x, y in zip(c[:G], d)], a.goals))
+        order = (-ways, c[G + 1], c[G]) + tuple(reversed(c[:G]))
+        if best is None or order < best[0]:
+            best = (order, c)
+    assert best is not None, "a good hand has a choice"
+    memo[(key, k)] = best[1]
+    return best[1]
+
+
+def turn_draws(cls, W, G, comp, more):
+    """From a hand of class counts `comp`: for each number s of turns' cards, 0 to more,
+    {group counts of the s cards drawn: chance}, and the expected values the more draws
+    use, the cards drawn one by one as the law says from the deck less the hand."""
+    hand = kinds_of(cls, G, comp)
+    dist, laws, values = {comp: Fraction(1)}, [], Fraction(0)
+    for s in range(more + 1):
+        law = {}
+        for c, q in dist.items():
+            d = tuple(x - y for x, y in zip(kinds_of(cls, G, c)[:G], hand[:G]))
+            law[d] = law.get(d, 0) + q
+        laws.append(law)
+        if s < more:
+            dist, used = one_card_more(cls, W, dist)
+            values += used
+    return laws, values
+
+
+def turns(a, cls, W, by_class, visits, size):
+    """With turns: by_turn[t] = chance that a trial keeps a hand and a goal holds on the
+    cards kept and those drawn by turn t, one by one from the deck less every card of
+    the hand drawn (those put back too); the expected values those draws use; and the
+    cards a kept hand has seen by the last turn (the cards kept and the turns')."""
     G, more = len(a.counts), a.turn - (1 if a.on == "play" else 0)
     by_turn, values, kept, seen = [Fraction(0)] * (a.turn + 1), Fraction(0), Fraction(0), Fraction(0)
+    memo, draws = {}, {}
     for k, v in visits.items():
-        for comp, p in by_class[k].items():
-            key = kinds_of(cls, G, comp)
-            if not can_keep(key[:G], k, k, a.conds):
+        n = size(k)
+        for comp, p in by_class[n].items():
+            key = tuple(kinds_of(cls, G, comp))
+            if not can_keep(list(key[:G]), n, k, a.conds):
                 continue
-            kept, seen = kept + v * p, seen + v * p * (k + more)
-            dist = {comp: v * p}
-            for s in range(more + 1):
-                for t in range(1, a.turn + 1):
-                    if t - (1 if a.on == "play" else 0) == s:
-                        by_turn[t] += sum(q for c, q in dist.items() if goal_holds(kinds_of(cls, G, c)[:G], a.goals))
-                if s == more:
-                    break
-                dist, used = one_card_more(cls, W, dist)
-                values += used
+            c = kept_choice(a, key, k, memo)
+            if comp not in draws:
+                draws[comp] = turn_draws(cls, W, G, comp, more)
+            laws, used = draws[comp]
+            kept, seen, values = kept + v * p, seen + v * p * (k + more), values + v * p * used
+            for t in range(1, a.turn + 1):
+                law = laws[t - (1 if a.on == "play" else 0)]
+                by_turn[t] += v * p * sum(q for d, q in law.items()
+                                          if goal_holds([x + y for x, y in zip(c[:G], d)], a.goals))
     return by_turn, values, (seen / kept if kept else Fraction(0))
 
 
@@ -226,8 +320,7 @@ def solve(a, law):
     assert chain == sum(gw.values())
     counts, by_turn, seen = chain, [], None
     if a.turn:
-        assert a.redraw == "smaller", "turns under the smaller rule only"
-        by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of)
+        by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of, size)
         values, counts = values + turn_values, by_turn[a.turn]
     out = [("opening", steps[H][0]), ("chain", chain), ("expected_count", counts * TRIALS),
            ("likely_counts", likely_counts(counts))]
@@ -236,6 +329,119 @@ def solve(a, law):
     if a.turn:
         out += [(f"by_turn[{t}]", by_turn[t]) for t in range(1, a.turn + 1)] + [("seen", seen)]
     return out
+
+
+# A small game worked out the slow way, card by card, to check solve() under both laws.
+CHECK_GAME = ('--deck 12 --group A=3 --group B=3 --group C=3 --good "A>=2" --good "2: A>=1" --keep 1 --hand 4 '
+              '--redraw full --down-to 2 --turn 3 --on play --goal "B>=1 C>=1 A<=2" --goal "A>=3 B>=1"')
+
+
+def brute_force(a, law):
+    """by_turn, seen, values, chain and good_with of a game with turns under the full
+    rule, from every ordered draw of each hand and of the turns' cards, position by
+    position: each hand's chance is summed over its orders, each kept hand's choice found
+    by trying every set of the hand's positions to keep, scored by counting every ordered
+    draw of the turns' cards (the uniform law), and the turns' cards drawn in order from
+    the positions the hand left. The hands of a state follow one another as a geometric
+    series: a hand with a redraw card is drawn again at the same state."""
+    G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
+    kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
+    kind += [G + 1] * (N - len(kind))
+    if law == "uniform":
+        weight, W = [1] * N, N
+    else:
+        weight, W = [32768 // N + (p < 32768 % N) for p in range(N)], 32768
+    more = a.turn - (1 if a.on == "play" else 0)
+
+    def ordered(pool, n, held):
+        """(sequence, chance, values used) of every ordered draw of n positions of pool."""
+        if n == 0:
+            yield (), Fraction(1), Fraction(0)
+            return
+        for p in pool:
+            rest = [q for q in pool if q != p]
+            first, used = Fraction(weight[p], W - held), Fraction(W, W - held)
+            for seq, chance, values in ordered(rest, n - 1, held + weight[p]):
+                yield (p,) + seq, first * chance, used + values
+
+    def groups_of(positions):
+        return [sum(1 for p in positions if kind[p] == i) for i in range(G)]
+
+    def kinds(positions):
+        return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+    def acceptable(positions, k):
+        return any(fewest <= k and (most is None or k <= most) and
+                   all(lo <= n and (hi is None or n <= hi) for n, (lo, hi) in zip(groups_of(positions), bounds))
+                   for bounds, (fewest, most) in a.conds)
+
+    hands, hand_values = {}, Fraction(0)
+    for seq, chance, values in ordered(list(range(N)), H, 0):
+        hands[frozenset(seq)] = hands.get(frozenset(seq), 0) + chance
+        hand_values += chance * values
+    assert sum(hands.values()) == 1
+    scores, turn_laws = {}, {}
+
+    def score(hand, keep):
+        """Ordered draws of the turns' cards, every one alike, after which a goal holds."""
+        at = (kinds(hand), kinds(keep))
+        if at not in scores:
+            left = [p for p in range(N) if p not in hand]
+            scores[at] = sum(1 for seq in permutations(left, more)
+                             if goal_holds([x + y for x, y in zip(groups_of(keep), groups_of(seq))], a.goals))
+        return scores[at]
+
+    for hand in hands:
+        # for each number of turns' cards drawn, {their group counts: chance}; and the
+        # expected values the turns' draws use
+        laws, used_by_turns = [{} for _ in range(more + 1)], Fraction(0)
+        for seq, q, used in ordered([p for p in range(N) if p not in hand], more, sum(weight[p] for p in hand)):
+            used_by_turns += q * used
+            for j in range(more + 1):
+                drawn = tuple(groups_of(seq[:j]))
+                laws[j][drawn] = laws[j].get(drawn, 0) + q
+        turn_laws[hand] = laws, used_by_turns
+    by_turn, gw, values, reach = [Fraction(0)] * (a.turn + 1), {}, Fraction(0), Fraction(1)
+    kept_chance, seen = Fraction(0), Fraction(0)
+    for k in range(H, D - 1, -1):
+        good, stay, down, goal, turn_values = Fraction(0), Fraction(0), Fraction(0), [Fraction(0)] * (a.turn + 1), Fraction(0)
+        for hand, chance in hands.items():
+            choices = [c for c in combinations(sorted(hand), k) if acceptable(c, k)]
+            if not choices:
+                if any(kind[p] == G for p in hand):
+                    stay += chance
+                else:
+                    down += chance
+                continue
+            good += chance
+            c = min(choices, key=lambda c: (-score(hand, c), kinds(c)[G + 1], kinds(c)[G])
+                    + tuple(reversed(kinds(c)[:G])))
+            laws, used = turn_laws[hand]
+            turn_values += chance * used
+            for t in range(1, a.turn + 1):
+                goal[t] += chance * sum(q for drawn, q in laws[t - (1 if a.on == "play" else 0)].items()
+                                        if goal_holds([x + y for x, y in zip(groups_of(c), drawn)], a.goals))
+        visits = reach / (1 - stay)
+        gw[k] = visits * good
+        kept_chance, seen = kept_chance + visits * good, seen + visits * good * (k + more)
+        values += visits * (hand_values + turn_values)
+        by_turn = [x + visits * y for x, y in zip(by_turn, goal)]
+        reach = visits * down
+    values += reach * hand_values
+    return {"chain": sum(gw.values()), "values": values, "seen": seen / kept_chance,
+            **{f"good_with[{k}]": v for k, v in gw.items()},
+            **{f"by_turn[{t}]": by_turn[t] for t in range(1, a.turn + 1)}}
+
+
+def check():
+    """solve() against brute_force() on CHECK_GAME, under both laws."""
+    a = parse(["--name", "check"] + shlex.split(CHECK_GAME))
+    for law in ("uniform", "program"):
+        solved, slow = dict(solve(a, law)), brute_force(a, law)
+        for key, val in slow.items():
+            if solved[key] != val:
+                sys.exit(f"check {law} {key}: {solved[key]} against {val} card by card")
+    print(f"check: {a.name} under both laws card by card, {len(slow)} figures each, agree", file=sys.stderr)
 
 
 def likely_counts(p):
@@ -259,6 +465,8 @@ def dec(x, places=12):
 def main():
     runs = [parse(sys.argv[1:])] if len(sys.argv) > 1 else \
         [parse(["--name", n] + shlex.split(opts)) for n, opts in GAMES]
+    if len(sys.argv) == 1:
+        check()
     for a in runs:
         print(a.name)
         for law in ("uniform", "program"):

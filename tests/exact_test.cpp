@@ -288,6 +288,25 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "--turn", "3", "--goal", "combo>=2", "--goal", "combo>=1 tutor>=1"},
          {0.998553278599, 10.925628645888, 8.862184616637, {0.157578880420, 0.204473153662, 0.253046392362}},
          {0.998549187361, 10.926621710576, 8.862066875044, {0.157975897914, 0.204963261238, 0.253621950307}}},
+        // Under the full rule, the cards kept chosen for the goal: keeping a land fewer
+        // where a fourth breaks "lands<=4"; two groups the goal treats alike, the tie
+        // going to the first; a group the goal leaves, kept by the order of ties.
+        {"full_turns",
+         {"--deck", "30", "--group", "lands=12", "--group", "spells=8", "--good", "lands>=2 lands<=4", "--good", "5: lands>=1",
+          "--keep", "2", "--redraw", "full", "--down-to", "5", "--turn", "3", "--on", "draw", "--goal",
+          "lands>=3 lands<=4 spells>=1", "--goal", "lands>=2 spells>=2"},
+         {0.999956580723, 13.702978278594, 9.875194009451, {0.888743412735, 0.898590853173, 0.904286478287}},
+         {0.999956701857, 13.702232869437, 9.875189773149, {0.888701620225, 0.898515611274, 0.904204910711}}},
+        {"full_ties",
+         {"--deck", "40", "--group", "A=5", "--group", "B=5", "--group", "lands=16", "--good", "6-7: lands>=2 lands<=4", "--good",
+          "4-5: lands>=4", "--keep", "1", "--redraw", "full", "--down-to", "4", "--turn", "2", "--on", "play", "--goal", "A>=1 B>=1"},
+         {0.990649998087, 10.868434709189, 7.815776074704, {0.364952797204, 0.443672246880}},
+         {0.990635356582, 10.869177493409, 7.815751661636, {0.365274413565, 0.444026967689}}},
+        {"full_free",
+         {"--group", "lands=24", "--group", "combo=4", "--group", "tutor=4", "--good", "lands>=2 lands<=5", "--keep", "2",
+          "--redraw", "full", "--down-to", "4", "--turn", "3", "--goal", "combo>=2", "--goal", "combo>=1 tutor>=1"},
+         {0.999875828875, 11.012726946974, 8.871684239251, {0.164821464501, 0.212273365571, 0.261215195845}},
+         {0.999876425163, 11.011164711775, 8.871819173565, {0.164779758694, 0.212218512687, 0.261147844880}}},
     };
     for (const row& r : rows) {
         const game g = game_of(r.options);
@@ -352,11 +371,32 @@ TEST(Exact, SimulatedGamesLandWithinFiveStandardDeviations) {
     constexpr int trials = 1'000'000;
     std::vector<named_game> games = games_to_test();
     for (const named_game& g : random_games(12, 20261214U)) games.push_back(g);
+    for (const named_game& g : random_games(8, 20261220U, true)) games.push_back(g);
     for (const named_game& tested : games) {
         const double p = std::min(program_chance(tested.g), 1.0);  // in a game with turns, a goal's by the last
         const double mean = p * trials;
         const double sd = std::sqrt(mean * (1 - p));
         const int count = engine::count_good(engine::fastest_path(), tested.g, 7U, trials).good;
+        EXPECT_LE(std::abs(count - mean), 5 * sd) << tested.name << ": " << count << " against " << mean;
+    }
+}
+
+// Games with turns, under both rules: 2,000,000 simulated trials land within 5
+// standard deviations of the exact chance, under the program's draw, that a trial
+// keeps a hand and meets a goal by the last turn.
+TEST(Exact, SimulatedTurnsLandWithinFiveStandardDeviations) {
+    constexpr int trials = 2'000'000;
+    std::vector<named_game> games;
+    for (const named_game& g : games_to_test()) {
+        if (g.g.turn != 0) games.push_back(g);
+    }
+    for (const named_game& g : random_games(6, 20261221U, true)) games.push_back(g);
+    ASSERT_GE(games.size(), 12U);
+    for (const named_game& tested : games) {
+        const double p = std::min(static_cast<double>(turn_chances_of(tested.g, draw_law::program).by_turn[tested.g.turn]), 1.0);
+        const double mean = p * trials;
+        const double sd = std::sqrt(mean * (1 - p));
+        const int count = engine::count_good(engine::fastest_path(), tested.g, 11U, trials).good;
         EXPECT_LE(std::abs(count - mean), 5 * sd) << tested.name << ": " << count << " against " << mean;
     }
 }

@@ -85,6 +85,16 @@ inline std::vector<named_game> games_to_test() {
         {"turns: a 100-card deck to turn 20 on the draw, at most 3 of a group seen",
          game_of({"--deck", "100", "--group", "A=10", "--group", "B=30", "--good", "B>=2", "--turn", "20", "--on", "draw",
                   "--goal", "A<=3 B>=8"})},
+        {"turns under the full rule: lands and spells kept for the goal, down to 5 on the draw",
+         game_of({"--group", "lands=24", "--group", "spells=20", "--good", "7: lands>=2 lands<=5", "--good",
+                  "5-6: lands>=1 lands<=4 spells>=1", "--keep", "0", "--redraw", "full", "--down-to", "5", "--turn", "3",
+                  "--on", "draw", "--goal", "lands>=3 spells>=1"})},
+        {"turns under the full rule: two groups the goal treats alike, redraw cards, down to 3",
+         game_of({"--group", "A=8", "--group", "B=8", "--good", "A>=1", "--good", "B>=1", "--redraw", "full", "--down-to", "3",
+                  "--keep", "2", "--turn", "2", "--goal", "A>=1 B>=1"})},
+        {"turns under the full rule: a 100-card deck whose heavy positions end inside a group, to turn 6",
+         game_of({"--deck", "100", "--group", "A=40", "--group", "B=40", "--good", "A>=1 B>=1", "--redraw", "full", "--down-to",
+                  "3", "--keep", "1", "--turn", "6", "--on", "draw", "--goal", "A>=3 B>=2", "--goal", "A>=5 B<=1"})},
         {"exactly 2 under the full rule, down to 6",
          game_of({"--group", "A=20", "--group", "B=10", "--good", "A=2 B>=1", "--redraw", "full", "--down-to", "6", "--keep", "2"})},
         {"at most one of 20 under the full rule, down to 5",
@@ -126,8 +136,9 @@ inline std::vector<named_game> games_to_test() {
 
 // Valid random games: 1 to 6 groups, 1 to 3 acceptable hands of at-least, at-most
 // and exactly terms of 0 to 4 cards, 0 to 4 redraw cards, decks of 7 to 100 cards, opening hands of
-// 3 to 7, both redraw rules and every down-to.
-inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
+// 3 to 7, both redraw rules and every down-to; with turns, a turn of 1 to 12 on the
+// play or the draw and 1 to 3 goals of at-least, at-most and exactly terms of 0 to 6 cards.
+inline std::vector<named_game> random_games(int count, std::uint64_t seed, bool with_turns = false) {
     std::uint64_t x = seed;
     const auto below = [&x](int n) {
         x = x * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -162,6 +173,24 @@ inline std::vector<named_game> random_games(int count, std::uint64_t seed) {
             if (below(4) == 0) kept = std::to_string(1 + below(opening)) + "-" + std::to_string(opening) + ":";
             options.push_back("--good");
             options.push_back(kept + (terms.empty() ? " A>=1" : terms));
+        }
+        if (with_turns) {
+            options.insert(options.end(), {"--turn", std::to_string(1 + below(12)), "--on", below(2) == 0 ? "play" : "draw"});
+            const int goals = 1 + below(3);
+            for (int k = 0; k < goals; ++k) {
+                std::string terms;
+                for (int i = 0; i < groups; ++i) {
+                    const std::string name(1, static_cast<char>('A' + i));
+                    switch (below(5)) {
+                        case 0: terms += " " + name + ">=" + std::to_string(below(7)); break;
+                        case 1: terms += " " + name + "<=" + std::to_string(below(7)); break;
+                        case 2: terms += " " + name + "=" + std::to_string(below(4)); break;
+                        default: break;  // free
+                    }
+                }
+                options.push_back("--goal");
+                options.push_back(terms.empty() ? "A>=1" : terms);
+            }
         }
         const options_read read = read_options(options);
         if (!read.problem.message.empty()) continue;

@@ -3,9 +3,16 @@
 // every value, and the cards a player keeps found by trying every choice of them.
 #pragma once
 
+#include <algorithm>
+#include <compare>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game.hpp"
 #include "pcg32.hpp"
@@ -92,31 +99,208 @@ inline bool good(const game& g, const cards& c, const cards_in_hand& h, int keep
     return false;
 }
 
-// A game with turns: after a kept hand (every card of it, under the smaller rule),
-// the cards of each turn to the last, but the first turn's on the play, drawn one by
-// one with the same % from the deck less the hand's cards; true when some goal holds
-// on all of them, each group's count of every card seen within its bounds.
-template <class Generator>
-bool goal_met(const game& g, const cards& master, const cards_in_hand& h, Generator& gen) {
-    cards copy = master;
-    int seen[MAX_GROUPS + 2] = {};
-    for (int i = 0; i < h.size; ++i) {
-        copy.drawn[h.pos[i]] = 1;
-        ++seen[copy.kind[h.pos[i]]];
+// How many cards of each kind some cards hold: kind 0 the other cards, group i kind
+// i + 1, the redraw cards kind group_count + 1.
+struct kind_tally {
+    int n[MAX_GROUPS + 2];
+    auto operator<=>(const kind_tally&) const = default;
+};
+
+// The kinds of the hand's cards picked by the bits of `chosen`.
+inline kind_tally tally_of(const cards& c, const cards_in_hand& h, unsigned chosen) {
+    kind_tally t{};
+    for (int s = 0; s < h.size; ++s) {
+        if (((chosen >> s) & 1U) != 0) ++t.n[c.kind[h.pos[s]]];
     }
-    const int turns_drawing = g.on == turn_order::draw ? g.turn : g.turn - 1;
-    for (int t = 0; t < turns_drawing; ++t) {
-        int r = gen() % copy.size;
-        while (copy.drawn[r] != 0) r = gen() % copy.size;
-        copy.drawn[r] = 1;
-        ++seen[copy.kind[r]];
-    }
+    return t;
+}
+
+// Counts of ways to draw the turns' cards: numbers of sets of cards, which pass 2^64
+// for 20 cards of a 100-card deck.
+__extension__ typedef unsigned __int128 ways_count;
+
+// The number of sets of k of n cards, from Pascal's triangle.
+inline ways_count sets_of(int n, int k) {
+    struct triangle {
+        ways_count row[MAX_DECK + 1][MAX_DECK + 1];
+    };
+    static const triangle pascal = [] {
+        triangle t{};
+        for (int a = 0; a <= MAX_DECK; ++a) {
+            t.row[a][0] = 1;
+            for (int b = 1; b <= a; ++b) t.row[a][b] = t.row[a - 1][b - 1] + t.row[a - 1][b];
+        }
+        return t;
+    }();
+    if (n < 0 || k < 0 || k > n || n > MAX_DECK) return 0;
+    return pascal.row[n][k];
+}
+
+// The turns' cards a kept hand draws by the last turn: one a turn, but none the first
+// turn on the play.
+inline int turns_drawing(const game& g) { return g.on == turn_order::draw ? g.turn : g.turn - 1; }
+
+// True when some goal holds on the cards of each group in `kept` plus `drawn` (group i
+// at drawn[i]).
+inline bool some_goal(const game& g, const kind_tally& kept, const int* drawn) {
     for (int k = 0; k < g.goal_count; ++k) {
         bool holds = true;
-        for (int i = 0; i < g.group_count; ++i) holds = holds && seen[i + 1] >= g.goals[k].at_least[i] && seen[i + 1] <= g.goals[k].at_most[i];
+        for (int i = 0; i < g.group_count; ++i) {
+            const int n = kept.n[i + 1] + drawn[i];
+            holds = holds && n >= g.goals[k].at_least[i] && n <= g.goals[k].at_most[i];
+        }
         if (holds) return true;
     }
     return false;
+}
+
+// The group counts of the turns' cards, drawn alike from the deck less the hand's
+// cards (`hand`, every one of them), and the number of sets of `drawn` cards giving each:
+// the product over the kinds of the sets of each kind's count among the cards of that
+// kind left. A group's count is held at its cap, the least count that no goal tells
+// apart from any more (past every goal's least and most of it), so that the table stays
+// small; the redraw and the other cards make up the rest of the cards drawn.
+struct group_counts {
+    int n[MAX_GROUPS];
+};
+using turns_table = std::vector<std::pair<group_counts, ways_count>>;
+inline turns_table turn_sets(const game& g, const kind_tally& hand, int drawn) {
+    int cap[MAX_GROUPS] = {};
+    for (int i = 0; i < g.group_count; ++i) {
+        int most = 0;
+        for (int k = 0; k < g.goal_count; ++k) {
+            most = std::max(most, g.goals[k].at_least[i]);
+            if (g.goals[k].at_most[i] < NO_LIMIT) most = std::max(most, g.goals[k].at_most[i] + 1);
+        }
+        cap[i] = std::min(most, drawn);
+    }
+    // The cards drawn so far in the low 5 bits (at most MAX_TURN), then each group's
+    // count so far, capped, in 5 bits of its own: the sets of cards that give them.
+    constexpr int BITS = 5;
+    static_assert(MAX_TURN < (1 << BITS), "a count of the turns' cards fits its field");
+    if (drawn < 0 || drawn >= 1 << BITS) throw std::invalid_argument("turns' cards: " + std::to_string(drawn));
+    std::unordered_map<std::uint64_t, ways_count> sets{{0, 1}};
+    for (int i = 0; i < g.group_count; ++i) {
+        const int left = g.groups[i].cards - hand.n[i + 1];
+        std::unordered_map<std::uint64_t, ways_count> next;
+        next.reserve(sets.size() * static_cast<std::size_t>(cap[i] + 1));
+        for (const auto& [at, ways] : sets) {
+            const int so_far = static_cast<int>(at & ((1U << BITS) - 1U));
+            for (int d = 0; d <= left && so_far + d <= drawn; ++d) {
+                const std::uint64_t counts = (at >> BITS) | static_cast<std::uint64_t>(std::min(d, cap[i])) << (BITS * i);
+                next[counts << BITS | static_cast<std::uint64_t>(so_far + d)] += ways * sets_of(left, d);
+            }
+        }
+        sets = std::move(next);
+    }
+    const int redraw_left = g.redraw_cards - hand.n[g.group_count + 1];
+    int others = g.size - g.redraw_cards;
+    for (int i = 0; i < g.group_count; ++i) others -= g.groups[i].cards;
+    const int others_left = others - hand.n[0];
+    std::map<std::uint64_t, ways_count> by_counts;
+    for (const auto& [at, ways] : sets) {
+        const int rest = drawn - static_cast<int>(at & ((1U << BITS) - 1U));
+        ways_count fill = 0;
+        for (int d = 0; d <= rest; ++d) fill += sets_of(redraw_left, d) * sets_of(others_left, rest - d);
+        if (fill != 0) by_counts[at >> BITS] += ways * fill;
+    }
+    turns_table out;
+    for (const auto& [counts, ways] : by_counts) {
+        group_counts c{};
+        for (int i = 0; i < g.group_count; ++i) c.n[i] = static_cast<int>((counts >> (BITS * i)) & ((1U << BITS) - 1U));
+        out.emplace_back(c, ways);
+    }
+    return out;
+}
+
+// The order of choices just as likely: the one with fewer other cards first, then fewer
+// redraw cards, then fewer of the last group, and so on to the first group.
+inline bool before_in_ties(const game& g, const kind_tally& a, const kind_tally& b) {
+    if (a.n[0] != b.n[0]) return a.n[0] < b.n[0];
+    for (int kind = g.group_count + 1; kind >= 1; --kind) {
+        if (a.n[kind] != b.n[kind]) return a.n[kind] < b.n[kind];
+    }
+    return false;
+}
+
+// What a run has worked out already: the sets of the turns' cards after a hand, by the
+// hand's cards of each kind, and the cards kept of a hand, by the hand's cards of each
+// kind and the number kept.
+struct kept_choices {
+    std::map<kind_tally, turns_table> sets;
+    std::map<std::pair<kind_tally, int>, kind_tally> made;
+};
+
+// The cards a good hand keeps, by kind, when `keep` of them are kept: every card when
+// keep is the hand's size; else, of every choice of `keep` of its cards that meets an
+// acceptable hand holding at `keep`, the one with the most sets of the turns' cards
+// (drawn alike, from the deck less the whole hand) after which a goal holds by the
+// last turn, ties going to the first in before_in_ties.
+inline kind_tally best_kept(const game& g, const cards& c, const cards_in_hand& h, int keep, kept_choices& known) {
+    const unsigned every = 1U << h.size;
+    const kind_tally hand = tally_of(c, h, every - 1U);
+    if (keep == h.size) return hand;
+    std::set<kind_tally> choices;  // as kinds: which cards of a kind are kept changes nothing
+    unsigned chosen = (1U << keep) - 1U;
+    while (chosen < every) {
+        bool meets = false;
+        for (int k = 0; k < g.acceptable_count; ++k) {
+            const acceptable_hand& a = g.acceptable[k];
+            meets = meets || (a.fewest_kept <= keep && keep <= a.most_kept && chosen_meet(g, a, c, h, chosen));
+        }
+        if (meets) choices.insert(tally_of(c, h, chosen));
+        if (chosen == 0) break;  // keeping no card: the one choice
+        const unsigned lowest = chosen & (~chosen + 1U);
+        const unsigned ripple = chosen + lowest;
+        chosen = ripple | (((ripple ^ chosen) >> 2U) / lowest);
+    }
+    if (choices.empty()) throw std::logic_error("a good hand with no cards to keep");
+    if (choices.size() == 1) return *choices.begin();
+    auto sets = known.sets.find(hand);
+    if (sets == known.sets.end()) sets = known.sets.emplace(hand, turn_sets(g, hand, turns_drawing(g))).first;
+    bool found = false;
+    kind_tally best{};
+    ways_count best_ways = 0;
+    for (const kind_tally& kept : choices) {
+        ways_count ways = 0;
+        for (const auto& [drawn, n] : sets->second) {
+            if (some_goal(g, kept, drawn.n)) ways += n;
+        }
+        if (!found || ways > best_ways || (ways == best_ways && before_in_ties(g, kept, best))) {
+            found = true;
+            best = kept;
+            best_ways = ways;
+        }
+    }
+    return best;
+}
+
+inline kind_tally kept_of(const game& g, const cards& c, const cards_in_hand& h, int keep, kept_choices& known) {
+    const std::pair<kind_tally, int> key{tally_of(c, h, (1U << h.size) - 1U), keep};
+    const auto found = known.made.find(key);
+    if (found != known.made.end()) return found->second;
+    const kind_tally kept = best_kept(g, c, h, keep, known);
+    known.made.emplace(key, kept);
+    return kept;
+}
+
+// A game with turns: after a kept hand (the cards kept, of each kind, in `kept`), the
+// cards of each turn to the last, but the first turn's on the play, drawn one by one
+// with the same % from the deck less every card of the hand (those put back lie at the
+// bottom); true when some goal holds on the cards kept and drawn, each group's count
+// within its bounds.
+template <class Generator>
+bool goal_met(const game& g, const cards& master, const cards_in_hand& h, const kind_tally& kept, Generator& gen) {
+    cards copy = master;
+    for (int i = 0; i < h.size; ++i) copy.drawn[h.pos[i]] = 1;
+    int drawn[MAX_GROUPS + 2] = {};
+    for (int t = 0; t < turns_drawing(g); ++t) {
+        int r = gen() % copy.size;
+        while (copy.drawn[r] != 0) r = gen() % copy.size;
+        copy.drawn[r] = 1;
+        ++drawn[copy.kind[r]];
+    }
+    return some_goal(g, kept, drawn + 1);
 }
 
 // More hands than any test game's trial draws, with a margin: a trial that draws more
@@ -126,10 +310,13 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // Counts the trials that reach a good hand, on the values of any generator. Each
 // trial draws hands until one is good, a failed hand without a redraw card costing
 // the player a card of the next one, and ends uncounted with a hand, drawn but not
-// judged, that would keep fewer than the game's down-to.
+// judged, that would keep fewer than the game's down-to. In a game with turns a good
+// hand counts when a goal then holds on the cards it keeps (best_kept's, under the full
+// rule) and the turns' cards; the choice of the cards kept reads no generator value.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
+    kept_choices known;  // the cards kept of each hand, worked out once a run
     int count = 0;
     for (int t = 0; t < trials; ++t) {
         int keep = g.opening;
@@ -146,7 +333,7 @@ int count_good(const game& g, Generator& gen, int trials) {
             const cards_in_hand h = draw_hand(master, drawn, gen);
             if (keep < g.down_to) break;
             if (good(g, master, h, keep)) {
-                if (g.turn == 0 || goal_met(g, master, h, gen)) ++count;
+                if (g.turn == 0 || goal_met(g, master, h, kept_of(g, master, h, keep, known), gen)) ++count;
                 break;
             }
             if (!holds(master, h, g.group_count + 1)) --keep;
