@@ -1,6 +1,9 @@
 #include "spread_run.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -9,20 +12,42 @@
 
 namespace {
 
-// Tells a progress the trials of the whole run from those of its first piece, as if
-// every piece went as fast: an estimate, for a terminal's line.
-class first_piece_progress : public progress {
+// Tells a progress the trials ended in every piece so far, as pieces report from any
+// thread: one report at a time.
+class pieces_progress {
 public:
-    first_piece_progress(progress& told, int pieces, int trials) : told_(told), pieces_(pieces), trials_(trials) {}
-    void report(int ended) override {
-        told_.report(static_cast<int>(std::min<long long>(static_cast<long long>(ended) * pieces_, trials_)));
-    }
+    pieces_progress(progress& told, std::size_t pieces) : told_(told), ended_(pieces, 0) {}
+
+    // What piece k reports to.
+    class piece_told : public progress {
+    public:
+        piece_told(pieces_progress& all, std::size_t k) : all_(all), k_(k) {}
+        void report(int ended) override { all_.ended(k_, ended); }
+
+    private:
+        pieces_progress& all_;
+        std::size_t k_;
+    };
 
 private:
+    void ended(std::size_t k, int n) {
+        const std::lock_guard<std::mutex> lock(guard_);
+        ended_[k] = n;
+        long long all = 0;
+        for (const int e : ended_) all += e;
+        told_.report(static_cast<int>(std::min<long long>(all, std::numeric_limits<int>::max())));
+    }
+
     progress& told_;
-    int pieces_;
-    int trials_;
+    std::mutex guard_;
+    std::vector<int> ended_;
 };
+
+// Pieces a thread takes on, one after another as it finishes the last: the threads of
+// a shared machine run at speeds of their own, and a thread that a slower core holds
+// back then takes fewer pieces, where one piece a thread waits for the slowest.
+inline constexpr int PIECES_A_THREAD = 4;
+inline constexpr int FEWEST_IN_A_PIECE = 1 << 16;  // trials
 
 }  // namespace
 
@@ -30,13 +55,18 @@ engine::outcome count_good_spread(engine::path p, const game& g, std::uint32_t s
                                   progress* told) {
     if (threads <= 1 || trials < engine::HALVED_FROM) return engine::count_good(p, g, seed, trials, told);
     const double values_per_trial = static_cast<double>(breakdown(g, draw_law::program).values);
-    const std::vector<engine::stretch> pieces = engine::pieces_of(trials, values_per_trial, threads);
+    const int count = std::max(threads, std::min(threads * PIECES_A_THREAD, trials / FEWEST_IN_A_PIECE));
+    const std::vector<engine::stretch> pieces = engine::pieces_of(trials, values_per_trial, count);
     std::vector<engine::stretch_count> counts(pieces.size());
-    std::optional<first_piece_progress> first_told;
-    if (told != nullptr) first_told.emplace(*told, threads, trials);
-    run_at_once(threads, [&](int k) {
-        const std::size_t piece = static_cast<std::size_t>(k);
-        counts[piece] = engine::count_stretch(p, g, seed, pieces[piece], k == 0 && first_told ? &*first_told : nullptr);
+    std::optional<pieces_progress> all_told;
+    if (told != nullptr) all_told.emplace(*told, pieces.size());
+    std::atomic<std::size_t> next{0};
+    run_at_once(threads, [&](int) {
+        for (std::size_t k = next++; k < pieces.size(); k = next++) {
+            std::optional<pieces_progress::piece_told> piece_told;
+            if (all_told) piece_told.emplace(*all_told, k);
+            counts[k] = engine::count_stretch(p, g, seed, pieces[k], piece_told ? &*piece_told : nullptr);
+        }
     });
     return engine::finish_pieces(p, g, seed, trials, counts, told);
 }
