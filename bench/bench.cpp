@@ -19,10 +19,13 @@
 #include "games.hpp"
 #include "fastmod.hpp"
 #include "pcg32.hpp"
+#include "put_back.hpp"
 #include "report.hpp"
 #include "plain_model.hpp"
 #include "simulation.hpp"
+#include "spread_run.hpp"
 #include "sweep.hpp"
+#include "threads.hpp"
 
 namespace {
 
@@ -82,6 +85,19 @@ void exact_bench(benchmark::State& state, const game& g) {
     for (auto _ : state) benchmark::DoNotOptimize(figures_of(g).program.ends.values);
 }
 
+// The exact figures of a game with turns under both laws, worked out afresh (where
+// handsim-exact keeps them, and the choice of cards kept, for the next ask of the same
+// game): the choice, then each law's chain and turns.
+void turns_bench(benchmark::State& state, const game& g) {
+    for (auto _ : state) {
+        const put_back_table choice(g);
+        for (const draw_law law : {draw_law::uniform, draw_law::program}) {
+            benchmark::DoNotOptimize(trial_chance(g, law));
+            benchmark::DoNotOptimize(work_out_turns(g, law, choice).by_turn[g.turn]);
+        }
+    }
+}
+
 // "How many should I play?": a sweep of 30 counts of the game's last group, the rows
 // handsim-exact --sweep prints.
 void sweep_bench(benchmark::State& state, const game& g) {
@@ -89,6 +105,22 @@ void sweep_bench(benchmark::State& state, const game& g) {
     const sweep s{last, 5, 34};
     for (auto _ : state) benchmark::DoNotOptimize(sweep_rows(g, s).size());
 }
+
+// Ten million trials of the original game on the fastest path, spread over n threads;
+// or, apart, n whole runs of ten million at once, one a thread and never joined: what
+// the machine's cores give together, the ceiling of a run spread over them (the cores
+// of a shared virtual machine slow each other down).
+void threads_bench(benchmark::State& state, int n, bool apart) {
+    const engine::path p = engine::fastest_path();
+    for (auto _ : state) {
+        if (apart) {
+            run_at_once(n, [p](int) { benchmark::DoNotOptimize(engine::count_good(p, ORIGINAL_GAME, opaque_seed(), TRIALS).good); });
+        } else {
+            benchmark::DoNotOptimize(count_good_spread(p, ORIGINAL_GAME, opaque_seed(), TRIALS, n).good);
+        }
+    }
+}
+std::vector<int> thread_counts;  // the counts of threads timed
 
 // Values each game's benchmark draws, for the cost per value.
 std::map<std::string, double> values_of;
@@ -133,6 +165,17 @@ public:
             if (name == original || times_.count(name) == 0 || times_.count(original) == 0) continue;
             std::printf("%-34s %6.2f\n", (name + " / " + original + ", a value").c_str(),
                         times_[name] / values * values_of[original] / times_[original]);
+        }
+        // Speed-ups over one thread: of a run spread over n threads, and of n runs apart.
+        const auto time_of = [this](const std::string& name) { return times_.count(name) != 0 ? times_[name] : 0.0; };
+        for (const int n : thread_counts) {
+            const double spread = time_of("threads/spread/" + std::to_string(n));
+            const double apart = time_of("threads/apart/" + std::to_string(n));
+            const double one = time_of("threads/spread/1");
+            const double one_apart = time_of("threads/apart/1");
+            if (spread <= 0 || apart <= 0 || one <= 0 || one_apart <= 0) continue;
+            std::printf("threads/spread/%-3d speed-up %5.2f (%.2f n), %d runs apart %5.2f: %.2f of that\n", n, one / spread,
+                        one / spread / n, n, n * one_apart / apart, (one / spread) / (n * one_apart / apart));
         }
     }
 
@@ -224,8 +267,17 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("exact/original_game", exact_bench, ORIGINAL_GAME)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/slowest_game", exact_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("exact/turns_common", exact_bench, game_of(TURNS_GAME))->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("exact/turns_slowest", exact_bench, game_of(SLOWEST_TURNS))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/turns_common", turns_bench, game_of(TURNS_GAME))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/turns_common_full", turns_bench, game_of(TURNS_FULL))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/turns_slowest", turns_bench, game_of(SLOWEST_TURNS))->Unit(benchmark::kMillisecond);
+    for (const int n : {1, 2, 4, 8, usable_cores()}) {
+        if (n > usable_cores() || (!thread_counts.empty() && n <= thread_counts.back())) continue;
+        thread_counts.push_back(n);
+        for (const bool apart : {false, true}) {
+            const std::string name = std::string("threads/") + (apart ? "apart/" : "spread/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), threads_bench, n, apart)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+        }
+    }
     benchmark::RegisterBenchmark("sweep/slowest_game_30_counts", sweep_bench, game_of(SLOWEST_EXACT))->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

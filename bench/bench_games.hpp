@@ -51,9 +51,31 @@ const std::vector<std::string> SLOWEST_EXACT = {
 // take: six groups of a 100-card deck, three goals over all of them, by turn 20.
 const std::vector<std::string> TURNS_GAME = {"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5",
                                              "--turn", "4", "--on", "draw", "--goal", "lands>=4"};
-const std::vector<std::string> SLOWEST_TURNS = {
-    "--deck", "100", "--group", "a=10", "--group", "b=9", "--group", "c=8", "--group", "d=7", "--group", "e=6",
-    "--group", "f=30", "--good", "f>=2", "--turn", "20", "--goal", "a>=1 b>=2", "--goal", "c>=1 d>=1", "--goal", "e>=1 f>=5"};
+// A common question with turns under the full rule: 3 groups, the cards kept chosen
+// for the goal, turn 10 on the play.
+const std::vector<std::string> TURNS_FULL = {"--group", "lands=24", "--group", "ramp=8", "--group", "combo=4", "--good",
+                                             "7: lands>=2 lands<=5", "--good", "5-6: lands>=1 lands<=4", "--keep", "0",
+                                             "--redraw", "full", "--down-to", "5", "--turn", "10", "--goal",
+                                             "lands>=5 combo>=1", "--goal", "lands>=3 ramp>=2 combo>=1"};
+// The slowest game with turns that I could build for the exact sums: 6 groups in a
+// 100-card deck, 8 acceptable hands and 8 goals, each on all 6 groups, their bounds
+// above and below apart so that few goals cover others; the full rule down to 1 card,
+// so that every hand chooses the cards it keeps; turn 20 on the draw.
+const std::vector<std::string> SLOWEST_TURNS = [] {
+    std::vector<std::string> options = {"--deck", "100", "--group", "a=12", "--group", "b=11", "--group", "c=10", "--group",
+                                        "d=9", "--group", "e=8", "--group", "f=14", "--keep", "3", "--redraw", "full",
+                                        "--down-to", "1", "--turn", "20", "--on", "draw"};
+    const auto n = [](int x) { return std::to_string(x); };
+    for (int i = 1; i <= 8; ++i) {
+        options.insert(options.end(), {"--good", "a>=" + n(i % 3) + " b<=" + n(3 + i % 4) + " c>=" + n(i % 2) + " d<=" + n(2 + i % 3) +
+                                                     " e>=" + n(i % 2) + " f<=" + n(4 + i % 3)});
+    }
+    for (int i = 1; i <= 8; ++i) {
+        options.insert(options.end(), {"--goal", "a>=" + n(1 + i % 4) + " b>=" + n(i % 3 + 1) + " c<=" + n(3 + i % 5) + " d>=" +
+                                                     n(i % 4) + " e<=" + n(2 + i % 6) + " f>=" + n(1 + i % 5)});
+    }
+    return options;
+}();
 
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {

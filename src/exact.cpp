@@ -386,15 +386,13 @@ std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<w
 
 }  // namespace
 
-namespace {
-
-turn_chances work_out_turns(const game& g, draw_law law) {
+turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& put_back) {
     turn_chances out{};
+    if (g.turn == 0) return out;
     const chain_chances chances = chances_of_chain(g, law);
     const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
     const dealt_hands dealt = deal(g, law, g.opening);
     const good_test acceptable = test_of(g);
-    const std::shared_ptr<const put_back_table> put_back = put_back_of(g);
     const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
     turn_weights weights{0, 0, 0};
@@ -417,7 +415,7 @@ turn_chances work_out_turns(const game& g, draw_law law) {
         for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(drawn_size(g, n))]) {
             const hand drawn = hand_of(dealt.d, dealt.classes, taken);
             if (!after(g, acceptable, drawn, n).counted) continue;
-            const kind_counts kept_counts = put_back->kept(drawn.counts, n);
+            const kind_counts kept_counts = put_back.kept(drawn.counts, n);
             kept_hand key{turn_key(goal_kinds.size(), kind_left{0, 0, 0}), 0, 0};
             for (std::size_t j = 0; j < goal_kinds.size(); ++j) key.goal[j].kept = count_of(kept_counts, goal_kinds[j]);
             for (std::size_t c = 0; c < taken.size(); ++c) {
@@ -462,8 +460,6 @@ turn_chances work_out_turns(const game& g, draw_law law) {
     return out;
 }
 
-}  // namespace
-
 turn_chances turn_chances_of(const game& g, draw_law law) {
     if (g.turn == 0) return {};
     // The last game's under each law, kept: a run with --trials asks them of one game
@@ -480,7 +476,7 @@ turn_chances turn_chances_of(const game& g, draw_law law) {
         if (w.law == law && same_play(w.g, g)) return w.turns;
     }
     if (kept.size() == 2) kept.erase(kept.begin());
-    kept.push_back({g, law, work_out_turns(g, law)});
+    kept.push_back({g, law, work_out_turns(g, law, *put_back_of(g))});
     return kept.back().turns;
 }
 

@@ -64,7 +64,9 @@ struct turn_chances {
     exact_real seen;                   // cards a kept hand has seen by the last turn, on average, of the trials that keep one
     exact_real values;                 // expected generator values the turns' cards consume, a trial
 };
-turn_chances turn_chances_of(const game& g, draw_law law);
+turn_chances turn_chances_of(const game& g, draw_law law);  // the last game's kept for the next ask
+class put_back_table;
+turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& put_back);  // afresh, with the game's choice of cards kept
 
 // A bound on the work of the exact sums of a game with turns: the kept hands, by the
 // cards they hold, times the sets of goals that can still hold as each goal kind is

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "turn_ways.hpp"
@@ -48,7 +48,18 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
         std::size_t key;
     };
     std::vector<turn_key> keys;
-    std::map<turn_key, std::size_t> key_of;
+    // The goal kinds' fields of the cards kept and of the hand: what tells the keys apart.
+    struct key_words {
+        kind_counts::word_type kept;
+        kind_counts::word_type hand;
+        bool operator==(const key_words&) const = default;
+    };
+    struct hash_words {
+        std::size_t operator()(const key_words& k) const { return std::hash<kind_counts::word_type>{}(k.kept * 0x9e3779b97f4a7c15ULL ^ k.hand); }
+    };
+    std::unordered_map<key_words, std::size_t, hash_words> key_of;
+    kind_counts::word_type goal_fields = 0;
+    for (const int kind : goal_kinds) goal_fields |= kind_counts::VALUE << (kind_counts::BITS * kind);
     std::vector<std::vector<candidate>> candidates;  // [choice * (MAX_HAND + 1) + keep]
     any_deal(g, g.opening, [&](kind_counts hand) {
         choice c{hand, {}};
@@ -59,10 +70,12 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
             if (keep < first_keep || keep >= g.opening) continue;
             each_choice(hand, 0, keep, kind_counts{}, [&](kind_counts kept) {
                 if (!meets(acceptable, kept, keep, keep)) return;
-                turn_key key;
-                for (const int kind : goal_kinds) key.push_back({count_of(kept, kind), 0, cards_of_kind(g, kind) - count_of(hand, kind)});
-                const auto [at, added] = key_of.try_emplace(key, keys.size());
-                if (added) keys.push_back(key);
+                const auto [at, added] = key_of.try_emplace(key_words{kept.word & goal_fields, hand.word & goal_fields}, keys.size());
+                if (added) {
+                    turn_key key;
+                    for (const int kind : goal_kinds) key.push_back({count_of(kept, kind), 0, cards_of_kind(g, kind) - count_of(hand, kind)});
+                    keys.push_back(std::move(key));
+                }
                 mine.push_back({kept, at->second});
             });
         }

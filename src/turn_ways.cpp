@@ -168,6 +168,12 @@ void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
             to.alive.clear();
             to.ways.clear();
             const kind_left k = key[j];
+            std::array<Count, MAX_TURN + 1> heavy_ways{};  // the sets of x of this kind's heavy cards left, and of y light
+            std::array<Count, MAX_TURN + 1> light_ways{};
+            for (std::size_t n = 0; n <= static_cast<std::size_t>(more_); ++n) {
+                heavy_ways[n] = choose(k.heavy, static_cast<int>(n));
+                light_ways[n] = choose(k.light, static_cast<int>(n));
+            }
             // The ways of a source row, its row for each count d of this kind's cards
             // seen given: d of them, x heavy and y light, onto the ways so far.
             const auto spread = [&](const Count* in, const std::array<int, MAX_TURN + 1>& target) {
@@ -177,7 +183,7 @@ void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
                     Count* out = &to.ways[static_cast<std::size_t>(t) * cells];
                     for (int x = std::max(0, d - k.light); x <= std::min(d, k.heavy); ++x) {
                         const int y = d - x;
-                        const Count ways = choose(k.heavy, x) * choose(k.light, y);
+                        const Count ways = heavy_ways[static_cast<std::size_t>(x)] * light_ways[static_cast<std::size_t>(y)];
                         for (int a = 0; a <= reach[j].heavy && a + x <= heavy_most; ++a) {
                             const int top = std::min(reach[j].light, more_ - d - a);  // the most light cards so far
                             const Count* source = in + a * width;

@@ -16,8 +16,8 @@ struct wide_count_parts {
     constexpr wide_count_parts(std::uint64_t h, std::uint64_t l) : high(h), low(l) {}
 
     friend constexpr wide_count_parts operator+(wide_count_parts a, wide_count_parts b) {
-        const std::uint64_t low = a.low + b.low;
-        return {a.high + b.high + (low < a.low ? 1U : 0U), low};
+        const std::uint64_t sum = a.low + b.low;
+        return {a.high + b.high + (sum < a.low ? 1U : 0U), sum};
     }
     constexpr wide_count_parts& operator+=(wide_count_parts b) { return *this = *this + b; }
     friend constexpr wide_count_parts operator*(wide_count_parts a, wide_count_parts b) {
@@ -25,9 +25,9 @@ struct wide_count_parts {
         const std::uint64_t a0 = a.low & 0xffffffffU, a1 = a.low >> 32, b0 = b.low & 0xffffffffU, b1 = b.low >> 32;
         const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
         const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffU) + (p10 & 0xffffffffU);
-        const std::uint64_t low = (p00 & 0xffffffffU) | (middle << 32);
-        const std::uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-        return {high + a.high * b.low + a.low * b.high, low};
+        const std::uint64_t bottom = (p00 & 0xffffffffU) | (middle << 32);
+        const std::uint64_t top = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+        return {top + a.high * b.low + a.low * b.high, bottom};
     }
     friend constexpr bool operator==(wide_count_parts a, wide_count_parts b) = default;
     friend constexpr bool operator<(wide_count_parts a, wide_count_parts b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
@@ -39,7 +39,7 @@ inline long double as_real(wide_count_parts n) {
     return static_cast<long double>(n.high) * 18446744073709551616.0L + static_cast<long double>(n.low);
 }
 
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__) && !defined(HANDSIM_NO_INT128)
 __extension__ typedef unsigned __int128 wide_count;  // NOLINT: the extension takes a typedef
 inline long double as_real(wide_count n) {
     return static_cast<long double>(static_cast<std::uint64_t>(n >> 64)) * 18446744073709551616.0L +
