@@ -215,7 +215,7 @@ val simulate(const val& options, std::uint32_t seed, int trials, const val& on_p
     return run_result(*g, seed, trials, o);
 }
 
-// A run in two halves, for two workers (engine/halves.hpp). Values of the sequence
+// A run in pieces, one a worker (engine/halves.hpp). Values of the sequence
 // are JavaScript numbers, exact up to 2^53, far past any run's; the end of a stretch
 // that has none is -1.
 double number_of(std::uint64_t value) { return value == engine::NEVER ? -1.0 : static_cast<double>(value); }
@@ -238,17 +238,16 @@ engine::stretch stretch_from_js(const val& s) {
     return {value_of(s["from"]), value_of(s["to"]), s["trials"].as<int>(), value_of(s["watch"])};
 }
 
-// {first, second}, the stretches of the halves of a run of a valid game, or null when
-// the run is too short to be worth two workers.
-val halves_of(const val& options, int trials) {
+// The stretches of a run of a valid game in n pieces, one a worker (engine/halves.hpp),
+// or null when the run is too short to be worth more than one.
+val pieces_of(const val& options, int trials, int n) {
     const options_read asked = read(options);
     const game* g = valid_game(asked);
-    if (g == nullptr || trials < engine::HALVED_FROM) return val::null();
-    const engine::halves h =
-        engine::halves_of(trials, static_cast<double>(breakdown(*g, draw_law::program).values));
-    val out = val::object();
-    out.set("first", stretch_to_js(h.first));
-    out.set("second", stretch_to_js(h.second));
+    if (g == nullptr || n < 2 || trials < engine::HALVED_FROM) return val::null();
+    const std::vector<engine::stretch> pieces =
+        engine::pieces_of(trials, static_cast<double>(breakdown(*g, draw_law::program).values), n);
+    val out = val::array();
+    for (const engine::stretch& s : pieces) out.call<void>("push", stretch_to_js(s));
     return out;
 }
 
@@ -294,17 +293,20 @@ val count_stretch(const val& options, std::uint32_t seed, const val& stretch, co
                                              on_progress.isUndefined() ? nullptr : &told));
 }
 
-// Joins the halves of a run of a valid game, counted by count_stretch, and runs the
-// rest, telling on_progress (a function or undefined) how many of the run's trials
-// have ended now and then: simulate's object for the whole run.
-val finish_halves(const val& options, std::uint32_t seed, int trials, const val& first, const val& second,
-                  const val& on_progress) {
+// Joins the pieces of a run of a valid game, counted by count_stretch in order, and
+// runs the rest, telling on_progress (a function or undefined) how many of the run's
+// trials have ended now and then: simulate's object for the whole run.
+val finish_pieces(const val& options, std::uint32_t seed, int trials, const val& counts, const val& on_progress) {
     const options_read asked = read(options);
     const game* g = valid_game(asked);
     if (g == nullptr) return refused("good");
+    std::vector<engine::stretch_count> pieces;
+    const int n = counts["length"].as<int>();
+    for (int k = 0; k < n; ++k) pieces.push_back(count_from_js(counts[k]));
+    if (pieces.empty()) return refused("good");
     progress_to_js told(on_progress);
-    const engine::outcome o = engine::finish_halves(engine::fastest_path(), *g, seed, trials, count_from_js(first),
-                                                    count_from_js(second), on_progress.isUndefined() ? nullptr : &told);
+    const engine::outcome o =
+        engine::finish_pieces(engine::fastest_path(), *g, seed, trials, pieces, on_progress.isUndefined() ? nullptr : &told);
     return run_result(*g, seed, trials, o);
 }
 
@@ -410,9 +412,9 @@ EMSCRIPTEN_BINDINGS(handsim) {
     emscripten::function("sweep", &sweep_figures);
     emscripten::function("sweepRange", &sweep_range);
     emscripten::function("simulate", &simulate);
-    emscripten::function("halvesOf", &halves_of);
+    emscripten::function("piecesOf", &pieces_of);
     emscripten::function("countStretch", &count_stretch);
-    emscripten::function("finishHalves", &finish_halves);
+    emscripten::function("finishPieces", &finish_pieces);
     emscripten::function("optionsOf", &canonical_options);
     emscripten::function("fieldsOf", &form_fields);
 }

@@ -355,40 +355,50 @@ function randomSeed() {
 
 const grouped = (n) => n.toLocaleString('en-US');
 
+// The most workers a simulation runs in at once.
+const MOST_WORKERS = 8;
+
 // Simulations run in a worker of their own, which, on a processor of two cores or
-// more, runs the second half of a long run in a helper worker at the same time (the
-// two talk over a channel of their own); stopping a run ends both. Workers that
+// more, runs a long run in pieces, one in each of as many helper workers as the
+// browser reports cores beside it, up to MOST_WORKERS in all (the worker talks to
+// each over a channel of their own); stopping a run ends them all. Workers that
 // failed are started again at the next run, not at once, so that a page whose
 // workers cannot load does not start them over and over.
 class Simulator {
   constructor() {
     this.worker = null;
-    this.helper = null;
+    this.helpers = [];
     this.running = false;
     this.startWorkers();
   }
 
   startWorkers() {
     const url = new URL('./worker.js', import.meta.url);
-    this.worker = new Worker(url, { type: 'module' });
-    this.worker.onmessage = (e) => this.onMessage(e.data);
-    this.worker.onerror = (e) => this.failed(e.message);
-    if (navigator.hardwareConcurrency >= 2) {
-      this.helper = new Worker(url, { type: 'module', name: 'helper' });
-      this.helper.onmessage = (e) => this.onMessage(e.data);
-      this.helper.onerror = (e) => this.failed(e.message);
+    const started = () => {
+      const w = new Worker(url, { type: 'module' });
+      w.onmessage = (e) => this.onMessage(e.data);
+      w.onerror = (e) => this.failed(e.message);
+      return w;
+    };
+    this.worker = started();
+    const cores = Math.min(navigator.hardwareConcurrency || 1, MOST_WORKERS);
+    const ports = [];
+    for (let k = 1; k < cores; ++k) {
+      const helper = started();
       const channel = new MessageChannel();
-      this.worker.postMessage({ helper: channel.port1 }, [channel.port1]);
-      this.helper.postMessage({ helper: channel.port2 }, [channel.port2]);
+      helper.postMessage({ helper: channel.port2 }, [channel.port2]);
+      ports.push(channel.port1);
+      this.helpers.push(helper);
     }
+    if (ports.length > 0) this.worker.postMessage({ helpers: ports }, ports);
   }
 
   // Ends the workers, whatever they are doing.
   endWorkers() {
     this.worker?.terminate();
-    this.helper?.terminate();
+    for (const helper of this.helpers) helper.terminate();
     this.worker = null;
-    this.helper = null;
+    this.helpers = [];
   }
 
   failed(message) {
@@ -402,7 +412,7 @@ class Simulator {
     if (this.worker === null) this.startWorkers();
     this.running = true;
     this.run = { game, seed, trials, exact };
-    this.halves = { first: 0, second: 0 };
+    this.pieces = [];
     $('simulate').disabled = true;
     $('stop').disabled = false;
     $('progress').max = trials;
@@ -425,14 +435,16 @@ class Simulator {
     refreshRunButton();
   }
 
-  // Progress comes as trials ended ({ended}), or, while a run goes in two halves, as
-  // the trials each half has counted so far ({first} from the worker, {second} from
-  // the helper), about the trials of the run counted so far.
+  // Progress comes as trials ended ({ended}), or, while a run goes in pieces, as the
+  // trials each piece has counted so far ({piece, ended}), their sum about the trials
+  // of the run counted so far.
   showProgress(m) {
-    if (m.first !== undefined) this.halves.first = m.first;
-    if (m.second !== undefined) this.halves.second = m.second;
     const { trials } = this.run;
-    const ended = m.ended ?? Math.min(this.halves.first + this.halves.second, trials);
+    let { ended } = m;
+    if (m.piece !== undefined) {
+      this.pieces[m.piece] = m.ended;
+      ended = Math.min(this.pieces.reduce((sum, n) => sum + (n ?? 0), 0), trials);
+    }
     $('progress').value = ended;
     $('progress-text').textContent = `${grouped(ended)} of ${grouped(trials)} trials`;
   }

@@ -2,9 +2,11 @@
 // in (the game as handsim-exact's options), progress messages and one result out. The
 // page ends the worker to stop a run.
 //
-// On a processor of two cores or more the page starts a second copy of this file, the
-// helper, and hands the two the ends of a channel ({helper: port}). A long run then
-// goes in two halves: this worker runs the first while the helper runs the second,
+// On a processor of two cores or more the page starts more copies of this file, the
+// helpers, one fewer than the cores the browser reports, up to 8 workers in all, and
+// hands this worker one end of a channel to each ({helpers: [port, ...]}) and each
+// helper the other ({helper: port}). A long run then goes in as many pieces as there
+// are workers: this worker runs the first while each helper runs one of the others,
 // and the library joins them into the count the whole run makes on one thread.
 import createHandsim from './handsim.js';
 
@@ -22,7 +24,9 @@ const ready = createHandsim().then((library) => {
   return library;
 });
 
-// The channel to the other worker, once the page has handed it over.
+// The channels to the helpers (this worker's), or to the worker (a helper's), once
+// the page has handed them over.
+let helpers = [];
 let channel = null;
 
 // Progress at most ten times a second: each report redraws the page's progress bar.
@@ -36,24 +40,24 @@ function throttled(report) {
   };
 }
 
-// The helper's side: {game, seed, stretch} in over the channel, {count} or {failed}
-// out; the trials it has counted so far go to the page as {second}.
-async function countForTheOther(e) {
+// A helper's side: {game, seed, stretch, piece} in over the channel, {count} or
+// {failed} out; the trials it has counted so far go to the page as {piece, ended}.
+async function countForTheWorker(e) {
   try {
     const library = await ready;
-    const { game, seed, stretch } = e.data;
-    const report = throttled((ended) => postMessage({ type: 'progress', second: ended }));
+    const { game, seed, stretch, piece } = e.data;
+    const report = throttled((ended) => postMessage({ type: 'progress', piece, ended }));
     channel.postMessage({ count: library.countStretch(game, seed, stretch, report) });
   } catch (error) {
     channel.postMessage({ failed: String(error) });
   }
 }
 
-// The second half's count, from the helper.
-function secondHalf(game, seed, stretch) {
+// A piece's count, from a helper.
+function pieceOfHelper(port, game, seed, stretch, piece) {
   return new Promise((resolve, reject) => {
-    channel.onmessage = (e) => (e.data.failed === undefined ? resolve(e.data.count) : reject(new Error(e.data.failed)));
-    channel.postMessage({ game, seed, stretch });
+    port.onmessage = (e) => (e.data.failed === undefined ? resolve(e.data.count) : reject(new Error(e.data.failed)));
+    port.postMessage({ game, seed, stretch, piece });
   });
 }
 
@@ -62,26 +66,28 @@ async function run(e) {
   const { game, seed, trials } = e.data;
   const started = performance.now();
   const report = throttled((ended) => postMessage({ type: 'progress', ended }));
-  const halves = channel === null ? null : library.halvesOf(game, trials);
+  const pieces = helpers.length === 0 ? null : library.piecesOf(game, trials, helpers.length + 1);
   let result;
   let threads = 1;
-  if (halves === null) {
+  if (pieces === null) {
     result = library.simulate(game, seed, trials, report);
   } else {
-    threads = 2;
-    const second = secondHalf(game, seed, halves.second);
-    const first = library.countStretch(game, seed, halves.first,
-      throttled((ended) => postMessage({ type: 'progress', first: ended })));
-    result = library.finishHalves(game, seed, trials, first, await second, report);
+    threads = pieces.length;
+    const others = helpers.map((port, k) => pieceOfHelper(port, game, seed, pieces[k + 1], k + 1));
+    const first = library.countStretch(game, seed, pieces[0],
+      throttled((ended) => postMessage({ type: 'progress', piece: 0, ended })));
+    result = library.finishPieces(game, seed, trials, [first, ...(await Promise.all(others))], report);
   }
   const ms = performance.now() - started;
   postMessage({ type: 'done', ...result, ms, threads });
 }
 
 onmessage = (e) => {
-  if (e.data.helper) {
+  if (e.data.helpers) {
+    helpers = e.data.helpers;
+  } else if (e.data.helper) {
     channel = e.data.helper;
-    if (self.name === 'helper') channel.onmessage = countForTheOther;
+    channel.onmessage = countForTheWorker;
   } else {
     // A run that throws (the library failing to load, say) tells the page, which
     // would otherwise wait for it.

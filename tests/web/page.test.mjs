@@ -787,12 +787,14 @@ test('a simulation of 200,000 trials with a seed counts what handsim-exact count
   await enterGame(ORIGINAL);
 });
 
-test('a run of 300,000 trials or more goes in two halves and counts what handsim-exact counts', async (t) => {
-  // Two workers at once where the processor has two cores or more: the first half of
-  // the trials in one, the second, from the middle of the generator's values, in the
-  // other, joined where the two first start a trial on the same value.
-  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
-  t.diagnostic(`navigator.hardwareConcurrency: ${threads}`);
+test('a run of 300,000 trials or more goes in pieces, a worker each, and counts what handsim-exact counts', async (t) => {
+  // As many workers at once as the browser reports cores, up to 8, where it reports
+  // two or more: piece k of n from where k n-ths of the trials are expected to have
+  // ended, each joined to the one before where the two first start a trial on the
+  // same value.
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  const threads = Math.min(cores, 8);
+  t.diagnostic(`navigator.hardwareConcurrency: ${cores}`);
   const runs = [
     ['the original game', ORIGINAL, 3],
     ['the original game, another seed', ORIGINAL, 4000000000],
@@ -806,7 +808,7 @@ test('a run of 300,000 trials or more goes in two halves and counts what handsim
       const shown = await simulate(300000, seed);
       assert.equal(shown.line, await nativeLine(g, 300000, seed));
       assert.deepEqual(shown.progress, [300000, 300000]);
-      assert.match(shown.time, threads >= 2 ? /, 2 threads\)$/ : / path\)$/);
+      assert.ok(shown.time.endsWith(threads >= 2 ? ` path, ${threads} threads)` : ' path)'), shown.time);
       t.diagnostic(`${name}: ${shown.time}`);
     });
   }
@@ -875,14 +877,14 @@ async function tenMillion(t, name, g, pagePath) {
   const seed = 42;
   const line = await nativeLine(g, 10000000, seed);
   const native = /^simulated: (\d+) good/.exec(line)[1];
-  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
+  const threads = Math.min(await page.evaluate(() => navigator.hardwareConcurrency), 8);
   await enterGame(g);
   const ms = { page: [], wasm128: [], plain: [] };
   for (let run = 0; run < 3; ++run) {
     const shown = await simulate(10000000, seed);
     assert.equal(shown.line, line);
-    // The page runs its path, in two halves on a processor of two cores or more.
-    assert.ok(shown.time.endsWith(threads >= 2 ? `(${pagePath} path, 2 threads)` : `(${pagePath} path)`), shown.time);
+    // The page runs its path, in a piece a worker on a processor of two cores or more.
+    assert.ok(shown.time.endsWith(threads >= 2 ? `(${pagePath} path, ${threads} threads)` : `(${pagePath} path)`), shown.time);
     ms.page.push(shown.ms);
     t.diagnostic(`${name}, run ${run + 1}: ${shown.time}`);
     for (const path of ['wasm128', 'plain']) {
@@ -1350,6 +1352,43 @@ test('a game with turns: the goal by the last turn and by each, as handsim-exact
   // Back on the play, as the tests after this one expect the form.
   await page.click('#on-play');
   await settled();
+});
+
+// The slowest game with turns the benchmark works out: 8 acceptable hands and 8 goals,
+// each on all 6 groups, the full rule down to 1, turn 20 on the draw.
+const SLOWEST_TURNS = (() => {
+  const args = ['--deck', '100', '--group', 'a=12', '--group', 'b=11', '--group', 'c=10', '--group', 'd=9', '--group', 'e=8',
+    '--group', 'f=14', '--keep', '3', '--redraw', 'full', '--down-to', '1', '--turn', '20', '--on', 'draw'];
+  for (let i = 1; i <= 8; ++i) {
+    args.push('--good', `a>=${i % 3} b<=${3 + (i % 4)} c>=${i % 2} d<=${2 + (i % 3)} e>=${i % 2} f<=${4 + (i % 3)}`);
+  }
+  for (let i = 1; i <= 8; ++i) {
+    args.push('--goal', `a>=${1 + (i % 4)} b>=${(i % 3) + 1} c<=${3 + (i % 5)} d>=${i % 4} e<=${2 + (i % 6)} f>=${1 + (i % 5)}`);
+  }
+  return args;
+})();
+
+test('turns under the full rule, the cards kept chosen for the goal: the page answers and simulates as handsim-exact', async (t) => {
+  for (const [name, args] of [
+    ['lands and spells, down to 5', ['--group', 'lands=24', '--group', 'spells=20', '--good', '7: lands>=2 lands<=5', '--good',
+      '5-6: lands>=1 lands<=4 spells>=1', '--keep', '0', '--redraw', 'full', '--down-to', '5', '--turn', '3', '--on', 'draw',
+      '--goal', 'lands>=3 spells>=1']],
+    ['the slowest game with turns', SLOWEST_TURNS],
+  ]) {
+    await open(queryOf(args));
+    assert.equal(await page.$eval('#error', (e) => e.textContent), '', name);
+    const native = (await runExact(args)).split('\n');
+    const [, kept, all] = /^Chance of the goal by turn \d+, on the \w+: (.*) of the hands kept \((.*) of all trials\)$/.exec(
+      native.find((l) => l.startsWith('Chance of the goal')));
+    assert.equal(await page.$eval('#goal-kept', (e) => e.textContent), kept, name);
+    assert.equal(await page.$eval('#goal-all', (e) => e.textContent), all, name);
+    // Not a time limit: the worker's time for the figures, each law's, is reported.
+    t.diagnostic(`${name}: figures in the worker ${Number(await page.$eval('#figures', (f) => f.dataset.ms)).toFixed(0)} ms`);
+    const shown = await simulate(300000, 31);
+    const line = (await runExact([...args, '--trials', '300000', '--seed', '31'])).split('\n').find((l) => l.startsWith('simulated: '));
+    assert.equal(shown.line, line, name);
+  }
+  await open('');
 });
 
 test('every figure folds away under its heading and opens from the keyboard', async () => {
