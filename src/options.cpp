@@ -324,7 +324,6 @@ std::string path_names(const run_checks& checks, bool only_here) {
 // for the redraw cards where no group has that name) and a range of counts, each of
 // which makes a valid game.
 option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
-    if (g.turn != 0) return {"sweep", -1, "a sweep answers games without turns, for now"};
     const std::size_t equals = text.rfind('=');
     const std::size_t dots = text.find("..", equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || dots == std::string::npos) {

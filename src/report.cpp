@@ -15,6 +15,9 @@
 
 namespace {
 
+// When a game's goal is judged, in a player's words: "by turn 4, on the draw".
+std::string turn_words(const game& g) { return "by turn " + std::to_string(g.turn) + ", on the " + name_of(g.on); }
+
 std::string format(const char* layout, long double x) {
     char text[64];
     std::snprintf(text, sizeof text, layout, x);
@@ -304,8 +307,8 @@ std::vector<std::string> answer_lines(const game& g) {
     const player_answer a = answer_of(g);
     std::vector<std::string> lines = a.asked;
     if (g.turn != 0) {
-        lines.insert(lines.end(), {"", "Chance of the goal by turn " + std::to_string(g.turn) + ", on the " + name_of(g.on) + ": " +
-                                           a.goal_kept + " of the hands kept (" + a.goal + " of all trials)"});
+        lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ": " + a.goal_kept + " of the hands kept (" + a.goal +
+                                           " of all trials)"});
         lines.push_back("Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
         lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
         std::vector<std::vector<std::string>> turns;
@@ -330,10 +333,12 @@ sweep_answer sweep_answer_of(const game& g, const sweep& s, std::optional<double
     sweep_answer out;
     out.swept = swept_name(g, s);
     out.asked = count_in(g, s);
-    out.intro = "The chance of keeping a good hand for each count of " + out.swept + ", the deck keeping " + cards(g.size) +
-                " (the other cards making room), every card equally likely:";
+    const std::string deck = ", the deck keeping " + cards(g.size) + " (the other cards making room), every card equally likely:";
+    out.intro = g.turn != 0 ? "The chance of the goal " + turn_words(g) + ", of all trials, and of keeping a good hand, for each count of " +
+                                  out.swept + deck
+                            : "The chance of keeping a good hand for each count of " + out.swept + deck;
     const std::vector<sweep_row> rows = sweep_rows(g, s);
-    out.fewest = target ? first_reaching(rows, *target) : -1;
+    out.fewest = target ? first_reaching(g, rows, *target) : -1;
     const std::string goal = target ? format("%.10Lg %%", 100 * static_cast<long double>(*target)) : "";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<std::string> notes;
@@ -341,14 +346,16 @@ sweep_answer sweep_answer_of(const game& g, const sweep& s, std::optional<double
         if (static_cast<int>(i) == out.fewest) notes.push_back("the fewest reaching " + goal);
         std::string note;
         for (const std::string& n : notes) note += (note.empty() ? "" : ", ") + n;
-        out.lines.push_back({rows[i], in_percent(rows[i].chance), in_percent(rows[i].opening), note});
+        out.lines.push_back({rows[i], in_percent(rows[i].chance), in_percent(rows[i].opening),
+                             g.turn != 0 ? in_percent(rows[i].goal) : "", note});
     }
     if (target) {
         const std::string range = std::to_string(s.from) + " to " + std::to_string(s.to);
+        const std::string whose = g.turn != 0 ? " whose chance of the goal " + turn_words(g) + ", reaches " : " whose chance reaches ";
+        const auto reached = static_cast<std::size_t>(out.fewest);
         out.conclusion = out.fewest < 0 ? "No count of " + out.swept + " from " + range + " reaches " + goal + "."
-                                        : "The fewest " + out.swept + " whose chance reaches " + goal + ": " +
-                                              std::to_string(rows[static_cast<std::size_t>(out.fewest)].count) + " (" +
-                                              out.lines[static_cast<std::size_t>(out.fewest)].chance + ").";
+                                        : "The fewest " + out.swept + whose + goal + ": " + std::to_string(rows[reached].count) +
+                                              " (" + (g.turn != 0 ? out.lines[reached].goal : out.lines[reached].chance) + ").";
     }
     return out;
 }
@@ -357,7 +364,11 @@ std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optiona
     const sweep_answer a = sweep_answer_of(g, s, target);
     std::vector<std::string> lines = wrapped(a.intro, 90);
     std::vector<std::vector<std::string>> table = {{a.swept, "good hand", "opening hand"}};
-    for (const sweep_line& l : a.lines) table.push_back({std::to_string(l.figures.count), l.chance, l.opening});
+    if (g.turn != 0) table[0].insert(table[0].begin() + 1, "goal by turn " + std::to_string(g.turn));
+    for (const sweep_line& l : a.lines) {
+        table.push_back({std::to_string(l.figures.count), l.chance, l.opening});
+        if (g.turn != 0) table.back().insert(table.back().begin() + 1, l.goal);
+    }
     const std::vector<std::string> rows = columns(table, true);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string& note = i == 0 ? "" : a.lines[i - 1].note;
@@ -456,10 +467,11 @@ std::string sweep_json(const game& g, const std::vector<std::string>& options, c
     std::string listed_rows = "[";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         listed_rows += (i == 0 ? "\n      " : ",\n      ") + std::string("{\"count\": ") + std::to_string(rows[i].count) +
-                       ", \"chance\": " + json_number(rows[i].chance) + ", \"opening\": " + json_number(rows[i].opening) + "}";
+                       ", \"chance\": " + json_number(rows[i].chance) + ", \"opening\": " + json_number(rows[i].opening) +
+                       ", \"goal\": " + (g.turn != 0 ? json_number(rows[i].goal) : "null") + "}";
     }
     listed_rows += "\n    ]";
-    const int reached = target ? first_reaching(rows, *target) : -1;
+    const int reached = target ? first_reaching(g, rows, *target) : -1;
     return "{\n  \"schema\": " + json_text(FIGURES_SCHEMA) + ",\n  \"options\": " + json_list(options) +
            ",\n  \"sweep\": {\n    \"swept\": " + json_text(swept_name(g, s)) + ",\n    \"asked\": " +
            std::to_string(count_in(g, s)) + ",\n    \"target\": " + (target ? json_number(*target) : "null") +
@@ -468,9 +480,11 @@ std::string sweep_json(const game& g, const std::vector<std::string>& options, c
 }
 
 std::string sweep_csv(const game& g, const sweep& s) {
-    std::string out = "count,good_hand,opening_hand\n";
+    const bool turns = g.turn != 0;
+    std::string out = turns ? "count,goal,good_hand,opening_hand\n" : "count,good_hand,opening_hand\n";
     for (const sweep_row& r : sweep_rows(g, s)) {
-        out += std::to_string(r.count) + "," + json_number(r.chance) + "," + json_number(r.opening) + "\n";
+        out += std::to_string(r.count) + "," + (turns ? json_number(r.goal) + "," : "") + json_number(r.chance) + "," +
+               json_number(r.opening) + "\n";
     }
     return out;
 }

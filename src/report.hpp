@@ -98,6 +98,7 @@ struct sweep_line {
     sweep_row figures;
     std::string chance;
     std::string opening;
+    std::string goal;  // in a game with turns, else empty
     std::string note;  // "as asked", "the fewest reaching 90 %", both, or empty
 };
 struct sweep_answer {

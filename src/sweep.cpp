@@ -33,14 +33,15 @@ std::vector<sweep_row> sweep_rows(const game& g, const sweep& s) {
     for (int n = s.from; n <= s.to; ++n) {
         const game at = with_count(g, s, n);
         rows.push_back({n, static_cast<double>(trial_chance(at, draw_law::uniform)),
-                        static_cast<double>(opening_chance(at, draw_law::uniform))});
+                        static_cast<double>(opening_chance(at, draw_law::uniform)),
+                        at.turn != 0 ? static_cast<double>(turn_chances_of(at, draw_law::uniform).by_turn[at.turn]) : 0.0});
     }
     return rows;
 }
 
-int first_reaching(const std::vector<sweep_row>& rows, double target) {
+int first_reaching(const game& g, const std::vector<sweep_row>& rows, double target) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].chance >= target - 1e-12) return static_cast<int>(i);
+        if (counted(g, rows[i]) >= target - 1e-12) return static_cast<int>(i);
     }
     return -1;
 }

@@ -32,14 +32,20 @@ int count_in(const game& g, const sweep& s);
 sweep sweep_around(const game& g, int swept, int reach);
 
 // One row a count: the chance of keeping a good hand, and of the opening hand alone,
-// every card equally likely.
+// every card equally likely; in a game with turns, the chance that a trial keeps a
+// hand and meets a goal by the last turn too (else 0).
 struct sweep_row {
     int count;
     double chance;
     double opening;
+    double goal = 0;
 };
 std::vector<sweep_row> sweep_rows(const game& g, const sweep& s);
 
-// The first row whose chance reaches `target` (a chance, 0 to 1), or -1 when none does:
-// within 1e-12, the exact sums' own precision, as the chances are shown.
-int first_reaching(const std::vector<sweep_row>& rows, double target);
+// The chance a row counts, which a target asks of it: the goal's in a game with
+// turns, else that of keeping a good hand.
+inline double counted(const game& g, const sweep_row& r) { return g.turn != 0 ? r.goal : r.chance; }
+
+// The first row whose counted chance reaches `target` (a chance, 0 to 1), or -1 when
+// none does: within 1e-12, the exact sums' own precision, as the chances are shown.
+int first_reaching(const game& g, const std::vector<sweep_row>& rows, double target);

@@ -34,6 +34,10 @@ TEST(Sweep, EachRowIsTheGameAtThatCountAskedAlone) {
         {"the redraw cards of the original game", {"--keep", "COUNT"}, "keep", 0, 6},
         {"a second group under the full rule",
          {"--group", "A=8", "--group", "B=COUNT", "--good", "A>=1 B>=1", "--redraw", "full", "--down-to", "5"}, "B", 1, 12},
+        {"lands with turns under the full rule",
+         {"--group", "lands=COUNT", "--group", "spells=20", "--good", "7: lands>=2 lands<=5", "--good", "5-6: lands>=1 lands<=4",
+          "--keep", "0", "--redraw", "full", "--down-to", "5", "--turn", "4", "--on", "draw", "--goal", "lands>=4 spells>=1"},
+         "lands", 18, 26},
     };
     for (const row& r : rows) {
         const auto at = [&r](int n) {
@@ -53,6 +57,8 @@ TEST(Sweep, EachRowIsTheGameAtThatCountAskedAlone) {
             const game alone = game_of(at(got.count));
             EXPECT_EQ(got.chance, static_cast<double>(trial_chance(alone, draw_law::uniform))) << r.name << ", " << got.count;
             EXPECT_EQ(got.opening, static_cast<double>(opening_chance(alone, draw_law::uniform))) << r.name << ", " << got.count;
+            const double goal = alone.turn != 0 ? static_cast<double>(turn_chances_of(alone, draw_law::uniform).by_turn[alone.turn]) : 0;
+            EXPECT_EQ(got.goal, goal) << r.name << ", " << got.count;
         }
     }
 }
@@ -66,15 +72,15 @@ TEST(Sweep, TheTargetIsTheFirstCountThatReachesIt) {
         int first;  // index into rows; -1: none
     };
     const row cases[] = {{0.90, 2}, {0.95, 3}, {0.96, 5}, {0.97, 5}, {0.98, -1}, {0.01, 0}, {0.5, 0}, {0.8900001, 2}};
-    for (const row& c : cases) EXPECT_EQ(first_reaching(rows, c.target), c.first) << c.target;
+    for (const row& c : cases) EXPECT_EQ(first_reaching(ORIGINAL_GAME, rows, c.target), c.first) << c.target;
     // A chance within the exact sums' precision of the target, shown as it, reaches it.
     const std::vector<sweep_row> near_certain = {{27, 1 - 2e-9, 0}, {28, 1 - 1.4e-15, 0}, {29, 1.0, 0}};
-    EXPECT_EQ(first_reaching(near_certain, 1.0), 1);
+    EXPECT_EQ(first_reaching(ORIGINAL_GAME, near_certain, 1.0), 1);
     // On a real game whose chance falls as the count grows: at most 1 of a group.
     const options_read read = read_options({"--group", "A=10", "--good", "A<=1", "--sweep", "A=0..20"});
     ASSERT_EQ(read.problem.message, "");
     const std::vector<sweep_row> falling = sweep_rows(read.asked.g, *read.asked.swept);
-    EXPECT_EQ(first_reaching(falling, 0.99), 0);
+    EXPECT_EQ(first_reaching(ORIGINAL_GAME, falling, 0.99), 0);
     // No card of A, or one: every hand is good; from two on, fewer are.
     EXPECT_EQ(falling[0].chance, 1.0);
     EXPECT_EQ(falling[1].chance, 1.0);
@@ -82,6 +88,25 @@ TEST(Sweep, TheTargetIsTheFirstCountThatReachesIt) {
 }
 
 // What a sweep and a target take, and what they refuse, naming the option.
+// With turns, a target asks the goal's chance: 60 cards, a land played every turn to
+// turn 4 on the draw, every hand kept. A published table gives 53.6 % at 20 lands;
+// every row keeps a good hand, so a target that read the good hand's chance would
+// stop at the first count.
+TEST(Sweep, WithTurnsTheTargetAsksTheGoal) {
+    const options_read read = read_options({"--group", "lands=20", "--good", "any", "--down-to", "7", "--turn", "4", "--on", "draw",
+                                            "--goal", "lands>=4", "--sweep", "lands=16..26", "--target", "60"});
+    ASSERT_EQ(read.problem.message, "");
+    const std::vector<sweep_row> rows = sweep_rows(read.asked.g, *read.asked.swept);
+    ASSERT_EQ(rows.size(), 11U);
+    EXPECT_NEAR(rows[4].goal, 0.536, 0.0005) << "20 lands";
+    for (const sweep_row& r : rows) EXPECT_EQ(r.chance, 1.0) << r.count;
+    const int first = first_reaching(read.asked.g, rows, 0.60);
+    ASSERT_GE(first, 1);
+    EXPECT_GE(rows[static_cast<std::size_t>(first)].goal, 0.60);
+    EXPECT_LT(rows[static_cast<std::size_t>(first) - 1].goal, 0.60);
+    EXPECT_EQ(rows[static_cast<std::size_t>(first)].count, 22);
+}
+
 TEST(Sweep, OptionsRefuseWhatNoSweepCanAnswer) {
     struct row {
         args given;

@@ -127,9 +127,12 @@ val figures(const val& fields) {
 }
 
 // "How many should I play?" for options with --sweep (and --target) read without a
-// problem: {swept, asked, intro, rows: [{count, chance, opening, chanceText,
-// openingText, note}], fewest (a row's index, or -1), target (0 to 1, or null),
-// conclusion}, the chances from 0 to 1 and in percent, as handsim-exact prints them.
+// problem: {swept, asked, intro, goalHead, rows: [{count, chance, opening, goal,
+// counted, chanceText, openingText, goalText, note}], fewest (a row's index, or -1),
+// target (0 to 1, or null), conclusion}, the chances from 0 to 1 and in percent, as
+// handsim-exact prints them; in a game with turns goalHead names the goal's column
+// ("goal by turn 4"), goal is its chance and counted, the chance a target asks of a
+// row, is the goal's (else goalHead is empty, goal 0, and counted the good hand's).
 val sweep_figures(const val& options) {
     const request asked = read(options).asked;
     const sweep_answer a = sweep_answer_of(asked.g, *asked.swept, asked.target);
@@ -139,8 +142,11 @@ val sweep_figures(const val& options) {
         row.set("count", l.figures.count);
         row.set("chance", l.figures.chance);
         row.set("opening", l.figures.opening);
+        row.set("goal", l.figures.goal);
+        row.set("counted", counted(asked.g, l.figures));
         row.set("chanceText", l.chance);
         row.set("openingText", l.opening);
+        row.set("goalText", l.goal);
         row.set("note", l.note);
         rows.call<void>("push", row);
     }
@@ -148,6 +154,7 @@ val sweep_figures(const val& options) {
     out.set("swept", a.swept);
     out.set("asked", a.asked);
     out.set("intro", a.intro);
+    out.set("goalHead", asked.g.turn != 0 ? "goal by turn " + std::to_string(asked.g.turn) : std::string());
     out.set("rows", rows);
     out.set("fewest", a.fewest);
     out.set("target", asked.target ? val(*asked.target) : val::null());

@@ -52,9 +52,10 @@ export function endsChart(bars, width) {
 }
 
 // A sweep's chances against the count (the page's binding's sweep answer): the chance
-// of keeping a good hand as a line with a point a count, the opening hand's dashed
-// beside it, the count asked marked, and the target, when there is one, as a level
-// line with the fewest count that reaches it ringed.
+// a row counts (of keeping a good hand, or in a game with turns of the goal) as a line
+// with a point a count, the opening hand's dashed beside it, the count asked marked,
+// and the target, when there is one, as a level line with the fewest count that
+// reaches it ringed.
 export function sweepChart(answer, width) {
   const height = 236;
   const left = 46;
@@ -66,9 +67,12 @@ export function sweepChart(answer, width) {
   const last = rows.at(-1).count;
   const x = (count) => (last === first ? (left + width - right) / 2 : left + ((count - first) * (width - left - right)) / (last - first));
   const y = (chance) => top + (1 - chance) * (height - top - bottom);
-  const words = rows.map((r) => `${r.count}: ${r.chanceText}`).join(', ');
+  const turns = answer.goalHead !== '';
+  const countedText = (r) => (turns ? r.goalText : r.chanceText);
+  const words = rows.map((r) => `${r.count}: ${countedText(r)}`).join(', ');
   const chart = chartOf('sweep-chart', width, height,
-    `The chance of keeping a good hand for each count of ${answer.swept}: ${words}. ${answer.conclusion}`);
+    `The chance of ${turns ? `the ${answer.goalHead}` : 'keeping a good hand'} for each count of ${answer.swept}: ${words}. ${
+      answer.conclusion}`);
   for (const level of [0, 0.25, 0.5, 0.75, 1]) {
     chart.append(svg('line', { x1: left, x2: width - right, y1: y(level), y2: y(level), class: 'grid' }));
     chart.append(svg('text', { x: left - 6, y: y(level), class: 'axis-label level' }, `${100 * level} %`));
@@ -91,15 +95,17 @@ export function sweepChart(answer, width) {
     points: rows.map((r) => `${x(r.count).toFixed(1)},${y(r[key]).toFixed(1)}`).join(' '),
     class: className,
   });
-  chart.append(line('opening', 'line opening'), line('chance', 'line good'));
+  chart.append(line('opening', 'line opening'), line('counted', 'line good'));
   rows.forEach((r, i) => {
     const point = svg('circle', {
-      cx: x(r.count), cy: y(r.chance), r: i === answer.fewest ? 6 : 3.5,
+      cx: x(r.count), cy: y(r.counted), r: i === answer.fewest ? 6 : 3.5,
       class: i === answer.fewest ? 'point fewest' : 'point',
       'data-count': String(r.count),
-      'data-chance': String(r.chance),
+      'data-chance': String(r.counted),
     });
-    point.append(svg('title', {}, `${r.count} ${answer.swept}: ${r.chanceText} (the opening hand alone: ${r.openingText})`));
+    point.append(svg('title', {}, turns
+      ? `${r.count} ${answer.swept}: the ${answer.goalHead} ${r.goalText} (a good hand ${r.chanceText}, the opening hand alone ${r.openingText})`
+      : `${r.count} ${answer.swept}: ${r.chanceText} (the opening hand alone: ${r.openingText})`));
     chart.append(point);
   });
   return chart;

@@ -96,7 +96,9 @@ export function showSweep(answer) {
   $('sweep-chart').replaceChildren(sweepChart(answer, widthFor($('sweep-chart'), 540)));
   const table = $('sweep-table');
   const head = document.createElement('tr');
-  head.append(cell('th', answer.swept), cell('th', 'good hand', 'number'), cell('th', 'opening hand', 'number'), cell('th', ''));
+  head.append(cell('th', answer.swept));
+  if (answer.goalHead) head.append(cell('th', answer.goalHead, 'number'));
+  head.append(cell('th', 'good hand', 'number'), cell('th', 'opening hand', 'number'), cell('th', ''));
   const thead = document.createElement('thead');
   thead.append(head);
   const body = document.createElement('tbody');
@@ -104,8 +106,11 @@ export function showSweep(answer) {
     const row = document.createElement('tr');
     const count = cell('th', String(r.count), 'number');
     count.scope = 'row';
-    row.append(count, cell('td', r.chanceText, 'number'), cell('td', r.openingText, 'number'), cell('td', r.note, 'note'));
+    row.append(count);
+    if (answer.goalHead) row.append(cell('td', r.goalText, 'number'));
+    row.append(cell('td', r.chanceText, 'number'), cell('td', r.openingText, 'number'), cell('td', r.note, 'note'));
     row.dataset.chance = String(r.chance);
+    if (answer.goalHead) row.dataset.goal = String(r.goal);
     row.dataset.opening = String(r.opening);
     if (r.count === answer.asked) row.classList.add('asked');
     if (i === answer.fewest) row.classList.add('fewest');

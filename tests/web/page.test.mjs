@@ -1145,7 +1145,8 @@ async function shownSweep() {
     answer: document.querySelector('#sweep-answer').textContent,
     problem: document.querySelector('#sweep-problem').textContent,
     rows: [...document.querySelectorAll('#sweep-table tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
-    chances: [...document.querySelectorAll('#sweep-table tbody tr')].map((r) => [Number(r.dataset.chance), Number(r.dataset.opening)]),
+    chances: [...document.querySelectorAll('#sweep-table tbody tr')].map((r) => [Number(r.dataset.chance), Number(r.dataset.opening),
+      r.dataset.goal === undefined ? null : Number(r.dataset.goal)]),
     points: [...document.querySelectorAll('#sweep-chart circle')].map((c) => [Number(c.dataset.count), Number(c.dataset.chance)]),
     ringed: [...document.querySelectorAll('#sweep-chart circle.fewest')].map((c) => Number(c.dataset.count)),
     asked: document.querySelectorAll('#sweep-chart line.asked').length,
@@ -1161,10 +1162,11 @@ async function nativeSweep(args) {
   const from = lines.indexOf('') + 1;
   const heads = lines.findIndex((l, i) => i > from && l.startsWith(' '));
   const rows = lines.slice(heads + 1).filter((l) => l.startsWith('  ')).map((l) => l.trim().split(/ {2,}/));
+  const columns = lines[heads].trim().split(/ {2,}/).length + 1;  // and the note
   const last = lines.at(-1);
   return {
     intro: lines.slice(from, heads).join(' '),
-    rows: rows.map((r) => [r[0], r[1], r[2], r[3] ?? '']),
+    rows: rows.map((r) => [...r, ...Array(columns - r.length).fill('')]),
     answer: last.startsWith('  ') ? '' : last,
     json: JSON.parse(await runExact([...args, '--format', 'json'])).sweep,
   };
@@ -1183,7 +1185,13 @@ function assertSameSweep(shown, native) {
   rows.forEach((r, i) => {
     assert.ok(Math.abs(shown.chances[i][0] - r.chance) <= 1e-15, `${r.count}: ${shown.chances[i][0]} against ${r.chance}`);
     assert.ok(Math.abs(shown.chances[i][1] - r.opening) <= 1e-15, `${r.count}: ${shown.chances[i][1]} against ${r.opening}`);
-    assert.equal(shown.points[i][1], shown.chances[i][0]);
+    // With turns, the goal's chance too, and the chart's points are the goal's.
+    if (r.goal === null) {
+      assert.equal(shown.chances[i][2], null);
+    } else {
+      assert.ok(Math.abs(shown.chances[i][2] - r.goal) <= 1e-15, `${r.count}: ${shown.chances[i][2]} against ${r.goal}`);
+    }
+    assert.equal(shown.points[i][1], r.goal === null ? shown.chances[i][0] : shown.chances[i][2]);
   });
   assert.deepEqual(shown.ringed, native.json.fewest === null ? [] : [native.json.fewest]);
   const inRange = native.json.asked >= rows[0].count && native.json.asked <= rows.at(-1).count;
@@ -1192,6 +1200,18 @@ function assertSameSweep(shown, native) {
 }
 
 const LANDS = game({ groups: [['lands', '17']], good: ['lands>=2 lands<=4'], keep: '0', deck: '40' });
+
+test('a sweep of a game with turns: the goal by the last turn for each count, and the fewest reaching a target', async () => {
+  const args = ['--group', 'lands=20', '--good', 'any', '--down-to', '7', '--turn', '4', '--on', 'draw', '--goal', 'lands>=4',
+    '--sweep', 'lands=16..26', '--target', '60'];
+  await open(queryOf(args));
+  await settledSweep();
+  const shown = await shownSweep();
+  assert.equal(shown.shown, true);
+  assertSameSweep(shown, await nativeSweep(args));
+  assert.equal(shown.answer, 'The fewest lands whose chance of the goal by turn 4, on the draw, reaches 60 %: 22 (63.7 %).');
+  await open('');
+});
 
 test('a group\'s count swept from its row: each count\'s chance as handsim-exact --sweep gives it, and the fewest reaching a target', async () => {
   await enterGame(LANDS);
