@@ -73,7 +73,7 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
 // taken, times the ways to draw the turns' cards; and why a game with turns is
 // refused for taking too long (past MOST_TURN_WORK), or empty. The slowest game of
 // the benchmark, 8 goals and 8 acceptable hands each on all of 6 groups, by turn 20
-// under the full rule, comes to 2.2e10 and takes about 0.8 s on a machine of today.
+// under the full rule, comes to 2.2e10 and takes about 0.6 s on a machine of today.
 inline constexpr double MOST_TURN_WORK = 1e11;
 double turn_work(const game& g);
 std::string turn_sums_problem(const game& g);
