@@ -167,26 +167,6 @@ exact_real chance_of_leaving(const hand_chances& c, int n) {
 
 exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand(g, law, g.opening).good; }
 
-exact_real trial_chance(const game& g, draw_law law) {
-    // G(n): chance to reach a good hand from a fresh hand of which n cards are kept.
-    // A failed hand leads to a hand of m <= n kept cards, so G(n) = good + sum over m
-    // of next[m] G(m), and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]),
-    // where 1 - next[n] is the chance of leaving n.
-    const chain_chances chances = chances_of_chain(g, law);
-    exact_real reach_good[MAX_HAND + 1] = {};
-    for (int n = last_keep(g); n <= g.opening; ++n) {
-        const hand_chances& c = chances[static_cast<std::size_t>(n)];
-        exact_real good = c.good;
-        for (int m = last_keep(g); m < n; ++m) good += c.next[m] * reach_good[m];
-        // A hand that never leaves n (every one redrawn at n, none good) never reaches a
-        // good hand. No trial reaches such an n, or it would never end, but its 0 / 0
-        // must not spoil the sums of those that lead to it with chance 0.
-        const exact_real leaving = chance_of_leaving(c, n);
-        reach_good[n] = leaving > 0 ? divided(good, leaving) : 0;
-    }
-    return reach_good[g.opening];
-}
-
 namespace {
 
 // The hands a trial draws, on average, of which n cards are kept. A trial that
@@ -207,7 +187,63 @@ std::array<exact_real, MAX_HAND + 1> hands_by_keep(const game& g, const chain_ch
     return hands;
 }
 
+// The same with a game's cap on redraws, if any: the hands of each number of cards
+// kept, and the chance that a trial ends uncounted on a failed hand that was the last
+// redraw the cap allows. With a cap a trial's hands are counted by the redraws before
+// them, the r-th redraw reached with the chance that the hands before it led there.
+struct chain_visits {
+    std::array<exact_real, MAX_HAND + 1> hands{};
+    exact_real capped = 0;
+};
+chain_visits visits_of(const game& g, const chain_chances& chances) {
+    if (!g.limits_redraws) return {hands_by_keep(g, chances), 0};
+    chain_visits out;
+    std::array<exact_real, MAX_HAND + 1> reach{};
+    reach[static_cast<std::size_t>(g.opening)] = 1;
+    for (int r = 0; r <= g.most_redraws; ++r) {
+        std::array<exact_real, MAX_HAND + 1> next{};
+        for (int n = g.opening; n >= last_keep(g); --n) {
+            const exact_real p = reach[static_cast<std::size_t>(n)];
+            if (p == 0) continue;
+            out.hands[static_cast<std::size_t>(n)] += p;
+            const hand_chances& c = chances[static_cast<std::size_t>(n)];
+            for (int m = last_keep(g); m <= n; ++m) (r < g.most_redraws ? next[static_cast<std::size_t>(m)] : out.capped) += p * c.next[m];
+        }
+        reach = next;
+    }
+    return out;
+}
+
 }  // namespace
+
+exact_real trial_chance(const game& g, draw_law law) {
+    if (g.limits_redraws) {
+        // Every trial that ends counted ends on a good hand, among the hands it draws.
+        const chain_chances chances = chances_of_chain(g, law);
+        const chain_visits visits = visits_of(g, chances);
+        exact_real good = 0;
+        for (int n = last_keep(g); n <= g.opening; ++n) good += visits.hands[static_cast<std::size_t>(n)] * chances[static_cast<std::size_t>(n)].good;
+        return good;
+    }
+    // G(n): chance to reach a good hand from a fresh hand of which n cards are kept.
+    // A failed hand leads to a hand of m <= n kept cards, so G(n) = good + sum over m
+    // of next[m] G(m), and G(n) = (good + sum over m < n of next[m] G(m)) / (1 - next[n]),
+    // where 1 - next[n] is the chance of leaving n.
+    const chain_chances chances = chances_of_chain(g, law);
+    exact_real reach_good[MAX_HAND + 1] = {};
+    for (int n = last_keep(g); n <= g.opening; ++n) {
+        const hand_chances& c = chances[static_cast<std::size_t>(n)];
+        exact_real good = c.good;
+        for (int m = last_keep(g); m < n; ++m) good += c.next[m] * reach_good[m];
+        // A hand that never leaves n (every one redrawn at n, none good) never reaches a
+        // good hand. No trial reaches such an n, or it would never end, but its 0 / 0
+        // must not spoil the sums of those that lead to it with chance 0.
+        const exact_real leaving = chance_of_leaving(c, n);
+        reach_good[n] = leaving > 0 ? divided(good, leaving) : 0;
+    }
+    return reach_good[g.opening];
+}
+
 
 trial_breakdown breakdown(const game& g, draw_law law) {
     if (g.turn == 0) return breakdown(g, law, turn_chances{});
@@ -218,8 +254,10 @@ trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns
     // Of the hands drawn at n kept cards, a share `good` ends the trial counted and a
     // share `uncounted` ends it uncounted.
     const chain_chances chances = chances_of_chain(g, law);
-    const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
+    const chain_visits visits = visits_of(g, chances);
+    const std::array<exact_real, MAX_HAND + 1>& hands = visits.hands;
     trial_breakdown out{};
+    out.uncounted = visits.capped;
     for (int n = g.opening; n >= last_keep(g); --n) {
         const exact_real h = hands[static_cast<std::size_t>(n)];
         if (h == 0) continue;
@@ -295,12 +333,15 @@ struct turn_weights {
     exact_real deck;
 };
 
+// A count of ways in the sums' arithmetic.
+exact_real real_of(wide_count n) { return static_cast<exact_real>(as_real(n)); }
+
 // n choose k as a real, from a table.
 exact_real real_choose(int n, int k) {
     static const auto table = [] {
         std::vector<exact_real> out((MAX_DECK + 1) * (MAX_SEEN + 1));
         for (int m = 0; m <= MAX_DECK; ++m) {
-            for (int j = 0; j <= MAX_SEEN; ++j) out[static_cast<std::size_t>(m * (MAX_SEEN + 1) + j)] = as_real(ways_to_choose(m, j));
+            for (int j = 0; j <= MAX_SEEN; ++j) out[static_cast<std::size_t>(m * (MAX_SEEN + 1) + j)] = real_of(ways_to_choose(m, j));
         }
         return out;
     }();
@@ -377,7 +418,7 @@ std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<w
             for (std::size_t a = 0; a < heavy_rows && static_cast<int>(a) <= h; ++a) {
                 ways_here += ways_to_choose(hand.heavy_others, h - static_cast<int>(a)) * by_light[a * width + l];
             }
-            if (ways_here) holds += share * as_real(ways_here);
+            if (ways_here) holds += share * real_of(ways_here);
         }
         out[static_cast<std::size_t>(step)] = holds;
     }
@@ -390,7 +431,7 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
     turn_chances out{};
     if (g.turn == 0) return out;
     const chain_chances chances = chances_of_chain(g, law);
-    const std::array<exact_real, MAX_HAND + 1> hands = hands_by_keep(g, chances);
+    const std::array<exact_real, MAX_HAND + 1> hands = visits_of(g, chances).hands;
     const dealt_hands dealt = deal(g, law, g.opening);
     const good_test acceptable = test_of(g);
     const std::vector<int> goal_kinds = goal_kinds_of(g);

@@ -20,7 +20,7 @@ struct valued_option {
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"redraw-cards", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
-    {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true},
+    {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true}, {"redraws", false},
     {"threads", false},
 };
 
@@ -306,6 +306,13 @@ option_problem read_game(const given& options, game& g) {
         g.rule = *rule;
     }
     if (option_problem p = read_turns(options, g); !p.message.empty()) return p;
+    if (options.count("redraws") != 0) {
+        if (option_problem p = read_count(options, "redraws", g.most_redraws); !p.message.empty()) return p;
+        if (g.most_redraws < 0 || g.most_redraws > MAX_REDRAWS) {
+            return {"redraws", -1, options.at("redraws")[0] + " redraws: a trial takes 0 to " + std::to_string(MAX_REDRAWS) + " redraws"};
+        }
+        g.limits_redraws = true;
+    }
     if (const game_problem p = problem_with(g); !p.message.empty()) return blamed(p);
     return {};
 }
@@ -595,6 +602,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     if (g.opening != original.opening) add("hand", std::to_string(g.opening));
     if (g.rule != original.rule) add("redraw", words_of(g.rule).name);
     if (g.down_to != original.down_to) add("down-to", std::to_string(g.down_to));
+    if (g.limits_redraws) add("redraws", std::to_string(g.most_redraws));
     if (g.turn != 0) {
         add("turn", std::to_string(g.turn));
         if (g.on != turn_order::play) add("on", name_of(g.on));
@@ -666,9 +674,13 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  --redraw RULE           " + rules + "\n"
            "  --down-to D             A trial ends uncounted when the next hand would be kept at fewer than\n"
            "                          D cards, 1 to H. Default: 3.\n"
+           "  --redraws N             At most N redraws in a trial, 0 to " + std::to_string(MAX_REDRAWS) + ": a failed hand after the\n"
+           "                          last ends it uncounted (beside --down-to, whichever comes first).\n"
+           "                          Default: no cap.\n"
            "  --turn T                Turns after the opening hand, 1 to " + std::to_string(MAX_TURN) + ": a kept hand draws a card\n"
            "                          a turn, and the answer is the chance of a goal on every card seen by\n"
-           "                          turn T (the smaller rule only, for now). Needs --goal.\n"
+           "                          turn T (under the full rule a hand keeps the cards that give it its\n"
+           "                          best chance). Needs --goal.\n"
            "  --on play|draw          On the play the first turn draws no card; on the draw it does.\n"
            "                          Default: play.\n"
            "  --goal TERMS            A goal, in --good's terms, on the cards kept and drawn by turn T;\n"

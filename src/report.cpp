@@ -15,6 +15,9 @@
 
 namespace {
 
+// A count of redraws in words: "1 redraw", "3 redraws".
+std::string redraws_in_words(int n) { return std::to_string(n) + (n == 1 ? " redraw" : " redraws"); }
+
 // When a game's goal is judged, in a player's words: "by turn 4, on the draw".
 std::string turn_words(const game& g) { return "by turn " + std::to_string(g.turn) + ", on the " + name_of(g.on); }
 
@@ -68,7 +71,9 @@ std::string rule_in_words(const game& g) {
                      std::to_string(g.opening) + " - r are kept";
             break;
     }
-    return words + ", down to " + cards(g.down_to);
+    words += ", down to " + cards(g.down_to);
+    if (g.limits_redraws) words += ", at most " + redraws_in_words(g.most_redraws);
+    return words;
 }
 
 // Where a trial ends with a good hand of which n cards are kept, as a label: the
@@ -233,6 +238,10 @@ std::vector<std::string> asked_in_words(const game& g) {
             rule = "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
                    cards(g.down_to) + ".";
             break;
+    }
+    if (g.limits_redraws) {
+        rule += g.most_redraws == 0 ? " No hand is redrawn: a failed opening hand ends the trial."
+                                    : " At most " + redraws_in_words(g.most_redraws) + ": a failed hand after the last ends the trial.";
     }
     std::string asked = listed(groups) + " in a " + std::to_string(g.size) + "-card deck, with " + redraw_cards +
                         "; an opening hand of " + cards(g.opening) + ". " + good + ". " + rule;
@@ -526,6 +535,7 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
             hands = "hands, the last hand included";
             break;
     }
+    if (g.limits_redraws) uncounted.insert(uncounted.size() - 1, ", or a failed hand after " + redraws_in_words(g.most_redraws));
     report_section ends{"Where a trial ends:", {}};
     for (int n = g.opening; n >= g.down_to; --n) {
         ends.rows.push_back({kept_label(g, n, true), decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});

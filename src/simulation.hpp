@@ -54,7 +54,7 @@ inline after_hand after(const game& g, const good_test& test, const hand& h, int
 inline after_hand after(const game& g, const hand& h, int keep) { return after(g, test_of(g), h, keep); }
 
 // Runs one trial of a game on its deck: an opening hand, then fresh hands from the
-// whole deck while the last one failed. Marks holds a hand's drawn marks: for a deck
+// whole deck while the last one failed, up to the game's cap on redraws. Marks holds a hand's drawn marks: for a deck
 // of up to 64 cards one word (narrow_marks), for a larger one two (wide_marks).
 // In a game with turns, a trial that keeps a hand draws the turns' cards right away,
 // one after another, position by position as a hand's are, from the same deck less
@@ -77,6 +77,7 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
             }
             return end;
         }
+        if (g.limits_redraws && hands > g.most_redraws) return {0, hands};  // that was the last redraw the cap allows
         keep = a.next_size;
     }
 }

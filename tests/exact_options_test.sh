@@ -137,6 +137,10 @@ check 2 '^handsim-exact: --goal: a goal is judged by a turn: give --turn' --grou
 check 2 "^handsim-exact: --on: 'sideways': the player is on the play or on the draw" --group lands=17 --turn 3 --goal "lands>=3" --on sideways
 check 2 '^handsim-exact: --turn: by turn 9 a kept hand draws 8 cards, and a deck of 12 cards holds 5 cards beside the opening hand$' --deck 12 --hand 7 --group lands=5 --turn 9 --goal "lands>=1"
 check 2 '^handsim-exact: --goal: .*no group is named mana' --group lands=17 --turn 3 --goal "mana>=3"
+# A cap on redraws: 0 to 100 of them.
+check 2 '^handsim-exact: --redraws: -1 redraws: a trial takes 0 to 100 redraws$' --redraws -1
+check 2 '^handsim-exact: --redraws: 101 redraws: a trial takes 0 to 100 redraws$' --redraws 101
+check 2 "^handsim-exact: --redraws: 'one'" --redraws one
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"

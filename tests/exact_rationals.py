@@ -17,6 +17,10 @@ full rule a hand kept at H - r cards keeps the H - r that meet an acceptable han
 give a goal by turn T the best chance under the uniform law, the turns' cards drawn from
 the deck less every card of the hand; of choices just as likely, the one with the fewest
 other cards, then redraw cards, then cards of the last group, ..., of the first.
+With --redraws N a trial draws at most N redraws, hands drawn after a failed hand: a
+failed hand at the N-th redraw (hand N + 1) ends the trial uncounted and no further hand
+is drawn; the chain's state is then the cards kept and the redraws so far, and
+uncounted holds both ends, the cap's and the down-to's.
 Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
@@ -57,6 +61,18 @@ GAMES = [
                   '--good "4-5: lands>=4" --keep 1 --redraw full --down-to 4 --turn 2 --on play --goal "A>=1 B>=1"'),
     ("full_free", '--group lands=24 --group combo=4 --group tutor=4 --good "lands>=2 lands<=5" --keep 2 '
                   '--redraw full --down-to 4 --turn 3 --goal "combo>=2" --goal "combo>=1 tutor>=1"'),
+    # A cap on redraws: one copy-group of k cards in 36, at most one redraw.
+    *((f"cap36_k{k}", f'--deck 36 --group key={k} --good "key>=1" --keep 0 --redraws 1') for k in range(1, 5)),
+    ("cap_redraw", '--group A=8 --group B=8 --good "A>=1 B>=1" --keep 3 --redraws 2'),
+    ("cap_down", '--group A=8 --group B=8 --good "A>=1 B>=1" --down-to 5 --redraws 3'),
+    ("cap_full", '--group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2" --redraw full --down-to 4 '
+                 '--redraws 2'),
+    ("cap_turns", '--deck 40 --group lands=17 --good "lands>=2 lands<=5" --keep 0 --redraws 1 --turn 3 --on draw '
+                  '--goal "lands>=3"'),
+    ("cap_full_turns", '--deck 30 --group lands=12 --group spells=8 --good "lands>=2 lands<=4" --good "5: lands>=1" '
+                       '--keep 2 --redraw full --down-to 5 --redraws 1 --turn 3 --on draw '
+                       '--goal "lands>=3 lands<=4 spells>=1" --goal "lands>=2 spells>=2"'),
+    ("cap_none", '--group A=8 --group B=8 --good "A>=1 B>=1" --keep 3 --redraws 0'),
 ]
 
 
@@ -99,7 +115,10 @@ def parse(argv):
     ap.add_argument("--turn", type=int, default=0)
     ap.add_argument("--on", choices=["play", "draw"], default="play")
     ap.add_argument("--goal", action="append", default=[])
+    ap.add_argument("--redraws", type=int, default=None)  # the most redraws in a trial; None: no cap
     a = ap.parse_args(argv)
+    if a.redraws is not None and not 0 <= a.redraws <= 100:
+        sys.exit("--redraws takes 0 to 100")
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
@@ -293,9 +312,8 @@ def solve(a, law):
     cls, W = classes(a, law)
     G, H, D = len(a.counts), a.hand, a.down_to
     dists, vals, by_class = hand_laws(cls, W, G, H)
-    visits_of = {}
     size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)
-    reach, hands, values, steps, gw = Fraction(1), Fraction(0), Fraction(0), {}, {}
+    steps = {}
     for k in range(H, D - 1, -1):
         good = stay = down = Fraction(0)
         for key, p in dists[size(k)].items():
@@ -305,19 +323,12 @@ def solve(a, law):
                 stay += p                   # holds a redraw card: same k again
             else:
                 down += p
-        if stay == 1:
-            sys.exit(f"{a.name}: state k={k} never ends")
         steps[k] = (good, stay, down)
-        visits = reach / (1 - stay)         # expected hands drawn at state k
-        visits_of[k] = visits
-        gw[k], hands, values = visits * good, hands + visits, values + visits * vals[size(k)]
-        reach = visits * down               # chance of ever reaching k-1
-    hands, values = hands + reach, values + reach * vals[size(D - 1)]
-    chain = Fraction(0)                     # G(k) = (good + down G(k-1)) / (1 - stay)
-    for k in range(D, H + 1):
-        good, stay, down = steps[k]
-        chain = (good + down * chain) / (1 - stay)
-    assert chain == sum(gw.values())
+    if a.redraws is None:
+        visits_of, gw, hands, values, reach = uncapped_chain(a, steps, vals, size)
+    else:
+        visits_of, gw, hands, values, reach = capped_chain(a, steps, vals, size)
+    chain = sum(gw.values())
     counts, by_turn, seen = chain, [], None
     if a.turn:
         by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of, size)
@@ -331,19 +342,75 @@ def solve(a, law):
     return out
 
 
+def uncapped_chain(a, steps, vals, size):
+    """The chain without a cap: at each state k (cards kept) the hands drawn there, a
+    geometric series of the hands with a redraw card; the expected hands drawn at each
+    state, good_with, the hands and values of a trial, and the chance of the last hand,
+    drawn at D - 1 and never judged."""
+    H, D = a.hand, a.down_to
+    reach, hands, values, visits_of, gw = Fraction(1), Fraction(0), Fraction(0), {}, {}
+    for k in range(H, D - 1, -1):
+        good, stay, down = steps[k]
+        if stay == 1:
+            sys.exit(f"{a.name}: state k={k} never ends")
+        visits = reach / (1 - stay)         # expected hands drawn at state k
+        visits_of[k] = visits
+        gw[k], hands, values = visits * good, hands + visits, values + visits * vals[size(k)]
+        reach = visits * down               # chance of ever reaching k-1
+    hands, values = hands + reach, values + reach * vals[size(D - 1)]
+    chain = Fraction(0)                     # G(k) = (good + down G(k-1)) / (1 - stay)
+    for k in range(D, H + 1):
+        good, stay, down = steps[k]
+        chain = (good + down * chain) / (1 - stay)
+    assert chain == sum(gw.values())
+    return visits_of, gw, hands, values, reach
+
+
+def capped_chain(a, steps, vals, size):
+    """The chain with at most a.redraws redraws, its state (cards kept, redraws so far):
+    the chance of a hand at each state, redraw by redraw. A hand at D - 1 cards kept is
+    drawn and never judged; a failed hand at the last redraw allowed ends the trial, as
+    one at D - 1 does, uncounted. The same figures as uncapped_chain's, uncounted being
+    the chance of either end."""
+    H, D, N = a.hand, a.down_to, a.redraws
+    at = {H: Fraction(1)}                   # chance of a hand at each k after r redraws
+    visits_of, gw = {k: Fraction(0) for k in steps}, {k: Fraction(0) for k in steps}
+    hands, values, uncounted = Fraction(0), Fraction(0), Fraction(0)
+    for r in range(N + 1):
+        after = {}
+        for k, p in at.items():
+            hands, values = hands + p, values + p * vals[size(k)]
+            if k < D:
+                uncounted += p              # drawn, never judged
+                continue
+            good, stay, down = steps[k]
+            visits_of[k] += p
+            gw[k] += p * good
+            if r == N:
+                uncounted += p * (stay + down)  # failed at the last redraw allowed
+                continue
+            after[k] = after.get(k, Fraction(0)) + p * stay
+            after[k - 1] = after.get(k - 1, Fraction(0)) + p * down
+        at = after
+    assert sum(gw.values()) + uncounted == 1
+    return {k: v for k, v in visits_of.items() if v}, gw, hands, values, uncounted
+
+
 # A small game worked out the slow way, card by card, to check solve() under both laws.
 CHECK_GAME = ('--deck 12 --group A=3 --group B=3 --group C=3 --good "A>=2" --good "2: A>=1" --keep 1 --hand 4 '
               '--redraw full --down-to 2 --turn 3 --on play --goal "B>=1 C>=1 A<=2" --goal "A>=3 B>=1"')
+CHECK_CAP = 3  # redraws in the capped check: paths reach the cap at 4, 3 and 2 cards kept, and the down-to
 
 
-def brute_force(a, law):
+def brute_force(a, law, caps=(None,)):
     """by_turn, seen, values, chain and good_with of a game with turns under the full
     rule, from every ordered draw of each hand and of the turns' cards, position by
     position: each hand's chance is summed over its orders, each kept hand's choice found
     by trying every set of the hand's positions to keep, scored by counting every ordered
     draw of the turns' cards (the uniform law), and the turns' cards drawn in order from
     the positions the hand left. The hands of a state follow one another as a geometric
-    series: a hand with a redraw card is drawn again at the same state."""
+    series: a hand with a redraw card is drawn again at the same state. The figures for
+    each cap on redraws in caps (None: no cap), as {cap: {figure: value}}."""
     G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
     kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
     kind += [G + 1] * (N - len(kind))
@@ -401,8 +468,7 @@ def brute_force(a, law):
                 drawn = tuple(groups_of(seq[:j]))
                 laws[j][drawn] = laws[j].get(drawn, 0) + q
         turn_laws[hand] = laws, used_by_turns
-    by_turn, gw, values, reach = [Fraction(0)] * (a.turn + 1), {}, Fraction(0), Fraction(1)
-    kept_chance, seen = Fraction(0), Fraction(0)
+    stats = {}  # at each number of cards kept, a hand's chances: good, with a redraw card, neither; the goals; values
     for k in range(H, D - 1, -1):
         good, stay, down, goal, turn_values = Fraction(0), Fraction(0), Fraction(0), [Fraction(0)] * (a.turn + 1), Fraction(0)
         for hand, chance in hands.items():
@@ -421,27 +487,93 @@ def brute_force(a, law):
             for t in range(1, a.turn + 1):
                 goal[t] += chance * sum(q for drawn, q in laws[t - (1 if a.on == "play" else 0)].items()
                                         if goal_holds([x + y for x, y in zip(groups_of(c), drawn)], a.goals))
-        visits = reach / (1 - stay)
-        gw[k] = visits * good
+        stats[k] = good, stay, down, goal, turn_values
+    return {cap: walk_hands(a, stats, hand_values, more, cap) for cap in caps}
+
+
+def walk_hands(a, stats, hand_values, more, cap):
+    """brute_force's figures from the chances of a hand at each number of cards kept:
+    without a cap (None) the hands of a state as a geometric series; with one, every
+    path of hands to the cap, one by one (2^cap of them at most)."""
+    H, D = a.hand, a.down_to
+    by_turn, gw, values, uncounted, hands = [Fraction(0)] * (a.turn + 1), {}, Fraction(0), Fraction(0), Fraction(0)
+    kept_chance, seen = Fraction(0), Fraction(0)
+
+    def add(k, visits):
+        nonlocal by_turn, values, kept_chance, seen, hands
+        good, _, _, goal, turn_values = stats[k]
+        gw[k] = gw.get(k, Fraction(0)) + visits * good
         kept_chance, seen = kept_chance + visits * good, seen + visits * good * (k + more)
         values += visits * (hand_values + turn_values)
         by_turn = [x + visits * y for x, y in zip(by_turn, goal)]
-        reach = visits * down
-    values += reach * hand_values
-    return {"chain": sum(gw.values()), "values": values, "seen": seen / kept_chance,
+        hands += visits
+
+    if cap is None:
+        reach = Fraction(1)
+        for k in range(H, D - 1, -1):
+            _, stay, down, _, _ = stats[k]
+            visits = reach / (1 - stay)
+            add(k, visits)
+            reach = visits * down
+        uncounted = reach
+    else:
+        def path(k, redraws, chance):
+            nonlocal uncounted, values, hands
+            if k < D:                       # drawn, never judged
+                uncounted, values, hands = uncounted + chance, values + chance * hand_values, hands + chance
+                return
+            add(k, chance)
+            _, stay, down, _, _ = stats[k]
+            if redraws == cap:
+                uncounted += chance * (stay + down)
+                return
+            path(k, redraws + 1, chance * stay)
+            path(k - 1, redraws + 1, chance * down)
+
+        path(H, 0, Fraction(1))
+    return {"chain": sum(gw.values()), "values": values + (uncounted * hand_values if cap is None else 0),
+            "seen": seen / kept_chance, "uncounted": uncounted,
+            "hands": hands + (uncounted if cap is None else 0),
             **{f"good_with[{k}]": v for k, v in gw.items()},
             **{f"by_turn[{t}]": by_turn[t] for t in range(1, a.turn + 1)}}
 
 
 def check():
-    """solve() against brute_force() on CHECK_GAME, under both laws."""
+    """solve() against brute_force() on CHECK_GAME, without a cap and with one, under both
+    laws; and, in games without redraw cards, caps by the down-to against no cap."""
     a = parse(["--name", "check"] + shlex.split(CHECK_GAME))
+    capped = parse(["--name", "check"] + shlex.split(CHECK_GAME) + ["--redraws", str(CHECK_CAP)])
     for law in ("uniform", "program"):
-        solved, slow = dict(solve(a, law)), brute_force(a, law)
-        for key, val in slow.items():
-            if solved[key] != val:
-                sys.exit(f"check {law} {key}: {solved[key]} against {val} card by card")
-    print(f"check: {a.name} under both laws card by card, {len(slow)} figures each, agree", file=sys.stderr)
+        slow = brute_force(a, law, (None, CHECK_CAP))
+        if slow[CHECK_CAP]["chain"] >= slow[None]["chain"]:
+            sys.exit(f"check {law}: a cap of {CHECK_CAP} redraws ends no trial of {a.name}")
+        for game, cap in ((a, None), (capped, CHECK_CAP)):
+            solved = dict(solve(game, law))
+            for key, val in slow[cap].items():
+                if solved[key] != val:
+                    sys.exit(f"check {law} cap {cap} {key}: {solved[key]} against {val} card by card")
+    # Without redraw cards a trial draws at most H - D + 2 hands, the last never judged:
+    # a cap of H - D + 1 redraws changes nothing; one of H - D only leaves that last hand
+    # undrawn; one of H - D - 1 leaves the hand at D undrawn, which good_with[D] counts.
+    for name in ("turns40", "atmost"):
+        opts = shlex.split(dict(GAMES)[name])
+        most = parse(opts).hand - parse(opts).down_to + 1
+        for law in ("uniform", "program"):
+            plain = dict(solve(parse(opts), law))
+            if dict(solve(parse(opts + ["--redraws", str(most)]), law)) != plain:
+                sys.exit(f"check {law}: a cap of {most} redraws changes {name}")
+            short = dict(solve(parse(opts + ["--redraws", str(most - 1)]), law))
+            if any(short[key] != val for key, val in plain.items() if key not in ("hands", "values")) or \
+                    short["hands"] != plain["hands"] - plain["uncounted"] or not 0 < plain["uncounted"]:
+                sys.exit(f"check {law}: a cap of {most - 1} redraws draws more than the last hand less in {name}")
+            at_d = plain[f"good_with[{parse(opts).down_to}]"]
+            shorter = dict(solve(parse(opts + ["--redraws", str(most - 2)]), law))
+            if shorter["chain"] != plain["chain"] - at_d or shorter["uncounted"] != plain["uncounted"] + at_d or \
+                    (name == "turns40" and not at_d > 0):
+                sys.exit(f"check {law}: a cap of {most - 2} redraws takes other than good_with at D from {name}")
+    print(f"check: {a.name} under both laws card by card, {len(slow[None])} figures each without a cap and "
+          f"{len(slow[CHECK_CAP])} with {CHECK_CAP} redraws, agree; caps by the down-to agree with no cap",
+          file=sys.stderr)
 
 
 def likely_counts(p):

@@ -129,6 +129,25 @@ TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
           {0.367557577901, 0.175022445232, 0.087790173615, 0.043701713613, 0.019540585835}},
          {0.278028588962, 0.694035838018, 0.305964161982, 3.858098220361, 21.523199665376,
           {0.367879381113, 0.175105550370, 0.087807823064, 0.043703297135, 0.019539786336}}},
+        // A cap on redraws: beside redraw cards that keep the size, under the full rule,
+        // and none at all.
+        {"cap_redraw",
+         {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "2"},
+         {0.406410035325, 0.731419666468, 0.268580333532, 1.976371105425, 13.575651516734,
+          {0.507928100824, 0.178699649746, 0.044791915898, 0.0, 0.0}},
+         {0.406758909152, 0.731818794994, 0.268181205006, 1.975606848116, 13.570824412136,
+          {0.508281724417, 0.178740876355, 0.044796194222, 0.0, 0.0}}},
+        {"cap_full",
+         {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "full",
+          "--down-to", "4", "--keep", "2", "--redraws", "2"},
+         {0.262782904045, 0.599330583406, 0.400669416594, 2.280706142523, 16.825937536035,
+          {0.319280527447, 0.199015912721, 0.081034143238, 0.0}},
+         {0.262965088243, 0.599627555353, 0.400372444647, 2.280255372906, 16.822612332956,
+          {0.319477242185, 0.199093128833, 0.081057184335, 0.0}}},
+        {"cap_none",
+         {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "0"},
+         {0.406410035325, 0.406410035325, 0.593589964675, 1.0, 7.377512263559, {0.406410035325, 0.0, 0.0, 0.0, 0.0}},
+         {0.406758909152, 0.406758909152, 0.593241090848, 1.0, 7.377512419374, {0.406758909152, 0.0, 0.0, 0.0, 0.0}}},
         {"full5",
          {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "full",
           "--down-to", "5", "--keep", "2"},
@@ -302,6 +321,12 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "4-5: lands>=4", "--keep", "1", "--redraw", "full", "--down-to", "4", "--turn", "2", "--on", "play", "--goal", "A>=1 B>=1"},
          {0.990649998087, 10.868434709189, 7.815776074704, {0.364952797204, 0.443672246880}},
          {0.990635356582, 10.869177493409, 7.815751661636, {0.365274413565, 0.444026967689}}},
+        {"cap_full_turns",
+         {"--deck", "30", "--group", "lands=12", "--group", "spells=8", "--good", "lands>=2 lands<=4", "--good", "5: lands>=1",
+          "--keep", "2", "--redraw", "full", "--down-to", "5", "--redraws", "1", "--turn", "3", "--on", "draw", "--goal",
+          "lands>=3 lands<=4 spells>=1", "--goal", "lands>=2 spells>=2"},
+         {0.969075707593, 13.301254423834, 9.904197537897, {0.862480772906, 0.870613778386, 0.875813972297}},
+         {0.969107923718, 13.300962615962, 9.904168216868, {0.862466832612, 0.870568869488, 0.875763874495}}},
         {"full_free",
          {"--group", "lands=24", "--group", "combo=4", "--group", "tutor=4", "--good", "lands>=2 lands<=5", "--keep", "2",
           "--redraw", "full", "--down-to", "4", "--turn", "3", "--goal", "combo>=2", "--goal", "combo>=1 tutor>=1"},
@@ -398,6 +423,21 @@ TEST(Exact, SimulatedTurnsLandWithinFiveStandardDeviations) {
         const double sd = std::sqrt(mean * (1 - p));
         const int count = engine::count_good(engine::fastest_path(), tested.g, 11U, trials).good;
         EXPECT_LE(std::abs(count - mean), 5 * sd) << tested.name << ": " << count << " against " << mean;
+    }
+}
+
+// A cap on redraws: 36 cards, a single redraw one card smaller (--redraws 1), at
+// least one of k copies in the 7-card hand or in the 6-card one after it, from a
+// published table of the chances at 7 and at 6 cards: 32.87, 55.50, 70.90 and 81.24 %.
+TEST(Exact, ASingleRedrawMatchesThePublishedTable) {
+    const double published[] = {32.87, 55.50, 70.90, 81.24};
+    for (int k = 1; k <= 4; ++k) {
+        const game g = game_of({"--deck", "36", "--group", "key=" + std::to_string(k), "--good", "key>=1", "--keep", "0", "--redraws", "1"});
+        const double chance = 100 * static_cast<double>(trial_chance(g, draw_law::uniform));
+        EXPECT_NEAR(chance, published[k - 1], 0.005) << k << " copies";
+        // The same without the cap would go on redrawing down to 3 cards.
+        const game uncapped = game_of({"--deck", "36", "--group", "key=" + std::to_string(k), "--good", "key>=1", "--keep", "0"});
+        EXPECT_GT(static_cast<double>(trial_chance(uncapped, draw_law::uniform)), static_cast<double>(trial_chance(g, draw_law::uniform)));
     }
 }
 

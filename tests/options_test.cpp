@@ -43,6 +43,11 @@ TEST(Options, NameTheOptionAtFault) {
         {{"--group", "A=1", "--good", "A>=1", "--good", "B>=1"}, "good", 1, true},
         {{"--group", "A=1", "--good", "A>=1", "--good", "A>=2 A<=1"}, "good", 1, true},
         {{"--need", "8,4,10,1"}, "need", -1, true},
+        {{"--redraws", "0"}, "", -1, false},
+        {{"--redraws", "100"}, "", -1, false},
+        {{"--redraws", "101"}, "redraws", -1, true},
+        {{"--redraws", "-1"}, "redraws", -1, true},
+        {{"--redraws", "1.5"}, "redraws", -1, true},
         {{"--need", "8,-4,10"}, "need", -1, true},
         {{"--keep", "-1"}, "keep", -1, true},
         {{"--redraw-cards", "-1"}, "redraw-cards", -1, true},
@@ -168,6 +173,10 @@ TEST(Options, ReadTheGameTheyDescribe) {
     EXPECT_EQ(g.opening, 6);
     EXPECT_EQ(g.rule, redraw_rule::full);
     EXPECT_EQ(g.down_to, 4);
+    EXPECT_FALSE(g.limits_redraws);
+    const game capped = game_of({"--redraws", "0"});
+    EXPECT_TRUE(capped.limits_redraws);
+    EXPECT_EQ(capped.most_redraws, 0);
     // --need is the shorthand of groups kind-1 to kind-3, one of each.
     const game need = game_of({"--need", "8,4", "--keep", "0"});
     EXPECT_STREQ(need.groups[1].name, "kind-2");
@@ -199,6 +208,7 @@ TEST(Options, OfAGameAskForItAgain) {
             }
         }
         EXPECT_EQ(g.redraw_cards, tested.g.redraw_cards) << tested.name;
+        EXPECT_TRUE(same_play(g, tested.g)) << tested.name;
         EXPECT_EQ(again.asked.trials, 10);
         EXPECT_EQ(again.asked.seed, 3U);
     }

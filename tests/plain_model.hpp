@@ -310,9 +310,12 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // Counts the trials that reach a good hand, on the values of any generator. Each
 // trial draws hands until one is good, a failed hand without a redraw card costing
 // the player a card of the next one, and ends uncounted with a hand, drawn but not
-// judged, that would keep fewer than the game's down-to. In a game with turns a good
-// hand counts when a goal then holds on the cards it keeps (best_kept's, under the full
-// rule) and the turns' cards; the choice of the cards kept reads no generator value.
+// judged, that would keep fewer than the game's down-to. In a game with a cap on
+// redraws (the hands after the opening one: hand n is redraw n - 1), a failed hand
+// that was the most_redraws-th redraw ends the trial uncounted as well, and no further
+// hand is drawn. In a game with turns a good hand counts when a goal then holds on the
+// cards it keeps (best_kept's, under the full rule) and the turns' cards; the choice
+// of the cards kept reads no generator value.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
@@ -336,6 +339,7 @@ int count_good(const game& g, Generator& gen, int trials) {
                 if (g.turn == 0 || goal_met(g, master, h, kept_of(g, master, h, keep, known), gen)) ++count;
                 break;
             }
+            if (g.limits_redraws && hands - 1 == g.most_redraws) break;  // the last redraw allowed has failed
             if (!holds(master, h, g.group_count + 1)) --keep;
         }
     }

@@ -47,6 +47,8 @@ export function addressFields(game, original) {
       fields[name] = value;
     } else if (name === 'down-to') {
       fields.downTo = value;
+    } else if (name === 'redraws') {
+      fields.redraws = value;
     } else if (name === 'keep' || name === 'redraw-cards') {
       fields.redrawCards = value;
     } else if (['deck', 'hand', 'redraw'].includes(name)) {
@@ -73,6 +75,7 @@ export function typedOptions(fields, original) {
     defaults = { ...original, redrawCards: '0' };  // with --group, no redraw cards unless given
   }
   for (const terms of fields.good) out.push('--good', terms);
+  if ((fields.redraws ?? '') !== '') out.push('--redraws', fields.redraws);
   if ((fields.turn ?? '') !== '') out.push('--turn', fields.turn);
   if ((fields.turn ?? '') !== '' && (fields.on ?? 'play') !== 'play') out.push('--on', fields.on);
   for (const terms of fields.goals ?? []) out.push('--goal', terms);

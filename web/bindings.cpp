@@ -323,7 +323,8 @@ val canonical_options(const val& options) { return strings(options_of(game_of(op
 
 // Every setting of a valid game, defaults included, as the form shows it: {groups:
 // [{name, cards}], good: [terms] (none when a good hand is the default, at least one
-// card of every group), redrawCards, deck, hand, redraw, downTo}.
+// card of every group), redrawCards, deck, hand, redraw, downTo, redraws (empty for
+// no cap), turn, on, goals}.
 val form_fields(const val& options) {
     const game g = game_of(options);
     val groups = val::array();
@@ -349,6 +350,7 @@ val form_fields(const val& options) {
     out.set("hand", std::to_string(g.opening));
     out.set("redraw", std::string(words_of(g.rule).name));
     out.set("downTo", std::to_string(g.down_to));
+    out.set("redraws", g.limits_redraws ? std::to_string(g.most_redraws) : std::string());
     out.set("turn", g.turn == 0 ? std::string() : std::to_string(g.turn));
     out.set("on", std::string(name_of(g.on)));
     out.set("goals", goals);
@@ -372,9 +374,10 @@ val count_on(const val& options, std::uint32_t seed, int trials, const std::stri
 }
 
 // What the options unit allows, for the page's form and hints: {groups, good, need,
-// name, deck, leastOpening, mostOpening, trials, rules: [{name, words}]}, the most
-// groups, acceptable hands, --need counts, characters of a name and cards of a deck,
-// the opening hand's sizes, the most trials, and the redraw rules in order.
+// name, deck, leastOpening, mostOpening, trials, turn, goals, redraws, rules: [{name,
+// words}]}, the most groups, acceptable hands, --need counts, characters of a name and
+// cards of a deck, the opening hand's sizes, the most trials, the last turn, the most
+// goals and redraws, and the redraw rules in order.
 val limits() {
     val rules = val::array();
     for (const redraw_rule r : REDRAW_RULES) {
@@ -394,6 +397,7 @@ val limits() {
     out.set("trials", static_cast<double>(MAX_TRIALS));
     out.set("turn", MAX_TURN);
     out.set("goals", MAX_GOALS);
+    out.set("redraws", MAX_REDRAWS);
     out.set("rules", rules);
     return out;
 }

@@ -169,11 +169,13 @@ function summarise() {
   const hands = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
   const turn = $('turn').value.trim();
   const turns = turn === '' ? '' : `; by turn ${turn} on the ${on()}`;
-  $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${turns}`;
+  const redraws = $('redraws').value.trim();
+  const cap = redraws === '' ? '' : `, at most ${redraws} redraw${redraws === '1' ? '' : 's'}`;
+  $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${cap}${turns}`;
 }
 
 // The settings of a game ({groups: [{name, cards}], good: [terms], redrawCards, deck, hand,
-// redraw, downTo, turn, on, goals: [terms]}, as text) into the form; the part folded
+// redraw, downTo, redraws, turn, on, goals: [terms]}, as text) into the form; the part folded
 // away is opened when it holds more than the original game's.
 export function fillForm(fields, original) {
   $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
@@ -184,6 +186,7 @@ export function fillForm(fields, original) {
   $('redraw-cards').value = fields.redrawCards;
   for (const field of ['deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
+  $('redraws').value = fields.redraws ?? '';
   byNeed = false;
   otherRule = ruleNames.includes(fields.redraw) ? null : fields.redraw;
   for (const radio of rules()) radio.checked = radio.value === fields.redraw;
@@ -191,7 +194,7 @@ export function fillForm(fields, original) {
   summarise();
   showNeed();
   if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo ||
-      (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
+      (fields.redraws ?? '') !== '' || (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
     $('rules').open = true;
   }
 }
@@ -208,6 +211,7 @@ export function formFields() {
     hand: $('hand').value.trim(),
     redraw: rule(),
     downTo: $('down-to').value.trim(),
+    redraws: $('redraws').value.trim(),
     turn: $('turn').value.trim(),
     on: on(),
     goals: goalRows().map((row) => row.children[1].value.trim()),
@@ -221,6 +225,7 @@ export function formOptions() {
     ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
     ...f.good.flatMap((terms) => ['--good', terms]),
     '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
+    ...(f.redraws !== '' ? ['--redraws', f.redraws] : []),
     ...(f.turn !== '' ? ['--turn', f.turn, '--on', f.on] : []),
     ...f.goals.flatMap((terms) => ['--goal', terms]),
   ];
@@ -252,7 +257,7 @@ function placeOf(p) {
   if (p.option === 'redraw') {
     return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
-  if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to'].includes(p.option)) {
+  if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to', 'redraws'].includes(p.option)) {
     const key = p.option === 'keep' ? 'redraw-cards' : p.option;  // --keep says the same
     return { key, inputs: [$(key)], label: $(key).labels[0].textContent };
   }

@@ -1411,6 +1411,26 @@ test('turns under the full rule, the cards kept chosen for the goal: the page an
   await open('');
 });
 
+test('a cap on redraws: the address and the form carry it, the answer is handsim-exact\'s, a bad cap is refused beside it', async () => {
+  const args = ['--deck', '36', '--group', 'key=2', '--good', 'key>=1', '--keep', '0', '--redraws', '1'];
+  await open(queryOf(args));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#redraws', (e) => e.value), '1');
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
+  assertSameFigures(await shownFigures(), await nativeFigures(args));
+  const shown = await simulate(300000, 8);
+  const line = (await runExact([...args, '--trials', '300000', '--seed', '8'])).split('\n').find((l) => l.startsWith('simulated: '));
+  assert.equal(shown.line, line);
+  await type('redraws', '-1');
+  assert.equal(await page.$eval('#redraws-problem', (e) => e.textContent), '-1 redraws: a trial takes 0 to 100 redraws');
+  // Emptied, there is no cap.
+  await type('redraws', '');
+  assert.equal(await page.$eval('#redraws-problem', (e) => e.textContent), '');
+  assert.ok(!(await shownCommand()).includes('--redraws'), String(await shownCommand()));
+  assertSameFigures(await shownFigures(), await nativeFigures(args.slice(0, -2)));
+  await open('');
+});
+
 test('every figure folds away under its heading and opens from the keyboard', async () => {
   await enterGame(ORIGINAL);
   assert.equal(await page.$eval('#details', (d) => d.open), false);
