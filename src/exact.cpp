@@ -169,47 +169,59 @@ exact_real opening_chance(const game& g, draw_law law) { return chances_for_hand
 
 namespace {
 
-// The hands a trial draws, on average, of which n cards are kept. A trial that
-// reaches n kept cards (with chance reach[n]) draws such hands until one does not
-// lead to n again: reach / (1 - next[n]) hands on average (1 - next[n] being the
-// chance of leaving n), of which a share next[m] goes on to m.
-std::array<exact_real, MAX_HAND + 1> hands_by_keep(const game& g, const chain_chances& chances) {
-    std::array<exact_real, MAX_HAND + 1> hands{};
-    exact_real reach[MAX_HAND + 1] = {};
-    reach[g.opening] = 1;
+using by_keep = std::array<exact_real, MAX_HAND + 1>;
+
+// The hands a trial draws, on average, of which n cards are kept, from hands of which
+// n are kept reached with chance reach[n] (a trial's opening hand, with chance 1). A
+// trial that reaches n kept cards draws such hands until one does not lead to n
+// again: reach / (1 - next[n]) hands on average (1 - next[n] being the chance of
+// leaving n), of which a share next[m] goes on to m.
+by_keep hands_by_keep(const game& g, const chain_chances& chances, by_keep reach) {
+    by_keep hands{};
     for (int n = g.opening; n >= last_keep(g); --n) {
-        if (reach[n] == 0) continue;
+        if (reach[static_cast<std::size_t>(n)] == 0) continue;
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
-        const exact_real drawn = divided(reach[n], chance_of_leaving(c, n));
+        const exact_real drawn = divided(reach[static_cast<std::size_t>(n)], chance_of_leaving(c, n));
         hands[static_cast<std::size_t>(n)] = drawn;
-        for (int m = last_keep(g); m < n; ++m) reach[m] += drawn * c.next[m];
+        for (int m = last_keep(g); m < n; ++m) reach[static_cast<std::size_t>(m)] += drawn * c.next[m];
     }
     return hands;
 }
 
-// The same with a game's cap on redraws, if any: the hands of each number of cards
-// kept, and the chance that a trial ends uncounted on a failed hand that was the last
-// redraw the cap allows. With a cap a trial's hands are counted by the redraws before
-// them, the r-th redraw reached with the chance that the hands before it led there.
+// The same with a game's cap on redraws and its free redraws: the hands of each
+// number of cards kept, and the chance that a trial ends uncounted on a failed hand
+// that was the last redraw the cap allows. The hands are followed redraw by redraw,
+// the r-th redraw reached with the chance that the hands before it led there, up to
+// the cap, or, without one, past the free redraws, from where the chain goes on as
+// without them. A free redraw keeps as many cards as the failed hand.
 struct chain_visits {
-    std::array<exact_real, MAX_HAND + 1> hands{};
+    by_keep hands{};
     exact_real capped = 0;
 };
 chain_visits visits_of(const game& g, const chain_chances& chances) {
-    if (!g.limits_redraws) return {hands_by_keep(g, chances), 0};
-    chain_visits out;
-    std::array<exact_real, MAX_HAND + 1> reach{};
+    by_keep reach{};
     reach[static_cast<std::size_t>(g.opening)] = 1;
-    for (int r = 0; r <= g.most_redraws; ++r) {
-        std::array<exact_real, MAX_HAND + 1> next{};
+    chain_visits out;
+    const int followed = g.limits_redraws ? g.most_redraws : g.free_redraws;  // the redraws taken one by one
+    for (int r = 0; r <= followed; ++r) {
+        if (r == followed && !g.limits_redraws) break;  // past the free redraws, without a cap
+        by_keep next{};
+        const bool free = r < g.free_redraws;  // the redraw after this hand loses no card
         for (int n = g.opening; n >= last_keep(g); --n) {
             const exact_real p = reach[static_cast<std::size_t>(n)];
             if (p == 0) continue;
             out.hands[static_cast<std::size_t>(n)] += p;
             const hand_chances& c = chances[static_cast<std::size_t>(n)];
-            for (int m = last_keep(g); m <= n; ++m) (r < g.most_redraws ? next[static_cast<std::size_t>(m)] : out.capped) += p * c.next[m];
+            for (int m = last_keep(g); m <= n; ++m) {
+                exact_real& to = r == g.most_redraws && g.limits_redraws ? out.capped : next[static_cast<std::size_t>(free ? n : m)];
+                to += p * c.next[m];
+            }
         }
         reach = next;
+    }
+    if (!g.limits_redraws) {
+        const by_keep rest = hands_by_keep(g, chances, reach);
+        for (std::size_t n = 0; n < rest.size(); ++n) out.hands[n] += rest[n];
     }
     return out;
 }
@@ -217,7 +229,7 @@ chain_visits visits_of(const game& g, const chain_chances& chances) {
 }  // namespace
 
 exact_real trial_chance(const game& g, draw_law law) {
-    if (g.limits_redraws) {
+    if (g.limits_redraws || g.free_redraws != 0) {
         // Every trial that ends counted ends on a good hand, among the hands it draws.
         const chain_chances chances = chances_of_chain(g, law);
         const chain_visits visits = visits_of(g, chances);

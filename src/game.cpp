@@ -140,6 +140,9 @@ game_problem problem_with(const game& g) {
     if (g.limits_redraws && (g.most_redraws < 0 || g.most_redraws > MAX_REDRAWS)) {
         return {"redraws", -1, "a trial takes 0 to " + std::to_string(MAX_REDRAWS) + " redraws"};
     }
+    if (g.free_redraws < 0 || g.free_redraws > MAX_REDRAWS) {
+        return {"free", -1, "a trial has 0 to " + std::to_string(MAX_REDRAWS) + " free redraws"};
+    }
     if (g.acceptable_count < 1 || g.acceptable_count > MAX_ACCEPTABLE) {
         return {"good", -1, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands"};
     }
@@ -225,7 +228,8 @@ bool same_hands(const acceptable_hand* a, const acceptable_hand* b, int count, i
 bool same_play(const game& a, const game& b) {
     if (a.group_count != b.group_count || a.acceptable_count != b.acceptable_count || a.redraw_cards != b.redraw_cards ||
         a.size != b.size || a.opening != b.opening || a.rule != b.rule || a.down_to != b.down_to || a.turn != b.turn || a.on != b.on ||
-        a.goal_count != b.goal_count || a.limits_redraws != b.limits_redraws || (a.limits_redraws && a.most_redraws != b.most_redraws)) {
+        a.goal_count != b.goal_count || a.limits_redraws != b.limits_redraws || (a.limits_redraws && a.most_redraws != b.most_redraws) ||
+        a.free_redraws != b.free_redraws) {
         return false;
     }
     for (int i = 0; i < a.group_count; ++i) {

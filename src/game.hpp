@@ -21,7 +21,7 @@ inline constexpr int MAX_NAME = 16;     // characters in a group's name
 inline constexpr int NO_LIMIT = 1 << 30;  // the most cards of a group an acceptable hand allows, when it sets none
 inline constexpr int MAX_TURN = 20;     // the last turn a game with turns may ask about
 inline constexpr int MAX_GOALS = 8;     // goals in a game with turns
-inline constexpr int MAX_REDRAWS = 100; // the most redraws a game's cap on them allows
+inline constexpr int MAX_REDRAWS = 100; // the most redraws a game's cap on them allows, and the most free ones
 
 // How a failed hand is followed. Code whose behaviour depends on the rule reads it
 // through a switch with no default, which the build turns into an error for a rule
@@ -103,6 +103,7 @@ struct game {
     // further hand drawn; beside the down-to, whichever ends the chain first.
     bool limits_redraws;                   // false: no cap
     int most_redraws;                      // 0 to MAX_REDRAWS
+    int free_redraws;                      // the first free_redraws redraws (0 to MAX_REDRAWS) lose no card
     // Turns after the opening hand: none where turn is 0. A trial that keeps a hand
     // then draws a card a turn to turn `turn` (but the first on the play), and counts
     // when some goal holds on every card seen: the cards kept and those drawn since.

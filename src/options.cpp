@@ -20,7 +20,7 @@ struct valued_option {
 constexpr valued_option VALUED[] = {
     {"need", false}, {"group", true}, {"good", true}, {"redraw-cards", false}, {"deck", false}, {"hand", false},
     {"redraw", false}, {"down-to", false}, {"trials", false}, {"seed", false}, {"engine", false},
-    {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true}, {"redraws", false},
+    {"sweep", false},  {"target", false}, {"format", false}, {"turn", false}, {"on", false}, {"goal", true}, {"redraws", false}, {"free", false},
     {"threads", false},
 };
 
@@ -313,6 +313,10 @@ option_problem read_game(const given& options, game& g) {
         }
         g.limits_redraws = true;
     }
+    if (option_problem p = read_count(options, "free", g.free_redraws); !p.message.empty()) return p;
+    if (g.free_redraws < 0 || g.free_redraws > MAX_REDRAWS) {
+        return {"free", -1, options.at("free")[0] + " free redraws: a trial has 0 to " + std::to_string(MAX_REDRAWS)};
+    }
     if (const game_problem p = problem_with(g); !p.message.empty()) return blamed(p);
     return {};
 }
@@ -603,6 +607,7 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     if (g.rule != original.rule) add("redraw", words_of(g.rule).name);
     if (g.down_to != original.down_to) add("down-to", std::to_string(g.down_to));
     if (g.limits_redraws) add("redraws", std::to_string(g.most_redraws));
+    if (g.free_redraws != 0) add("free", std::to_string(g.free_redraws));
     if (g.turn != 0) {
         add("turn", std::to_string(g.turn));
         if (g.on != turn_order::play) add("on", name_of(g.on));
@@ -677,6 +682,8 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  --redraws N             At most N redraws in a trial, 0 to " + std::to_string(MAX_REDRAWS) + ": a failed hand after the\n"
            "                          last ends it uncounted (beside --down-to, whichever comes first).\n"
            "                          Default: no cap.\n"
+           "  --free F                The first F redraws of a trial lose no card, 0 to " + std::to_string(MAX_REDRAWS) + ": the next hand\n"
+           "                          keeps as many cards as the failed one. Default: 0.\n"
            "  --turn T                Turns after the opening hand, 1 to " + std::to_string(MAX_TURN) + ": a kept hand draws a card\n"
            "                          a turn, and the answer is the chance of a goal on every card seen by\n"
            "                          turn T (under the full rule a hand keeps the cards that give it its\n"

@@ -73,6 +73,7 @@ std::string rule_in_words(const game& g) {
     }
     words += ", down to " + cards(g.down_to);
     if (g.limits_redraws) words += ", at most " + redraws_in_words(g.most_redraws);
+    if (g.free_redraws != 0) words += ", the first " + (g.free_redraws == 1 ? std::string("redraw") : redraws_in_words(g.free_redraws)) + " free";
     return words;
 }
 
@@ -238,6 +239,11 @@ std::vector<std::string> asked_in_words(const game& g) {
             rule = "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
                    cards(g.down_to) + ".";
             break;
+    }
+    if (g.free_redraws != 0) {
+        rule += g.free_redraws == 1 ? " The first redraw is free: the hand after it keeps as many cards as the failed one."
+                                    : " The first " + redraws_in_words(g.free_redraws) +
+                                          " are free: the hand after each keeps as many cards as the failed one.";
     }
     if (g.limits_redraws) {
         rule += g.most_redraws == 0 ? " No hand is redrawn: a failed opening hand ends the trial."

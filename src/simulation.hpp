@@ -78,7 +78,7 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
             return end;
         }
         if (g.limits_redraws && hands > g.most_redraws) return {0, hands};  // that was the last redraw the cap allows
-        keep = a.next_size;
+        keep = hands <= g.free_redraws ? keep : a.next_size;                // a free redraw loses no card
     }
 }
 // Calls f with the marks for the deck: chosen once a run, since chosen hand by hand the

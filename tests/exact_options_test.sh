@@ -141,6 +141,9 @@ check 2 '^handsim-exact: --goal: .*no group is named mana' --group lands=17 --tu
 check 2 '^handsim-exact: --redraws: -1 redraws: a trial takes 0 to 100 redraws$' --redraws -1
 check 2 '^handsim-exact: --redraws: 101 redraws: a trial takes 0 to 100 redraws$' --redraws 101
 check 2 "^handsim-exact: --redraws: 'one'" --redraws one
+check 2 '^handsim-exact: --free: -1 free redraws: a trial has 0 to 100$' --free -1
+check 2 '^handsim-exact: --free: 101 free redraws: a trial has 0 to 100$' --free 101
+check 0 '^Chance of keeping a good hand: 39.7 % ' --deck 59 --group key=1 --good "key>=1" --redraw full --free 1 --down-to 5
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"

@@ -21,6 +21,10 @@ With --redraws N a trial draws at most N redraws, hands drawn after a failed han
 failed hand at the N-th redraw (hand N + 1) ends the trial uncounted and no further hand
 is drawn; the chain's state is then the cards kept and the redraws so far, and
 uncounted holds both ends, the cap's and the down-to's.
+With --free F the first F redraws lose no card: after a failed hand h, h <= F, the next
+hand keeps as many cards as the failed one, whatever it held (under the full rule such a
+redraw is not one of the r failed hands behind H - r); the cap counts every redraw, free
+or not. The chain's state then holds the redraws so far, up to F (and to the cap).
 Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
@@ -73,6 +77,14 @@ GAMES = [
                        '--keep 2 --redraw full --down-to 5 --redraws 1 --turn 3 --on draw '
                        '--goal "lands>=3 lands<=4 spells>=1" --goal "lands>=2 spells>=2"'),
     ("cap_none", '--group A=8 --group B=8 --good "A>=1 B>=1" --keep 3 --redraws 0'),
+    # Free redraws. One card of a kind in 59, the full rule, a free first redraw, down to 5:
+    # four 7-card hands judged, so 1 - (52/59)^4 under the uniform law.
+    ("free59", '--deck 59 --group key=1 --good "key>=1" --keep 0 --redraw full --free 1 --down-to 5'),
+    ("free_smaller", '--group A=8 --group B=8 --good "A>=1 B>=1" --keep 2 --free 2'),
+    ("free_cap", '--group A=8 --group B=8 --good "A>=1 B>=1" --keep 3 --free 1 --redraws 2'),
+    ("free_full_turns", '--deck 30 --group lands=12 --group spells=8 --good "lands>=2 lands<=4" '
+                        '--good "5: lands>=1" --keep 2 --redraw full --down-to 5 --free 1 --turn 3 --on draw '
+                        '--goal "lands>=3 lands<=4 spells>=1" --goal "lands>=2 spells>=2"'),
 ]
 
 
@@ -116,9 +128,12 @@ def parse(argv):
     ap.add_argument("--on", choices=["play", "draw"], default="play")
     ap.add_argument("--goal", action="append", default=[])
     ap.add_argument("--redraws", type=int, default=None)  # the most redraws in a trial; None: no cap
+    ap.add_argument("--free", type=int, default=0)  # the first redraws, which lose no card
     a = ap.parse_args(argv)
     if a.redraws is not None and not 0 <= a.redraws <= 100:
         sys.exit("--redraws takes 0 to 100")
+    if not 0 <= a.free <= 100:
+        sys.exit("--free takes 0 to 100")
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
@@ -343,34 +358,54 @@ def solve(a, law):
 
 
 def uncapped_chain(a, steps, vals, size):
-    """The chain without a cap: at each state k (cards kept) the hands drawn there, a
-    geometric series of the hands with a redraw card; the expected hands drawn at each
-    state, good_with, the hands and values of a trial, and the chance of the last hand,
-    drawn at D - 1 and never judged."""
+    """The chain without a cap: first the hands before each free redraw, one by one, a
+    failed one followed by a hand at the same k whatever it held; then at each state k
+    (cards kept) the hands drawn there, a geometric series of the hands with a redraw
+    card. The expected hands drawn at each state, good_with, the hands and values of a
+    trial, and the chance it ends uncounted: with the last hand, drawn at D - 1 (or, a
+    free redraw's, below D) and never judged."""
     H, D = a.hand, a.down_to
-    reach, hands, values, visits_of, gw = Fraction(1), Fraction(0), Fraction(0), {}, {}
+    hands, values, visits_of, gw = Fraction(0), Fraction(0), {}, {}
+    at, uncounted = {H: Fraction(1)}, Fraction(0)  # chance of a hand at each k, redraw by redraw
+    for _ in range(a.free):
+        after = {}
+        for k, p in at.items():
+            hands, values = hands + p, values + p * vals[size(k)]
+            if k < D:
+                uncounted += p              # drawn, never judged
+                continue
+            good, stay, down = steps[k]
+            visits_of[k], gw[k] = visits_of.get(k, Fraction(0)) + p, gw.get(k, Fraction(0)) + p * good
+            after[k] = after.get(k, Fraction(0)) + p * (stay + down)  # the redraw after it is free
+        at = after
+    start, free_good, reach = dict(at), sum(gw.values()), Fraction(0)
     for k in range(H, D - 1, -1):
         good, stay, down = steps[k]
         if stay == 1:
             sys.exit(f"{a.name}: state k={k} never ends")
+        reach += at.pop(k, Fraction(0))     # chance of ever reaching k after the free redraws
         visits = reach / (1 - stay)         # expected hands drawn at state k
-        visits_of[k] = visits
-        gw[k], hands, values = visits * good, hands + visits, values + visits * vals[size(k)]
+        visits_of[k] = visits_of.get(k, Fraction(0)) + visits
+        gw[k] = gw.get(k, Fraction(0)) + visits * good
+        hands, values = hands + visits, values + visits * vals[size(k)]
         reach = visits * down               # chance of ever reaching k-1
+    reach += sum(at.values())               # an opening hand below D, never judged
     hands, values = hands + reach, values + reach * vals[size(D - 1)]
-    chain = Fraction(0)                     # G(k) = (good + down G(k-1)) / (1 - stay)
+    chain, after_free = Fraction(0), Fraction(0)  # G(k) = (good + down G(k-1)) / (1 - stay)
     for k in range(D, H + 1):
         good, stay, down = steps[k]
         chain = (good + down * chain) / (1 - stay)
-    assert chain == sum(gw.values())
-    return visits_of, gw, hands, values, reach
+        after_free += start.get(k, Fraction(0)) * chain
+    assert free_good + after_free == sum(gw.values())
+    return visits_of, gw, hands, values, uncounted + reach
 
 
 def capped_chain(a, steps, vals, size):
     """The chain with at most a.redraws redraws, its state (cards kept, redraws so far):
     the chance of a hand at each state, redraw by redraw. A hand at D - 1 cards kept is
     drawn and never judged; a failed hand at the last redraw allowed ends the trial, as
-    one at D - 1 does, uncounted. The same figures as uncapped_chain's, uncounted being
+    one at D - 1 does, uncounted; a failed hand before a free redraw (r < a.free) is
+    followed by one at the same k. The same figures as uncapped_chain's, uncounted being
     the chance of either end."""
     H, D, N = a.hand, a.down_to, a.redraws
     at = {H: Fraction(1)}                   # chance of a hand at each k after r redraws
@@ -389,6 +424,9 @@ def capped_chain(a, steps, vals, size):
             if r == N:
                 uncounted += p * (stay + down)  # failed at the last redraw allowed
                 continue
+            if r < a.free:                  # the redraw after hand r + 1 is free
+                after[k] = after.get(k, Fraction(0)) + p * (stay + down)
+                continue
             after[k] = after.get(k, Fraction(0)) + p * stay
             after[k - 1] = after.get(k - 1, Fraction(0)) + p * down
         at = after
@@ -400,9 +438,10 @@ def capped_chain(a, steps, vals, size):
 CHECK_GAME = ('--deck 12 --group A=3 --group B=3 --group C=3 --good "A>=2" --good "2: A>=1" --keep 1 --hand 4 '
               '--redraw full --down-to 2 --turn 3 --on play --goal "B>=1 C>=1 A<=2" --goal "A>=3 B>=1"')
 CHECK_CAP = 3  # redraws in the capped check: paths reach the cap at 4, 3 and 2 cards kept, and the down-to
+CHECK_FREE = (1, 2)  # free redraws in the checks with them: with the cap, its paths reach 2 and 3 cards kept
 
 
-def brute_force(a, law, caps=(None,)):
+def brute_force(a, law, caps=((None, 0),)):
     """by_turn, seen, values, chain and good_with of a game with turns under the full
     rule, from every ordered draw of each hand and of the turns' cards, position by
     position: each hand's chance is summed over its orders, each kept hand's choice found
@@ -410,7 +449,8 @@ def brute_force(a, law, caps=(None,)):
     draw of the turns' cards (the uniform law), and the turns' cards drawn in order from
     the positions the hand left. The hands of a state follow one another as a geometric
     series: a hand with a redraw card is drawn again at the same state. The figures for
-    each cap on redraws in caps (None: no cap), as {cap: {figure: value}}."""
+    each (cap on redraws, free redraws) in caps (cap None: no cap), as {(cap, free):
+    {figure: value}}."""
     G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
     kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
     kind += [G + 1] * (N - len(kind))
@@ -488,13 +528,15 @@ def brute_force(a, law, caps=(None,)):
                 goal[t] += chance * sum(q for drawn, q in laws[t - (1 if a.on == "play" else 0)].items()
                                         if goal_holds([x + y for x, y in zip(groups_of(c), drawn)], a.goals))
         stats[k] = good, stay, down, goal, turn_values
-    return {cap: walk_hands(a, stats, hand_values, more, cap) for cap in caps}
+    return {(cap, free): walk_hands(a, stats, hand_values, more, cap, free) for cap, free in caps}
 
 
-def walk_hands(a, stats, hand_values, more, cap):
+def walk_hands(a, stats, hand_values, more, cap, free):
     """brute_force's figures from the chances of a hand at each number of cards kept:
-    without a cap (None) the hands of a state as a geometric series; with one, every
-    path of hands to the cap, one by one (2^cap of them at most)."""
+    every path of hands, one by one, to the cap (2^cap of them at most) or, without a cap
+    (None), to the last free redraw, after which the hands of a state follow as a
+    geometric series. A failed hand followed by a free redraw (one of the first `free`)
+    is followed by a hand at as many cards kept, one with a redraw card or not."""
     H, D = a.hand, a.down_to
     by_turn, gw, values, uncounted, hands = [Fraction(0)] * (a.turn + 1), {}, Fraction(0), Fraction(0), Fraction(0)
     kept_chance, seen = Fraction(0), Fraction(0)
@@ -508,50 +550,67 @@ def walk_hands(a, stats, hand_values, more, cap):
         by_turn = [x + visits * y for x, y in zip(by_turn, goal)]
         hands += visits
 
-    if cap is None:
-        reach = Fraction(1)
-        for k in range(H, D - 1, -1):
-            _, stay, down, _, _ = stats[k]
-            visits = reach / (1 - stay)
-            add(k, visits)
-            reach = visits * down
-        uncounted = reach
-    else:
-        def path(k, redraws, chance):
-            nonlocal uncounted, values, hands
-            if k < D:                       # drawn, never judged
-                uncounted, values, hands = uncounted + chance, values + chance * hand_values, hands + chance
-                return
-            add(k, chance)
-            _, stay, down, _, _ = stats[k]
-            if redraws == cap:
-                uncounted += chance * (stay + down)
-                return
-            path(k, redraws + 1, chance * stay)
-            path(k - 1, redraws + 1, chance * down)
+    def unjudged(chance):                   # a hand drawn at D - 1 cards kept, never judged
+        nonlocal uncounted, values, hands
+        uncounted, values, hands = uncounted + chance, values + chance * hand_values, hands + chance
 
-        path(H, 0, Fraction(1))
-    return {"chain": sum(gw.values()), "values": values + (uncounted * hand_values if cap is None else 0),
-            "seen": seen / kept_chance, "uncounted": uncounted,
-            "hands": hands + (uncounted if cap is None else 0),
+    def series(k, reach):
+        for kept in range(k, D - 1, -1):
+            _, stay, down, _, _ = stats[kept]
+            visits = reach / (1 - stay)
+            add(kept, visits)
+            reach = visits * down
+        unjudged(reach)
+
+    def path(k, redraws, chance):
+        nonlocal uncounted
+        if cap is None and redraws >= free:
+            series(k, chance)
+            return
+        if k < D:
+            unjudged(chance)
+            return
+        add(k, chance)
+        _, stay, down, _, _ = stats[k]
+        if redraws == cap:
+            uncounted += chance * (stay + down)
+            return
+        if redraws < free:
+            path(k, redraws + 1, chance * stay)
+            path(k, redraws + 1, chance * down)
+            return
+        path(k, redraws + 1, chance * stay)
+        path(k - 1, redraws + 1, chance * down)
+
+    path(H, 0, Fraction(1))
+    return {"chain": sum(gw.values()), "values": values, "seen": seen / kept_chance, "uncounted": uncounted,
+            "hands": hands,
             **{f"good_with[{k}]": v for k, v in gw.items()},
             **{f"by_turn[{t}]": by_turn[t] for t in range(1, a.turn + 1)}}
 
 
 def check():
-    """solve() against brute_force() on CHECK_GAME, without a cap and with one, under both
-    laws; and, in games without redraw cards, caps by the down-to against no cap."""
+    """solve() against brute_force() on CHECK_GAME, without a cap and with one, each
+    without free redraws and with them, under both laws; in games without redraw cards,
+    caps by the down-to against no cap; and free redraws against the same game after
+    them (free_after_opening)."""
     a = parse(["--name", "check"] + shlex.split(CHECK_GAME))
-    capped = parse(["--name", "check"] + shlex.split(CHECK_GAME) + ["--redraws", str(CHECK_CAP)])
+    cases = [(cap, free) for free in (0,) + CHECK_FREE for cap in (None, CHECK_CAP)]
     for law in ("uniform", "program"):
-        slow = brute_force(a, law, (None, CHECK_CAP))
-        if slow[CHECK_CAP]["chain"] >= slow[None]["chain"]:
+        slow = brute_force(a, law, cases)
+        if slow[(CHECK_CAP, 0)]["chain"] >= slow[(None, 0)]["chain"]:
             sys.exit(f"check {law}: a cap of {CHECK_CAP} redraws ends no trial of {a.name}")
-        for game, cap in ((a, None), (capped, CHECK_CAP)):
-            solved = dict(solve(game, law))
-            for key, val in slow[cap].items():
+        for free in CHECK_FREE:
+            for cap in (None, CHECK_CAP):
+                if slow[(cap, free)]["chain"] == slow[(cap, free - 1)]["chain"]:
+                    sys.exit(f"check {law}: {free} free redraws, cap {cap}, give {a.name} the chance of {free - 1}")
+        for cap, free in cases:
+            opts = [] if cap is None else ["--redraws", str(cap)]
+            solved = dict(solve(parse(["--name", "check"] + shlex.split(CHECK_GAME) + opts + ["--free", str(free)]),
+                                law))
+            for key, val in slow[(cap, free)].items():
                 if solved[key] != val:
-                    sys.exit(f"check {law} cap {cap} {key}: {solved[key]} against {val} card by card")
+                    sys.exit(f"check {law} cap {cap} free {free} {key}: {solved[key]} against {val} card by card")
     # Without redraw cards a trial draws at most H - D + 2 hands, the last never judged:
     # a cap of H - D + 1 redraws changes nothing; one of H - D only leaves that last hand
     # undrawn; one of H - D - 1 leaves the hand at D undrawn, which good_with[D] counts.
@@ -571,9 +630,61 @@ def check():
             if shorter["chain"] != plain["chain"] - at_d or shorter["uncounted"] != plain["uncounted"] + at_d or \
                     (name == "turns40" and not at_d > 0):
                 sys.exit(f"check {law}: a cap of {most - 2} redraws takes other than good_with at D from {name}")
-    print(f"check: {a.name} under both laws card by card, {len(slow[None])} figures each without a cap and "
-          f"{len(slow[CHECK_CAP])} with {CHECK_CAP} redraws, agree; caps by the down-to agree with no cap",
-          file=sys.stderr)
+    free_after_opening()
+    print(f"check: {a.name} under both laws card by card, {len(slow[(None, 0)])} figures each without a cap and "
+          f"{len(slow[(CHECK_CAP, 0)])} with {CHECK_CAP} redraws, each with 0, "
+          f"{', '.join(map(str, CHECK_FREE))} free redraws, agree; caps by the down-to agree with no cap; "
+          f"free redraws agree with the game after them", file=sys.stderr)
+
+
+# Games, caps and free redraws for free_after_opening: under both rules, with redraw
+# cards and without, with turns; free redraws fewer than the cap allows, as many, more.
+FREE_AFTER = (("cap_redraw", [None, 2], [1, 2, 3]), ("full5", [None, 1], [1, 3]), ("cap_turns", [None, 1], [1, 2]),
+              ("turns40", [None], [2]))
+
+
+def free_after_opening(games=FREE_AFTER):
+    """Free redraws against the game without them: a trial with F free redraws (and a cap
+    of N, or none) draws hands at the opening size until one is good or m = F hands
+    (m = N + 1 where N < F) have failed; after m failed hands it goes on as a trial
+    without free redraws and a cap of N - m redraws (none where there is none), or ends
+    uncounted where m = N + 1. With q the chance an opening hand fails and S = 1 + q + ...
+    + q^(m-1), each figure that adds up over the hands (chain, good_with, hands, values,
+    by_turn, and seen times chain) is S times that of a trial of one hand (a cap of 0
+    redraws) plus q^m times the rest's; uncounted is q^m times the rest's (1 where
+    nothing follows)."""
+    for name, caps, frees in games:
+        opts = shlex.split(dict(GAMES)[name])
+        opts = [o for i, o in enumerate(opts) if o != "--redraws" and (i == 0 or opts[i - 1] != "--redraws")]
+        for law in ("uniform", "program"):
+            one = dict(solve(parse(opts + ["--redraws", "0"]), law))
+            q = 1 - one["opening"]
+            for cap in caps:
+                capped = [] if cap is None else ["--redraws", str(cap)]
+                for free in frees:
+                    if cap is None:
+                        m, rest = free, dict(solve(parse(opts), law))
+                    elif free <= cap:
+                        m, rest = free, dict(solve(parse(opts + ["--redraws", str(cap - free)]), law))
+                    else:
+                        m, rest = cap + 1, None
+                    got = dict(solve(parse(opts + capped + ["--free", str(free)]), law))
+                    S = sum(q ** i for i in range(m))
+                    for key, val in got.items():
+                        if key in ("expected_count", "likely_counts"):
+                            continue                # of chain or by_turn, checked
+                        if key == "opening":
+                            want = one[key]
+                        elif key == "uncounted":
+                            want = q ** m * (1 if rest is None else rest[key])
+                        elif key == "seen":
+                            after = 0 if rest is None else rest["seen"] * rest["chain"]
+                            want = (S * one["seen"] * one["chain"] + q ** m * after) / got["chain"]
+                        else:
+                            want = S * one[key] + q ** m * (0 if rest is None else rest[key])
+                        if val != want:
+                            sys.exit(f"check {law}: {name} cap {cap} free {free} {key}: {val} against {want} "
+                                     "after the opening hands")
 
 
 def likely_counts(p):

@@ -144,6 +144,19 @@ TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
           {0.319280527447, 0.199015912721, 0.081034143238, 0.0}},
          {0.262965088243, 0.599627555353, 0.400372444647, 2.280255372906, 16.822612332956,
           {0.319477242185, 0.199093128833, 0.081057184335, 0.0}}},
+        // Free redraws: two beside redraw cards, and one beside a cap.
+        {"free_smaller",
+         {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "2", "--free", "2"},
+         {0.406410035325, 0.940898975138, 0.059101024862, 2.577532022089, 17.552030166469,
+          {0.815366877423, 0.070539416730, 0.032509748945, 0.015523850324, 0.006959081715}},
+         {0.406758909152, 0.941085397293, 0.058914602707, 2.575242247393, 17.539116983881,
+          {0.815707561140, 0.070469182001, 0.032464136348, 0.015497968288, 0.006946549516}}},
+        {"free_cap",
+         {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "2", "--free", "1"},
+         {0.406410035325, 0.772784956184, 0.227215043816, 1.945939010838, 14.101189183768,
+          {0.697578136752, 0.075206819432, 0.0, 0.0, 0.0}},
+         {0.406758909152, 0.773164921055, 0.226835078945, 1.945176082719, 14.095846354735,
+          {0.697971106142, 0.075193814914, 0.0, 0.0, 0.0}}},
         {"cap_none",
          {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "0"},
          {0.406410035325, 0.406410035325, 0.593589964675, 1.0, 7.377512263559, {0.406410035325, 0.0, 0.0, 0.0, 0.0}},
@@ -321,6 +334,12 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "4-5: lands>=4", "--keep", "1", "--redraw", "full", "--down-to", "4", "--turn", "2", "--on", "play", "--goal", "A>=1 B>=1"},
          {0.990649998087, 10.868434709189, 7.815776074704, {0.364952797204, 0.443672246880}},
          {0.990635356582, 10.869177493409, 7.815751661636, {0.365274413565, 0.444026967689}}},
+        {"free_full_turns",
+         {"--deck", "30", "--group", "lands=12", "--group", "spells=8", "--good", "lands>=2 lands<=4", "--good", "5: lands>=1",
+          "--keep", "2", "--redraw", "full", "--down-to", "5", "--free", "1", "--turn", "3", "--on", "draw", "--goal",
+          "lands>=3 lands<=4 spells>=1", "--goal", "lands>=2 spells>=2"},
+         {0.999991614052, 13.772797304297, 9.975895963336, {0.891858438273, 0.897001817447, 0.902058859594}},
+         {0.999991639863, 13.772126680295, 9.975902105281, {0.891813886699, 0.896923463874, 0.901976022333}}},
         {"cap_full_turns",
          {"--deck", "30", "--group", "lands=12", "--group", "spells=8", "--good", "lands>=2 lands<=4", "--good", "5: lands>=1",
           "--keep", "2", "--redraw", "full", "--down-to", "5", "--redraws", "1", "--turn", "3", "--on", "draw", "--goal",
@@ -439,6 +458,16 @@ TEST(Exact, ASingleRedrawMatchesThePublishedTable) {
         const game uncapped = game_of({"--deck", "36", "--group", "key=" + std::to_string(k), "--good", "key>=1", "--keep", "0"});
         EXPECT_GT(static_cast<double>(trial_chance(uncapped, draw_law::uniform)), static_cast<double>(trial_chance(g, draw_law::uniform)));
     }
+}
+
+// A free first redraw: 59 cards holding one card of a kind, the full rule with a free
+// first redraw, down to 5. Every hand has 7 cards, so the card is in a kept hand
+// unless it misses the four hands drawn: 1 - (52/59)^4, 39.66 % (published as "40 %").
+TEST(Exact, AFreeFirstRedrawMatchesThePublishedFigure) {
+    const game g = game_of({"--deck", "59", "--group", "key=1", "--good", "key>=1", "--keep", "0", "--redraw", "full", "--free", "1",
+                            "--down-to", "5"});
+    EXPECT_NEAR(static_cast<double>(trial_chance(g, draw_law::uniform)), 1 - std::pow(52.0 / 59.0, 4), 1e-15);
+    EXPECT_NEAR(100 * static_cast<double>(trial_chance(g, draw_law::uniform)), 39.66, 0.005);
 }
 
 // A value source that counts what it yields.

@@ -48,6 +48,10 @@ TEST(Options, NameTheOptionAtFault) {
         {{"--redraws", "101"}, "redraws", -1, true},
         {{"--redraws", "-1"}, "redraws", -1, true},
         {{"--redraws", "1.5"}, "redraws", -1, true},
+        {{"--free", "0"}, "", -1, false},
+        {{"--free", "100"}, "", -1, false},
+        {{"--free", "101"}, "free", -1, true},
+        {{"--free", "-1"}, "free", -1, true},
         {{"--need", "8,-4,10"}, "need", -1, true},
         {{"--keep", "-1"}, "keep", -1, true},
         {{"--redraw-cards", "-1"}, "redraw-cards", -1, true},
@@ -177,6 +181,8 @@ TEST(Options, ReadTheGameTheyDescribe) {
     const game capped = game_of({"--redraws", "0"});
     EXPECT_TRUE(capped.limits_redraws);
     EXPECT_EQ(capped.most_redraws, 0);
+    EXPECT_EQ(g.free_redraws, 0);
+    EXPECT_EQ(game_of({"--free", "2"}).free_redraws, 2);
     // --need is the shorthand of groups kind-1 to kind-3, one of each.
     const game need = game_of({"--need", "8,4", "--keep", "0"});
     EXPECT_STREQ(need.groups[1].name, "kind-2");

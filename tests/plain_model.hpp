@@ -313,9 +313,12 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // judged, that would keep fewer than the game's down-to. In a game with a cap on
 // redraws (the hands after the opening one: hand n is redraw n - 1), a failed hand
 // that was the most_redraws-th redraw ends the trial uncounted as well, and no further
-// hand is drawn. In a game with turns a good hand counts when a goal then holds on the
-// cards it keeps (best_kept's, under the full rule) and the turns' cards; the choice
-// of the cards kept reads no generator value.
+// hand is drawn; the cap counts every redraw, free or not. The first free_redraws
+// redraws lose no card: after a failed hand h, h <= free_redraws, the next hand keeps
+// as many cards as the failed one, whatever it held (under the full rule such a redraw
+// is not one of the failed hands that cost a card). In a game with turns a good hand
+// counts when a goal then holds on the cards it keeps (best_kept's, under the full
+// rule) and the turns' cards; the choice of the cards kept reads no generator value.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
@@ -340,6 +343,7 @@ int count_good(const game& g, Generator& gen, int trials) {
                 break;
             }
             if (g.limits_redraws && hands - 1 == g.most_redraws) break;  // the last redraw allowed has failed
+            if (hands <= g.free_redraws) continue;  // the redraw after hand `hands` is free: the next keeps as many
             if (!holds(master, h, g.group_count + 1)) --keep;
         }
     }

@@ -41,6 +41,7 @@ limit "most --need groups" 'Shorthand for 1 to \([0-9]*\) groups' '--need' 'kind
 limit "last turn" 'Turns after the opening hand, 1 to \([0-9]*\):' '--turn' '1 to N'
 limit "most threads" "The simulation's threads, 1 to \\([0-9]*\\):" '--threads' '1 to N'
 limit "most redraws" 'At most N redraws in a trial, 0 to \([0-9]*\):' '--redraws' '(0 to N)'
+limit "most free redraws" 'The first F redraws of a trial lose no card, 0 to \([0-9]*\):' '--free' '(0 to N)'
 limit "most goals" 'repeat for each, up to \([0-9]*\) (any of them will do). Needs --turn' '--goal' 'up to N'
 
 if [[ $failures -ne 0 ]]; then exit 1; fi

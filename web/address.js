@@ -47,8 +47,8 @@ export function addressFields(game, original) {
       fields[name] = value;
     } else if (name === 'down-to') {
       fields.downTo = value;
-    } else if (name === 'redraws') {
-      fields.redraws = value;
+    } else if (name === 'redraws' || name === 'free') {
+      fields[name] = value;
     } else if (name === 'keep' || name === 'redraw-cards') {
       fields.redrawCards = value;
     } else if (['deck', 'hand', 'redraw'].includes(name)) {
@@ -76,6 +76,7 @@ export function typedOptions(fields, original) {
   }
   for (const terms of fields.good) out.push('--good', terms);
   if ((fields.redraws ?? '') !== '') out.push('--redraws', fields.redraws);
+  if ((fields.free ?? '0') !== (defaults.free ?? '0')) out.push('--free', fields.free);
   if ((fields.turn ?? '') !== '') out.push('--turn', fields.turn);
   if ((fields.turn ?? '') !== '' && (fields.on ?? 'play') !== 'play') out.push('--on', fields.on);
   for (const terms of fields.goals ?? []) out.push('--goal', terms);

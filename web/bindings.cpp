@@ -324,7 +324,7 @@ val canonical_options(const val& options) { return strings(options_of(game_of(op
 // Every setting of a valid game, defaults included, as the form shows it: {groups:
 // [{name, cards}], good: [terms] (none when a good hand is the default, at least one
 // card of every group), redrawCards, deck, hand, redraw, downTo, redraws (empty for
-// no cap), turn, on, goals}.
+// no cap), free, turn, on, goals}.
 val form_fields(const val& options) {
     const game g = game_of(options);
     val groups = val::array();
@@ -351,6 +351,7 @@ val form_fields(const val& options) {
     out.set("redraw", std::string(words_of(g.rule).name));
     out.set("downTo", std::to_string(g.down_to));
     out.set("redraws", g.limits_redraws ? std::to_string(g.most_redraws) : std::string());
+    out.set("free", std::to_string(g.free_redraws));
     out.set("turn", g.turn == 0 ? std::string() : std::to_string(g.turn));
     out.set("on", std::string(name_of(g.on)));
     out.set("goals", goals);

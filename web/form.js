@@ -170,12 +170,14 @@ function summarise() {
   const turn = $('turn').value.trim();
   const turns = turn === '' ? '' : `; by turn ${turn} on the ${on()}`;
   const redraws = $('redraws').value.trim();
-  const cap = redraws === '' ? '' : `, at most ${redraws} redraw${redraws === '1' ? '' : 's'}`;
+  const free = $('free').value.trim();
+  const cap = (['', '0'].includes(free) ? '' : `, ${free} free`) +
+    (redraws === '' ? '' : `, at most ${redraws} redraw${redraws === '1' ? '' : 's'}`);
   $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${cap}${turns}`;
 }
 
 // The settings of a game ({groups: [{name, cards}], good: [terms], redrawCards, deck, hand,
-// redraw, downTo, redraws, turn, on, goals: [terms]}, as text) into the form; the part folded
+// redraw, downTo, redraws, free, turn, on, goals: [terms]}, as text) into the form; the part folded
 // away is opened when it holds more than the original game's.
 export function fillForm(fields, original) {
   $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
@@ -187,6 +189,7 @@ export function fillForm(fields, original) {
   for (const field of ['deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
   $('redraws').value = fields.redraws ?? '';
+  $('free').value = fields.free ?? '0';
   byNeed = false;
   otherRule = ruleNames.includes(fields.redraw) ? null : fields.redraw;
   for (const radio of rules()) radio.checked = radio.value === fields.redraw;
@@ -194,7 +197,7 @@ export function fillForm(fields, original) {
   summarise();
   showNeed();
   if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo ||
-      (fields.redraws ?? '') !== '' || (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
+      (fields.redraws ?? '') !== '' || (fields.free ?? '0') !== '0' || (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
     $('rules').open = true;
   }
 }
@@ -212,6 +215,7 @@ export function formFields() {
     redraw: rule(),
     downTo: $('down-to').value.trim(),
     redraws: $('redraws').value.trim(),
+    free: $('free').value.trim(),
     turn: $('turn').value.trim(),
     on: on(),
     goals: goalRows().map((row) => row.children[1].value.trim()),
@@ -226,6 +230,7 @@ export function formOptions() {
     ...f.good.flatMap((terms) => ['--good', terms]),
     '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
     ...(f.redraws !== '' ? ['--redraws', f.redraws] : []),
+    ...(f.free !== '' ? ['--free', f.free] : []),
     ...(f.turn !== '' ? ['--turn', f.turn, '--on', f.on] : []),
     ...f.goals.flatMap((terms) => ['--goal', terms]),
   ];
@@ -257,7 +262,7 @@ function placeOf(p) {
   if (p.option === 'redraw') {
     return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
-  if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to', 'redraws'].includes(p.option)) {
+  if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to', 'redraws', 'free'].includes(p.option)) {
     const key = p.option === 'keep' ? 'redraw-cards' : p.option;  // --keep says the same
     return { key, inputs: [$(key)], label: $(key).labels[0].textContent };
   }

@@ -1411,7 +1411,7 @@ test('turns under the full rule, the cards kept chosen for the goal: the page an
   await open('');
 });
 
-test('a cap on redraws: the address and the form carry it, the answer is handsim-exact\'s, a bad cap is refused beside it', async () => {
+test('a cap on redraws and free redraws: the address and the form carry them, the answer is handsim-exact\'s, bad ones are refused beside them', async () => {
   const args = ['--deck', '36', '--group', 'key=2', '--good', 'key>=1', '--keep', '0', '--redraws', '1'];
   await open(queryOf(args));
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
@@ -1428,6 +1428,14 @@ test('a cap on redraws: the address and the form carry it, the answer is handsim
   assert.equal(await page.$eval('#redraws-problem', (e) => e.textContent), '');
   assert.ok(!(await shownCommand()).includes('--redraws'), String(await shownCommand()));
   assertSameFigures(await shownFigures(), await nativeFigures(args.slice(0, -2)));
+  // A free first redraw under the full rule: 1 - (52/59)^4 of trials keep the card.
+  const free = ['--deck', '59', '--group', 'key=1', '--good', 'key>=1', '--keep', '0', '--redraw', 'full', '--free', '1', '--down-to', '5'];
+  await open(queryOf(free));
+  assert.equal(await page.$eval('#free', (e) => e.value), '1');
+  assertSameFigures(await shownFigures(), await nativeFigures(free));
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(free));
+  await type('free', '-1');
+  assert.equal(await page.$eval('#free-problem', (e) => e.textContent), '-1 free redraws: a trial has 0 to 100');
   await open('');
 });
 
