@@ -365,19 +365,7 @@ def uncapped_chain(a, steps, vals, size):
     trial, and the chance it ends uncounted: with the last hand, drawn at D - 1 (or, a
     free redraw's, below D) and never judged."""
     H, D = a.hand, a.down_to
-    hands, values, visits_of, gw = Fraction(0), Fraction(0), {}, {}
-    at, uncounted = {H: Fraction(1)}, Fraction(0)  # chance of a hand at each k, redraw by redraw
-    for _ in range(a.free):
-        after = {}
-        for k, p in at.items():
-            hands, values = hands + p, values + p * vals[size(k)]
-            if k < D:
-                uncounted += p              # drawn, never judged
-                continue
-            good, stay, down = steps[k]
-            visits_of[k], gw[k] = visits_of.get(k, Fraction(0)) + p, gw.get(k, Fraction(0)) + p * good
-            after[k] = after.get(k, Fraction(0)) + p * (stay + down)  # the redraw after it is free
-        at = after
+    at, hands, values, uncounted, visits_of, gw = walk_redraws(a, steps, vals, size, a.free, capped=False)
     start, free_good, reach = dict(at), sum(gw.values()), Fraction(0)
     for k in range(H, D - 1, -1):
         good, stay, down = steps[k]
@@ -400,18 +388,18 @@ def uncapped_chain(a, steps, vals, size):
     return visits_of, gw, hands, values, uncounted + reach
 
 
-def capped_chain(a, steps, vals, size):
-    """The chain with at most a.redraws redraws, its state (cards kept, redraws so far):
-    the chance of a hand at each state, redraw by redraw. A hand at D - 1 cards kept is
-    drawn and never judged; a failed hand at the last redraw allowed ends the trial, as
-    one at D - 1 does, uncounted; a failed hand before a free redraw (r < a.free) is
-    followed by one at the same k. The same figures as uncapped_chain's, uncounted being
-    the chance of either end."""
-    H, D, N = a.hand, a.down_to, a.redraws
+def walk_redraws(a, steps, vals, size, rounds, capped):
+    """The hands of the first `rounds` rounds of a trial, redraw by redraw from the
+    opening hand: the chance of a hand at each k after them, the hands and values they
+    take, the chance they end uncounted, and the expected hands judged and good ones at
+    each k. A hand at D - 1 cards kept is drawn and never judged; a failed hand before
+    a free redraw (r < a.free) is followed by one at the same k; with `capped`, a failed
+    hand of the last round ends the trial, uncounted."""
+    H, D = a.hand, a.down_to
     at = {H: Fraction(1)}                   # chance of a hand at each k after r redraws
     visits_of, gw = {k: Fraction(0) for k in steps}, {k: Fraction(0) for k in steps}
     hands, values, uncounted = Fraction(0), Fraction(0), Fraction(0)
-    for r in range(N + 1):
+    for r in range(rounds):
         after = {}
         for k, p in at.items():
             hands, values = hands + p, values + p * vals[size(k)]
@@ -421,7 +409,7 @@ def capped_chain(a, steps, vals, size):
             good, stay, down = steps[k]
             visits_of[k] += p
             gw[k] += p * good
-            if r == N:
+            if capped and r == rounds - 1:
                 uncounted += p * (stay + down)  # failed at the last redraw allowed
                 continue
             if r < a.free:                  # the redraw after hand r + 1 is free
@@ -430,6 +418,17 @@ def capped_chain(a, steps, vals, size):
             after[k] = after.get(k, Fraction(0)) + p * stay
             after[k - 1] = after.get(k - 1, Fraction(0)) + p * down
         at = after
+    return at, hands, values, uncounted, visits_of, gw
+
+
+def capped_chain(a, steps, vals, size):
+    """The chain with at most a.redraws redraws, its state (cards kept, redraws so far):
+    the chance of a hand at each state, redraw by redraw. A hand at D - 1 cards kept is
+    drawn and never judged; a failed hand at the last redraw allowed ends the trial, as
+    one at D - 1 does, uncounted; a failed hand before a free redraw (r < a.free) is
+    followed by one at the same k. The same figures as uncapped_chain's, uncounted being
+    the chance of either end."""
+    _, hands, values, uncounted, visits_of, gw = walk_redraws(a, steps, vals, size, a.redraws + 1, capped=True)
     assert sum(gw.values()) + uncounted == 1
     return {k: v for k, v in visits_of.items() if v}, gw, hands, values, uncounted
 
