@@ -169,6 +169,10 @@ game_problem problem_with(const game& g) {
     if (g.redraw_cards > g.size - g.opening && !can_be_good(g, g.opening, g.opening)) {
         return {"redraw-cards", -1, "with " + cards(g.redraw_cards) + " to redraw every opening hand holds one, and none is good: a trial would never end"};
     }
+    // Under the same rule every hand is an opening hand, redrawn until one is good.
+    if (!loses_cards(g) && !g.limits_redraws && !can_be_good(g, g.opening, g.opening)) {
+        return {"redraw", -1, "under the same rule a trial redraws until a hand is good, and no opening hand of this game is: it would never end"};
+    }
     return {};
 }
 

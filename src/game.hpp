@@ -30,10 +30,11 @@ enum class redraw_rule {
     smaller,  // the next hand is one card smaller, or the same size after a hand holding a redraw card
     full,     // every hand is drawn at the opening size; after r failed hands without a
               // redraw card, the player keeps the best opening - r of its cards
+    same,     // every hand is an opening hand, kept whole, until one is good
 };
 
 // Every rule, in the order --help and the page list them.
-inline constexpr redraw_rule REDRAW_RULES[] = {redraw_rule::smaller, redraw_rule::full};
+inline constexpr redraw_rule REDRAW_RULES[] = {redraw_rule::smaller, redraw_rule::full, redraw_rule::same};
 
 // A rule's name, as --redraw takes it (in any case), and what it does in a player's
 // words, for --help, the description of a game and the page.
@@ -48,6 +49,9 @@ constexpr rule_words words_of(redraw_rule rule) {
         case redraw_rule::full:
             return {"full", "every hand has as many cards as the opening hand, H; after r failed hands without a redraw "
                             "card, the player keeps the best H - r of them"};
+        case redraw_rule::same:
+            return {"same", "a failed hand is followed by a fresh hand of the opening size, no card put back, until a hand "
+                            "is good"};
     }
     return {"", ""};
 }
@@ -195,16 +199,35 @@ std::optional<redraw_rule> rule_named(const std::string& name);
 std::string rule_names();
 
 // The cards every hand of a game draws, whatever it keeps: the opening hand's under
-// the full rule; 0 where each hand draws the cards it keeps, under the smaller rule.
+// the full and the same rules; 0 where each hand draws the cards it keeps, under the
+// smaller rule.
 constexpr int drawn_every_hand(const game& g) {
     switch (g.rule) {
         case redraw_rule::smaller:
             return 0;
         case redraw_rule::full:
+        case redraw_rule::same:
             return g.opening;
     }
     return 0;
 }
+
+// True when a failed hand costs the player a card of the next (without a redraw card
+// or a free redraw): under the smaller and the full rules, not under the same rule.
+constexpr bool loses_cards(const game& g) {
+    switch (g.rule) {
+        case redraw_rule::smaller:
+        case redraw_rule::full:
+            return true;
+        case redraw_rule::same:
+            return false;
+    }
+    return true;
+}
+
+// The fewest cards kept of a hand a trial judges: the down-to, or under the same rule
+// the opening hand's.
+constexpr int fewest_judged(const game& g) { return loses_cards(g) ? g.down_to : g.opening; }
 
 // Cards drawn for a hand of which `keep` are kept: all of them under the smaller
 // rule, an opening hand under the full rule.

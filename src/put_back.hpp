@@ -28,6 +28,8 @@ constexpr bool puts_back(const game& g) {
             return false;
         case redraw_rule::full:
             return true;
+        case redraw_rule::same:
+            return false;
     }
     return false;
 }

@@ -70,8 +70,11 @@ std::string rule_in_words(const game& g) {
             words += "every hand has " + cards(g.opening) + "; after r failed hands without a redraw card the best " +
                      std::to_string(g.opening) + " - r are kept";
             break;
+        case redraw_rule::same:
+            words += "every hand has " + cards(g.opening) + ", kept whole, until one is good";
+            break;
     }
-    words += ", down to " + cards(g.down_to);
+    if (loses_cards(g)) words += ", down to " + cards(g.down_to);
     if (g.limits_redraws) words += ", at most " + redraws_in_words(g.most_redraws);
     if (g.free_redraws != 0) words += ", the first " + (g.free_redraws == 1 ? std::string("redraw") : redraws_in_words(g.free_redraws)) + " free";
     return words;
@@ -85,6 +88,8 @@ std::string kept_label(const game& g, int n, bool details) {
             return (details ? "good hand of " : "a good hand of ") + cards(n);
         case redraw_rule::full:
             return (details ? "good hand, " : "a good hand, ") + cards(n) + " kept";
+        case redraw_rule::same:
+            return (details ? "good hand of " : "a good hand of ") + cards(n);
     }
     return "";
 }
@@ -239,6 +244,9 @@ std::vector<std::string> asked_in_words(const game& g) {
             rule = "Every hand has " + cards(g.opening) + "; after each failed hand without a redraw card you keep one card fewer, down to " +
                    cards(g.down_to) + ".";
             break;
+        case redraw_rule::same:
+            rule = "A failed hand is followed by a fresh hand of " + cards(g.opening) + ", no card put back, until a hand is good.";
+            break;
     }
     if (g.free_redraws != 0) {
         rule += g.free_redraws == 1 ? " The first redraw is free: the hand after it keeps as many cards as the failed one."
@@ -273,7 +281,7 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
     player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
                     asked_in_words(g), {}, "", "", "", {}, ""};
     const trial_breakdown& ends = uniform.ends;
-    for (int n = g.opening; n >= g.down_to; --n) {
+    for (int n = g.opening; n >= fewest_judged(g); --n) {
         a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});
     }
     a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
@@ -444,7 +452,7 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
                 ", \"kept_by_turn\": " + kept + "]" + ", \"seen\": " + json_number(static_cast<long double>(f.turns.seen)) + "}";
     }
     std::string ends = "[";
-    for (int n = g.opening; n >= g.down_to; --n) {
+    for (int n = g.opening; n >= fewest_judged(g); --n) {
         ends += (n == g.opening ? "" : ", ") + std::string("{\"kept\": ") + std::to_string(n) +
                 ", \"chance\": " + json_number(static_cast<long double>(f.ends.good_with[n])) + "}";
     }
@@ -540,10 +548,16 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
             uncounted = "uncounted (next would keep " + cards(last) + ")";
             hands = "hands, the last hand included";
             break;
+        case redraw_rule::same:
+            uncounted = g.limits_redraws ? "uncounted (a failed hand after " + redraws_in_words(g.most_redraws) + ")" : "uncounted";
+            hands = "hands";
+            break;
     }
-    if (g.limits_redraws) uncounted.insert(uncounted.size() - 1, ", or a failed hand after " + redraws_in_words(g.most_redraws));
+    if (g.limits_redraws && loses_cards(g)) {
+        uncounted.insert(uncounted.size() - 1, ", or a failed hand after " + redraws_in_words(g.most_redraws));
+    }
     report_section ends{"Where a trial ends:", {}};
-    for (int n = g.opening; n >= g.down_to; --n) {
+    for (int n = g.opening; n >= fewest_judged(g); --n) {
         ends.rows.push_back({kept_label(g, n, true), decimals(u.ends.good_with[n]), decimals(p.ends.good_with[n])});
     }
     ends.rows.push_back({uncounted, decimals(u.ends.uncounted), decimals(p.ends.uncounted)});

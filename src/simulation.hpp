@@ -16,8 +16,10 @@ inline bool is_good(const good_test& test, const hand& h, int keep) { return mee
 inline bool is_good(const game& g, const hand& h, int keep) { return is_good(test_of(g), h, keep); }
 
 // Cards kept of the hand that replaces a failed hand of which `keep` were kept: the
-// same with a redraw card, else one fewer.
-inline int next_size(const game& g, const hand& h, int keep) { return has_kind(h, redraw_kind(g)) ? keep : keep - 1; }
+// same with a redraw card, else one fewer (under the same rule, always the same).
+inline int next_size(const game& g, const hand& h, int keep) {
+    return has_kind(h, redraw_kind(g)) || !loses_cards(g) ? keep : keep - 1;
+}
 
 // How one trial ended.
 struct trial_end {

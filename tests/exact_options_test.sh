@@ -144,6 +144,9 @@ check 2 "^handsim-exact: --redraws: 'one'" --redraws one
 check 2 '^handsim-exact: --free: -1 free redraws: a trial has 0 to 100$' --free -1
 check 2 '^handsim-exact: --free: 101 free redraws: a trial has 0 to 100$' --free 101
 check 0 '^Chance of keeping a good hand: 39.7 % ' --deck 59 --group key=1 --good "key>=1" --redraw full --free 1 --down-to 5
+# The same rule redraws until a hand is good: a game none of whose hands can be never ends.
+check 2 '^handsim-exact: --redraw: under the same rule a trial redraws until a hand is good, and no opening hand of this game is' --group key=1 --good "key>=2" --redraw same
+check 0 '^Redraws a trial takes, on average: 1.50$' --group key=4 --good "key>=1" --redraw same
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"
@@ -223,7 +226,7 @@ check 2 "^handsim-exact: --good: 'A': give a group and a count" --group A=8 --go
 check 2 "^handsim-exact: --good: '>=3': give a group and a count" --group A=8 --good ">=3"
 check 2 "^handsim-exact: --good: 'A>=': '' is not a whole number" --group A=8 --good "A>="
 check 2 "^handsim-exact: --good: 'A>=-1': a count of cards cannot be negative" --group A=8 --good "A>=-1"
-check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller or full" --redraw half
+check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller, full or same" --redraw half
 check 2 '^handsim-exact: --redraw: given more than once' --redraw full --redraw full
 check 2 '^handsim-exact: --down-to: a value is missing' --down-to
 check 2 "^handsim-exact: --keep: .*never end"      --group A=0 --keep 54 --redraw full

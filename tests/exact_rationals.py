@@ -25,6 +25,12 @@ With --free F the first F redraws lose no card: after a failed hand h, h <= F, t
 hand keeps as many cards as the failed one, whatever it held (under the full rule such a
 redraw is not one of the r failed hands behind H - r); the cap counts every redraw, free
 or not. The chain's state then holds the redraws so far, up to F (and to the cap).
+Under --redraw same every hand is an opening hand of H cards from the whole deck, kept
+whole: a failed hand, whatever it held, is followed by another at H cards kept, no card
+put back, until one is good (or the cap ends the trial). The down-to plays no part, the
+free redraws change nothing, good_with is printed at H alone, and with turns every card
+of the kept hand is kept. A game none of whose opening hands can be good never ends
+without a cap, and is refused.
 Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
@@ -85,6 +91,14 @@ GAMES = [
     ("free_full_turns", '--deck 30 --group lands=12 --group spells=8 --good "lands>=2 lands<=4" '
                         '--good "5: lands>=1" --keep 2 --redraw full --down-to 5 --free 1 --turn 3 --on draw '
                         '--goal "lands>=3 lands<=4 spells>=1" --goal "lands>=2 spells>=2"'),
+    # The same rule: every hand a fresh 7-card hand, kept whole. One key in four of 60:
+    # hands = 1 / (1 - C(56, 7) / C(60, 7)) under the uniform law.
+    ("same_one", '--deck 60 --group key=4 --good "key>=1" --keep 0 --redraw same'),
+    ("same_two", '--group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2" --redraw same --keep 2'),
+    ("same_cap", '--group A=8 --group B=8 --group res=20 --good "A>=1 B>=1 res>=2" --redraw same --keep 2 '
+                 '--redraws 2'),
+    ("same_turns", '--deck 40 --group lands=17 --good "lands>=2 lands<=5" --keep 0 --redraw same --turn 4 '
+                   '--on draw --goal "lands>=4"'),
 ]
 
 
@@ -122,7 +136,7 @@ def parse(argv):
     ap.add_argument("--good", action="append", default=[])
     ap.add_argument("--keep", type=int, default=2)
     ap.add_argument("--hand", type=int, default=7)
-    ap.add_argument("--redraw", choices=["smaller", "full"], default="smaller")
+    ap.add_argument("--redraw", choices=["smaller", "full", "same"], default="smaller")
     ap.add_argument("--down-to", dest="down_to", type=int, default=3)
     ap.add_argument("--turn", type=int, default=0)
     ap.add_argument("--on", choices=["play", "draw"], default="play")
@@ -139,6 +153,12 @@ def parse(argv):
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
     a.goals = [parse_cond(t, a.names)[0] for t in a.goal]
     return a
+
+
+def lowest_kept(a):
+    """The fewest cards kept of a hand a trial judges: the down-to, or H under the same
+    rule, where no hand loses a card."""
+    return a.hand if a.redraw == "same" else a.down_to
 
 
 def goal_holds(groups, goals):
@@ -325,17 +345,17 @@ def turns(a, cls, W, by_class, visits, size):
 
 def solve(a, law):
     cls, W = classes(a, law)
-    G, H, D = len(a.counts), a.hand, a.down_to
+    G, H, D = len(a.counts), a.hand, lowest_kept(a)
     dists, vals, by_class = hand_laws(cls, W, G, H)
-    size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)
+    size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)  # full, same: every hand an opening hand
     steps = {}
     for k in range(H, D - 1, -1):
         good = stay = down = Fraction(0)
         for key, p in dists[size(k)].items():
             if can_keep(key[:G], sum(key), k, a.conds):
                 good += p
-            elif key[G] > 0:
-                stay += p                   # holds a redraw card: same k again
+            elif key[G] > 0 or a.redraw == "same":
+                stay += p                   # holds a redraw card, or the same rule: same k again
             else:
                 down += p
         steps[k] = (good, stay, down)
@@ -364,13 +384,14 @@ def uncapped_chain(a, steps, vals, size):
     card. The expected hands drawn at each state, good_with, the hands and values of a
     trial, and the chance it ends uncounted: with the last hand, drawn at D - 1 (or, a
     free redraw's, below D) and never judged."""
-    H, D = a.hand, a.down_to
+    H, D = a.hand, lowest_kept(a)
     at, hands, values, uncounted, visits_of, gw = walk_redraws(a, steps, vals, size, a.free, capped=False)
     start, free_good, reach = dict(at), sum(gw.values()), Fraction(0)
     for k in range(H, D - 1, -1):
         good, stay, down = steps[k]
         if stay == 1:
-            sys.exit(f"{a.name}: state k={k} never ends")
+            sys.exit(f"{a.name}: no opening hand can be good, and the trial never ends" if a.redraw == "same" else
+                     f"{a.name}: state k={k} never ends")
         reach += at.pop(k, Fraction(0))     # chance of ever reaching k after the free redraws
         visits = reach / (1 - stay)         # expected hands drawn at state k
         visits_of[k] = visits_of.get(k, Fraction(0)) + visits
@@ -395,7 +416,7 @@ def walk_redraws(a, steps, vals, size, rounds, capped):
     each k. A hand at D - 1 cards kept is drawn and never judged; a failed hand before
     a free redraw (r < a.free) is followed by one at the same k; with `capped`, a failed
     hand of the last round ends the trial, uncounted."""
-    H, D = a.hand, a.down_to
+    H, D = a.hand, lowest_kept(a)
     at = {H: Fraction(1)}                   # chance of a hand at each k after r redraws
     visits_of, gw = {k: Fraction(0) for k in steps}, {k: Fraction(0) for k in steps}
     hands, values, uncounted = Fraction(0), Fraction(0), Fraction(0)
@@ -442,14 +463,16 @@ CHECK_FREE = (1, 2)  # free redraws in the checks with them: with the cap, its p
 
 def brute_force(a, law, caps=((None, 0),)):
     """by_turn, seen, values, chain and good_with of a game with turns under the full
-    rule, from every ordered draw of each hand and of the turns' cards, position by
-    position: each hand's chance is summed over its orders, each kept hand's choice found
+    rule or the same rule, from every ordered draw of each hand and of the turns' cards,
+    position by position: each hand's chance is summed over its orders, each kept hand's choice found
     by trying every set of the hand's positions to keep, scored by counting every ordered
     draw of the turns' cards (the uniform law), and the turns' cards drawn in order from
     the positions the hand left. The hands of a state follow one another as a geometric
     series: a hand with a redraw card is drawn again at the same state. The figures for
     each (cap on redraws, free redraws) in caps (cap None: no cap), as {(cap, free):
-    {figure: value}}."""
+    {figure: value}}, under the full rule; for each (cap, free, "same") in caps, under
+    the same rule, as {(cap, free, "same"): {figure: value}}: its hands are those the
+    full rule judges at H cards kept, a hand kept whole under either rule."""
     G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
     kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
     kind += [G + 1] * (N - len(kind))
@@ -527,16 +550,18 @@ def brute_force(a, law, caps=((None, 0),)):
                 goal[t] += chance * sum(q for drawn, q in laws[t - (1 if a.on == "play" else 0)].items()
                                         if goal_holds([x + y for x, y in zip(groups_of(c), drawn)], a.goals))
         stats[k] = good, stay, down, goal, turn_values
-    return {(cap, free): walk_hands(a, stats, hand_values, more, cap, free) for cap, free in caps}
+    return {case: walk_hands(a, stats, hand_values, more, *case) for case in caps}
 
 
-def walk_hands(a, stats, hand_values, more, cap, free):
+def walk_hands(a, stats, hand_values, more, cap, free, rule="full"):
     """brute_force's figures from the chances of a hand at each number of cards kept:
     every path of hands, one by one, to the cap (2^cap of them at most) or, without a cap
     (None), to the last free redraw, after which the hands of a state follow as a
     geometric series. A failed hand followed by a free redraw (one of the first `free`)
-    is followed by a hand at as many cards kept, one with a redraw card or not."""
+    is followed by a hand at as many cards kept, one with a redraw card or not; under the
+    same rule (rule "same") every failed hand is, its hands all at H."""
     H, D = a.hand, a.down_to
+    same = rule == "same"
     by_turn, gw, values, uncounted, hands = [Fraction(0)] * (a.turn + 1), {}, Fraction(0), Fraction(0), Fraction(0)
     kept_chance, seen = Fraction(0), Fraction(0)
 
@@ -554,6 +579,10 @@ def walk_hands(a, stats, hand_values, more, cap, free):
         uncounted, values, hands = uncounted + chance, values + chance * hand_values, hands + chance
 
     def series(k, reach):
+        if same:                            # every hand at k until one is good
+            good, _, _, _, _ = stats[k]
+            add(k, reach / good)
+            return
         for kept in range(k, D - 1, -1):
             _, stay, down, _, _ = stats[kept]
             visits = reach / (1 - stay)
@@ -574,7 +603,7 @@ def walk_hands(a, stats, hand_values, more, cap, free):
         if redraws == cap:
             uncounted += chance * (stay + down)
             return
-        if redraws < free:
+        if redraws < free or same:
             path(k, redraws + 1, chance * stay)
             path(k, redraws + 1, chance * down)
             return
@@ -589,16 +618,21 @@ def walk_hands(a, stats, hand_values, more, cap, free):
 
 
 def check():
-    """solve() against brute_force() on CHECK_GAME, without a cap and with one, each
-    without free redraws and with them, under both laws; in games without redraw cards,
-    caps by the down-to against no cap; and free redraws against the same game after
-    them (free_after_opening)."""
+    """solve() against brute_force() on CHECK_GAME, under its full rule and under the
+    same rule, without a cap and with one, each without free redraws and with them, under
+    both laws; in games without redraw cards, caps by the down-to against no cap; free
+    redraws against the same game after them (free_after_opening); and the games under
+    the same rule against their opening hand (same_after_opening)."""
     a = parse(["--name", "check"] + shlex.split(CHECK_GAME))
     cases = [(cap, free) for free in (0,) + CHECK_FREE for cap in (None, CHECK_CAP)]
+    same_cases = [(cap, free, "same") for cap, free in cases]
     for law in ("uniform", "program"):
-        slow = brute_force(a, law, cases)
+        slow = brute_force(a, law, cases + same_cases)
         if slow[(CHECK_CAP, 0)]["chain"] >= slow[(None, 0)]["chain"]:
             sys.exit(f"check {law}: a cap of {CHECK_CAP} redraws ends no trial of {a.name}")
+        if not slow[(CHECK_CAP, 0, "same")]["chain"] < slow[(None, 0, "same")]["chain"] == 1:
+            sys.exit(f"check {law}: a cap of {CHECK_CAP} redraws ends no trial of {a.name} under the same rule, "
+                     "or no cap some")
         for free in CHECK_FREE:
             for cap in (None, CHECK_CAP):
                 if slow[(cap, free)]["chain"] == slow[(cap, free - 1)]["chain"]:
@@ -610,6 +644,15 @@ def check():
             for key, val in slow[(cap, free)].items():
                 if solved[key] != val:
                     sys.exit(f"check {law} cap {cap} free {free} {key}: {solved[key]} against {val} card by card")
+            solved = dict(solve(parse(["--name", "check"] + shlex.split(CHECK_GAME) + opts + ["--free", str(free),
+                                                                                               "--redraw", "same"]),
+                                law))
+            if {k for k in solved if k.startswith("good_with")} != {f"good_with[{a.hand}]"}:
+                sys.exit(f"check {law} same rule cap {cap} free {free}: good_with other than at H")
+            for key, val in slow[(cap, free, "same")].items():
+                if solved[key] != val:
+                    sys.exit(f"check {law} same rule cap {cap} free {free} {key}: {solved[key]} against {val} "
+                             "card by card")
     # Without redraw cards a trial draws at most H - D + 2 hands, the last never judged:
     # a cap of H - D + 1 redraws changes nothing; one of H - D only leaves that last hand
     # undrawn; one of H - D - 1 leaves the hand at D undrawn, which good_with[D] counts.
@@ -630,10 +673,12 @@ def check():
                     (name == "turns40" and not at_d > 0):
                 sys.exit(f"check {law}: a cap of {most - 2} redraws takes other than good_with at D from {name}")
     free_after_opening()
+    same_after_opening()
     print(f"check: {a.name} under both laws card by card, {len(slow[(None, 0)])} figures each without a cap and "
           f"{len(slow[(CHECK_CAP, 0)])} with {CHECK_CAP} redraws, each with 0, "
-          f"{', '.join(map(str, CHECK_FREE))} free redraws, agree; caps by the down-to agree with no cap; "
-          f"free redraws agree with the game after them", file=sys.stderr)
+          f"{', '.join(map(str, CHECK_FREE))} free redraws, under its rule and the same rule, agree; caps by the "
+          f"down-to agree with no cap; free redraws agree with the game after them; the same rule agrees with "
+          f"the opening hand", file=sys.stderr)
 
 
 # Games, caps and free redraws for free_after_opening: under both rules, with redraw
@@ -684,6 +729,45 @@ def free_after_opening(games=FREE_AFTER):
                         if val != want:
                             sys.exit(f"check {law}: {name} cap {cap} free {free} {key}: {val} against {want} "
                                      "after the opening hands")
+
+
+def same_after_opening(caps=(None, 0, 1, 2, 5)):
+    """Each game of GAMES under the same rule, with its own cap and with each of caps,
+    against its opening hand alone: the figures of one hand (the game under the smaller
+    rule with a cap of 0 redraws, the down-to at H), q the chance it fails. With a cap of
+    N redraws a trial draws hand i + 1 with chance q^i, i = 0 to N, each a fresh opening
+    hand: each figure that adds up over the hands (chain, good_with[H], hands, values,
+    by_turn) is S = 1 + q + ... + q^N times the hand's, seen is the hand's and uncounted
+    is q^(N + 1); without a cap S = 1 / (1 - q) and uncounted 0. The free redraws change
+    nothing."""
+    for name, opts in GAMES:
+        a = parse(shlex.split(opts))
+        if a.redraw != "same":
+            continue
+        words, rule_or_cap = shlex.split(opts), ("--redraws", "--redraw")
+        base = [o for i, o in enumerate(words) if o not in rule_or_cap and (i == 0 or words[i - 1] not in rule_or_cap)]
+        for law in ("uniform", "program"):
+            one = dict(solve(parse(base + ["--redraw", "smaller", "--down-to", str(a.hand), "--redraws", "0"]), law))
+            q = 1 - one["opening"]
+            for cap in dict.fromkeys((a.redraws, *caps)):
+                capped = [] if cap is None else ["--redraws", str(cap)]
+                S = 1 / (1 - q) if cap is None else sum(q ** i for i in range(cap + 1))
+                for free in (0, 3):
+                    got = solve(parse(base + ["--redraw", "same", "--free", str(free)] + capped), law)
+                    if [key for key, _ in got] != [key for key, _ in one.items()]:
+                        sys.exit(f"check {law}: {name} cap {cap} free {free} prints other figures than one hand")
+                    for key, val in got:
+                        if key in ("expected_count", "likely_counts"):
+                            continue                # of chain or by_turn, checked
+                        if key in ("opening", "seen"):
+                            want = one[key]
+                        elif key == "uncounted":
+                            want = 0 if cap is None else q ** (cap + 1)
+                        else:
+                            want = S * one[key]
+                        if val != want:
+                            sys.exit(f"check {law}: {name} cap {cap} free {free} {key}: {val} against {want} "
+                                     "from one opening hand")
 
 
 def likely_counts(p):

@@ -58,8 +58,20 @@ TEST(Exact, UniformLawMatchesHypergeometricCounts) {
             first[static_cast<std::size_t>(deck.kind[p])] = p;
         }
         const int redraw = g.group_count + 1;
-        for (int keep = g.down_to; keep <= g.opening; ++keep) {
-            const int n = g.rule == redraw_rule::full ? g.opening : keep;
+        // Each hand's size, and whether a failed hand without a redraw card costs a card.
+        int fewest = g.down_to;
+        bool loses = true;
+        switch (g.rule) {
+            case redraw_rule::smaller:
+            case redraw_rule::full:
+                break;
+            case redraw_rule::same:  // every hand an opening hand, kept whole
+                fewest = g.opening;
+                loses = false;
+                break;
+        }
+        for (int keep = fewest; keep <= g.opening; ++keep) {
+            const int n = g.rule == redraw_rule::smaller ? keep : g.opening;
             std::uint64_t good = 0, fail_redraw = 0, plain = 0;
             std::vector<int> counts(available.size(), 0);
             each_composition(available, 0, n, counts, 1, [&](const std::vector<int>& held, std::uint64_t hands) {
@@ -76,12 +88,14 @@ TEST(Exact, UniformLawMatchesHypergeometricCounts) {
             const auto expect = [all](std::uint64_t count) { return static_cast<double>(static_cast<long double>(count) / all); };
             const std::string where = std::string(tested.name) + ", " + std::to_string(keep) + " cards kept";
             EXPECT_NEAR(static_cast<double>(c.good), expect(good), 1e-14) << where;
-            EXPECT_NEAR(static_cast<double>(c.next[keep]), expect(fail_redraw), 1e-14) << where;
-            EXPECT_NEAR(static_cast<double>(c.next[keep - 1]), expect(plain), 1e-14) << where;
+            EXPECT_NEAR(static_cast<double>(c.next[keep]), expect(loses ? fail_redraw : fail_redraw + plain), 1e-14) << where;
+            EXPECT_NEAR(static_cast<double>(c.next[keep - 1]), expect(loses ? plain : 0), 1e-14) << where;
             EXPECT_EQ(c.uncounted, 0) << where << ": only the last hand ends a trial uncounted";
         }
-        EXPECT_NEAR(static_cast<double>(chances_for_hand(g, draw_law::uniform, g.down_to - 1).uncounted), 1.0, 1e-15)
-            << tested.name;
+        if (loses) {
+            EXPECT_NEAR(static_cast<double>(chances_for_hand(g, draw_law::uniform, g.down_to - 1).uncounted), 1.0, 1e-15)
+                << tested.name;
+        }
     }
 }
 
@@ -157,6 +171,16 @@ TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
           {0.697578136752, 0.075206819432, 0.0, 0.0, 0.0}},
          {0.406758909152, 0.773164921055, 0.226835078945, 1.945176082719, 14.095846354735,
           {0.697971106142, 0.075193814914, 0.0, 0.0, 0.0}}},
+        // The same rule: every hand an opening hand until one is good, or a cap.
+        {"same_two",
+         {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "same", "--keep", "2"},
+         {0.262782904045, 1.0, 0.0, 3.805422592588, 28.074551844844, {1.0, 0.0, 0.0, 0.0, 0.0}},
+         {0.262965088243, 1.0, 0.0, 3.802786167097, 28.055102175985, {1.0, 0.0, 0.0, 0.0, 0.0}}},
+        {"same_cap",
+         {"--group", "A=8", "--group", "B=8", "--group", "res=20", "--good", "A>=1 B>=1 res>=2", "--redraw", "same", "--keep", "2",
+          "--redraws", "2"},
+         {0.262782904045, 0.599330583406, 0.400669416594, 2.280706142523, 16.825937536035, {0.599330583406, 0.0, 0.0, 0.0, 0.0}},
+         {0.262965088243, 0.599627555353, 0.400372444647, 2.280255372906, 16.822612332956, {0.599627555353, 0.0, 0.0, 0.0, 0.0}}},
         {"cap_none",
          {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "0"},
          {0.406410035325, 0.406410035325, 0.593589964675, 1.0, 7.377512263559, {0.406410035325, 0.0, 0.0, 0.0, 0.0}},
@@ -340,6 +364,11 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "lands>=3 lands<=4 spells>=1", "--goal", "lands>=2 spells>=2"},
          {0.999991614052, 13.772797304297, 9.975895963336, {0.891858438273, 0.897001817447, 0.902058859594}},
          {0.999991639863, 13.772126680295, 9.975902105281, {0.891813886699, 0.896923463874, 0.901976022333}}},
+        {"same_turns",
+         {"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5", "--keep", "0", "--redraw", "same", "--turn", "4",
+          "--on", "draw", "--goal", "lands>=4"},
+         {1.0, 13.725351881833, 11.0, {0.508912655971, 0.657085561497, 0.775384897361, 0.860703812317}},
+         {1.0, 13.724325982753, 11.0, {0.509189975861, 0.657355346764, 0.775616076310, 0.860883162749}}},
         {"cap_full_turns",
          {"--deck", "30", "--group", "lands=12", "--group", "spells=8", "--good", "lands>=2 lands<=4", "--good", "5: lands>=1",
           "--keep", "2", "--redraw", "full", "--down-to", "5", "--redraws", "1", "--turn", "3", "--on", "draw", "--goal",
@@ -468,6 +497,20 @@ TEST(Exact, AFreeFirstRedrawMatchesThePublishedFigure) {
                             "--down-to", "5"});
     EXPECT_NEAR(static_cast<double>(trial_chance(g, draw_law::uniform)), 1 - std::pow(52.0 / 59.0, 4), 1e-15);
     EXPECT_NEAR(100 * static_cast<double>(trial_chance(g, draw_law::uniform)), 39.66, 0.005);
+}
+
+// The same rule: every hand a fresh opening hand until one is good, so every trial
+// ends good, after 1 / p hands on average, p the chance that a 7-card hand of 60
+// holds one of 4 key cards: 1 - C(56, 7) / C(60, 7).
+TEST(Exact, TheSameRuleRedrawsUntilAHandIsGood) {
+    const game g = game_of({"--group", "key=4", "--good", "key>=1", "--redraw", "same"});
+    const double p = 1 - static_cast<double>(choose(56, 7)) / static_cast<double>(choose(60, 7));
+    EXPECT_NEAR(static_cast<double>(opening_chance(g, draw_law::uniform)), p, 1e-15);
+    EXPECT_NEAR(static_cast<double>(trial_chance(g, draw_law::uniform)), 1.0, 1e-15);
+    const trial_breakdown b = breakdown(g, draw_law::uniform);
+    EXPECT_NEAR(static_cast<double>(b.hands), 1 / p, 1e-13);
+    EXPECT_NEAR(static_cast<double>(b.good_with[7]), 1.0, 1e-15);
+    EXPECT_EQ(static_cast<double>(b.uncounted), 0.0);
 }
 
 // A value source that counts what it yields.

@@ -319,6 +319,10 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // is not one of the failed hands that cost a card). In a game with turns a good hand
 // counts when a goal then holds on the cards it keeps (best_kept's, under the full
 // rule) and the turns' cards; the choice of the cards kept reads no generator value.
+// Under the same rule every hand is an opening hand kept whole, a failed one followed
+// by another of the opening size whatever it held: no card is ever lost, the down-to
+// ends no trial, and only the cap (or a good hand) ends one; with turns the hand's
+// every card is kept.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
@@ -328,22 +332,28 @@ int count_good(const game& g, Generator& gen, int trials) {
         int keep = g.opening;
         for (long long hands = 1;; ++hands) {
             if (hands > MOST_HANDS) throw std::runtime_error("a trial drew " + std::to_string(hands) + " hands");
-            int drawn = keep;  // under the smaller rule the hand is the cards kept
+            int drawn = keep;          // under the smaller rule the hand is the cards kept
+            bool loses_a_card = true;  // a failed hand may cost the next one a card
             switch (g.rule) {
                 case redraw_rule::smaller:
                     break;
                 case redraw_rule::full:
                     drawn = g.opening;  // every hand is an opening hand, of which the best keep are kept
                     break;
+                case redraw_rule::same:
+                    drawn = g.opening;  // every hand is an opening hand, kept whole: keep stays the opening size
+                    loses_a_card = false;
+                    break;
             }
             const cards_in_hand h = draw_hand(master, drawn, gen);
-            if (keep < g.down_to) break;
+            if (loses_a_card && keep < g.down_to) break;  // the down-to plays no part where no card is lost
             if (good(g, master, h, keep)) {
                 if (g.turn == 0 || goal_met(g, master, h, kept_of(g, master, h, keep, known), gen)) ++count;
                 break;
             }
             if (g.limits_redraws && hands - 1 == g.most_redraws) break;  // the last redraw allowed has failed
-            if (hands <= g.free_redraws) continue;  // the redraw after hand `hands` is free: the next keeps as many
+            // The redraw after hand `hands` is free, or any is under the same rule: the next hand keeps as many.
+            if (!loses_a_card || hands <= g.free_redraws) continue;
             if (!holds(master, h, g.group_count + 1)) --keep;
         }
     }

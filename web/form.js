@@ -169,8 +169,8 @@ function summarise() {
   const hands = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
   const turn = $('turn').value.trim();
   const turns = turn === '' ? '' : `; by turn ${turn} on the ${on()}`;
-  const redraws = $('redraws').value.trim();
-  const free = $('free').value.trim();
+  const redraws = $('most-redraws').value.trim();
+  const free = $('free-redraws').value.trim();
   const cap = (['', '0'].includes(free) ? '' : `, ${free} free`) +
     (redraws === '' ? '' : `, at most ${redraws} redraw${redraws === '1' ? '' : 's'}`);
   $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${cap}${turns}`;
@@ -188,8 +188,8 @@ export function fillForm(fields, original) {
   $('redraw-cards').value = fields.redrawCards;
   for (const field of ['deck', 'hand']) $(field).value = fields[field];
   $('down-to').value = fields.downTo;
-  $('redraws').value = fields.redraws ?? '';
-  $('free').value = fields.free ?? '0';
+  $('most-redraws').value = fields.redraws ?? '';
+  $('free-redraws').value = fields.free ?? '0';
   byNeed = false;
   otherRule = ruleNames.includes(fields.redraw) ? null : fields.redraw;
   for (const radio of rules()) radio.checked = radio.value === fields.redraw;
@@ -214,8 +214,8 @@ export function formFields() {
     hand: $('hand').value.trim(),
     redraw: rule(),
     downTo: $('down-to').value.trim(),
-    redraws: $('redraws').value.trim(),
-    free: $('free').value.trim(),
+    redraws: $('most-redraws').value.trim(),
+    free: $('free-redraws').value.trim(),
     turn: $('turn').value.trim(),
     on: on(),
     goals: goalRows().map((row) => row.children[1].value.trim()),
@@ -263,7 +263,8 @@ function placeOf(p) {
     return { key: 'redraw', inputs: rules(), label: 'Redraw rule' };
   }
   if (['redraw-cards', 'keep', 'deck', 'hand', 'down-to', 'redraws', 'free'].includes(p.option)) {
-    const key = p.option === 'keep' ? 'redraw-cards' : p.option;  // --keep says the same
+    // --keep says the same as --redraw-cards; the redraws' fields are named apart from the answer's redraws
+    const key = { keep: 'redraw-cards', redraws: 'most-redraws', free: 'free-redraws' }[p.option] ?? p.option;
     return { key, inputs: [$(key)], label: $(key).labels[0].textContent };
   }
   return { key: 'game', inputs: [], label: 'The address' };

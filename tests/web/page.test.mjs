@@ -602,7 +602,9 @@ const BAD_ADDRESSES = [
   ['?group=A%3D8&good=', 'good-0', ['good-0'], 'Acceptable hand 1'],             // an empty condition
   ['?group=A%3D8&good=A%3E%3D3+A%3C%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],
   [`?group=A%3D8${'&good=A%3E%3D1'.repeat(9)}`, 'good-8', ['good-8'], 'Acceptable hand 9'],
-  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full'], 'Redraw rule'],
+  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full', 'redraw-same'], 'Redraw rule'],
+  ['?redraws=-1', 'most-redraws', ['most-redraws'], 'Redraws at most'],
+  ['?free=101', 'free-redraws', ['free-redraws'], 'Free redraws'],
   ['?down-to=9', 'down-to', ['down-to'], 'Down to'],
   ['?deck=101', 'deck', ['deck'], 'Cards in the deck'],
   ['?deck=20', 'deck', ['deck'], 'Cards in the deck'],
@@ -1415,27 +1417,35 @@ test('a cap on redraws and free redraws: the address and the form carry them, th
   const args = ['--deck', '36', '--group', 'key=2', '--good', 'key>=1', '--keep', '0', '--redraws', '1'];
   await open(queryOf(args));
   assert.equal(await page.$eval('#error', (e) => e.textContent), '');
-  assert.equal(await page.$eval('#redraws', (e) => e.value), '1');
+  assert.equal(await page.$eval('#most-redraws', (e) => e.value), '1');
   assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
   assertSameFigures(await shownFigures(), await nativeFigures(args));
   const shown = await simulate(300000, 8);
   const line = (await runExact([...args, '--trials', '300000', '--seed', '8'])).split('\n').find((l) => l.startsWith('simulated: '));
   assert.equal(shown.line, line);
-  await type('redraws', '-1');
-  assert.equal(await page.$eval('#redraws-problem', (e) => e.textContent), '-1 redraws: a trial takes 0 to 100 redraws');
+  await type('most-redraws', '-1');
+  assert.equal(await page.$eval('#most-redraws-problem', (e) => e.textContent), '-1 redraws: a trial takes 0 to 100 redraws');
   // Emptied, there is no cap.
-  await type('redraws', '');
-  assert.equal(await page.$eval('#redraws-problem', (e) => e.textContent), '');
+  await type('most-redraws', '');
+  assert.equal(await page.$eval('#most-redraws-problem', (e) => e.textContent), '');
   assert.ok(!(await shownCommand()).includes('--redraws'), String(await shownCommand()));
   assertSameFigures(await shownFigures(), await nativeFigures(args.slice(0, -2)));
   // A free first redraw under the full rule: 1 - (52/59)^4 of trials keep the card.
   const free = ['--deck', '59', '--group', 'key=1', '--good', 'key>=1', '--keep', '0', '--redraw', 'full', '--free', '1', '--down-to', '5'];
   await open(queryOf(free));
-  assert.equal(await page.$eval('#free', (e) => e.value), '1');
+  assert.equal(await page.$eval('#free-redraws', (e) => e.value), '1');
   assertSameFigures(await shownFigures(), await nativeFigures(free));
   assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(free));
-  await type('free', '-1');
-  assert.equal(await page.$eval('#free-problem', (e) => e.textContent), '-1 free redraws: a trial has 0 to 100');
+  await type('free-redraws', '-1');
+  assert.equal(await page.$eval('#free-redraws-problem', (e) => e.textContent), '-1 free redraws: a trial has 0 to 100');
+  // The same rule: opening hands kept whole until one is good, chosen from the keyboard.
+  const same = ['--group', 'key=4', '--good', 'key>=1', '--redraw', 'same'];
+  await open(queryOf(same));
+  assert.equal(await page.$eval('#redraw-same', (e) => e.checked), true);
+  assertSameFigures(await shownFigures(), await nativeFigures(same));
+  const shownSame = await simulate(300000, 12);
+  const lineSame = (await runExact([...same, '--trials', '300000', '--seed', '12'])).split('\n').find((l) => l.startsWith('simulated: '));
+  assert.equal(shownSame.line, lineSame);
   await open('');
 });
 
