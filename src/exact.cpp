@@ -228,7 +228,22 @@ chain_visits visits_of(const game& g, const chain_chances& chances) {
 
 }  // namespace
 
+namespace {
+
+// Under the partial rule, where a trial ends: with a good hand (the opening hand, or
+// the hand mended from it), or not; and the hands and generator values it takes.
+struct mended_chances {
+    exact_real good = 0;
+    exact_real uncounted = 0;
+    exact_real hands = 1;
+    exact_real values = 0;
+};
+mended_chances mended_of(const game& g, draw_law law);
+
+}  // namespace
+
 exact_real trial_chance(const game& g, draw_law law) {
+    if (replaces_once(g)) return mended_of(g, law).good;
     if (g.limits_redraws || g.free_redraws != 0) {
         // Every trial that ends counted ends on a good hand, among the hands it draws.
         const chain_chances chances = chances_of_chain(g, law);
@@ -263,6 +278,15 @@ trial_breakdown breakdown(const game& g, draw_law law) {
 }
 
 trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns) {
+    if (replaces_once(g)) {
+        const mended_chances m = mended_of(g, law);
+        trial_breakdown out{};
+        out.good_with[g.opening] = m.good;
+        out.uncounted = m.uncounted;
+        out.hands = m.hands;
+        out.values = m.values;
+        return out;
+    }
     // Of the hands drawn at n kept cards, a share `good` ends the trial counted and a
     // share `uncounted` ends it uncounted.
     const chain_chances chances = chances_of_chain(g, law);
@@ -276,6 +300,7 @@ trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns
         const hand_chances& c = chances[static_cast<std::size_t>(n)];
         out.good_with[n] = h * c.good;
         out.uncounted += h * c.uncounted;
+        out.unjudged += h * c.uncounted;
         out.hands += h;
         out.values += h * c.values;
     }
@@ -326,16 +351,6 @@ struct kept_hand {
     }
 };
 
-// The chance, for a kept hand, that a goal holds once s of the turns' cards are drawn,
-// s from 0 to `more`, from its ways (turn_ways). A turn's card is one of the deck's
-// positions not yet drawn (not in the hand, kept or not, nor drawn on a turn before),
-// each with its weight's share of the weight left: under the uniform law every card
-// weighs the same; under the program's draw the positions below 32768 % size weigh
-// one value more (the heavy ones) than the others (the light ones). So the number of
-// heavy cards among the first s drawn follows a chain of its own, a heavy card coming
-// with chance heavy weight left over weight left, and given that number the heavy
-// cards drawn are any of the heavy cards left alike, and so are the light ones.
-// Adds to `values` the generator values the draws take, times `chance`.
 // Each position's weight is heavy or light, and the whole deck's weight `deck`: a
 // value lands on a position already drawn with chance 1 - weight left / deck weight,
 // so a new card takes deck / weight left values on average.
@@ -366,11 +381,11 @@ exact_real real_choose(int n, int k) {
 // cards, each alike; and the values the draws take on average.
 struct heavy_chain {
     std::vector<exact_real> share;
-    exact_real values = 0;
+    std::vector<exact_real> values;  // [s]: the values the first s cards take
 };
 heavy_chain chain_of(int heavy, int light, int more, const turn_weights& w) {
     const auto width = static_cast<std::size_t>(more) + 1;
-    heavy_chain out{std::vector<exact_real>(width * width, 0), 0};
+    heavy_chain out{std::vector<exact_real>(width * width, 0), std::vector<exact_real>(width, 0)};
     std::vector<exact_real> at_step{1};
     for (int step = 0;; ++step) {
         for (int h = 0; h <= step; ++h) {
@@ -378,6 +393,7 @@ heavy_chain chain_of(int heavy, int light, int more, const turn_weights& w) {
             if (p != 0) out.share[static_cast<std::size_t>(step) * width + static_cast<std::size_t>(h)] = p / (real_choose(heavy, h) * real_choose(light, step - h));
         }
         if (step == more) break;
+        out.values[static_cast<std::size_t>(step) + 1] = out.values[static_cast<std::size_t>(step)];
         std::vector<exact_real> next(static_cast<std::size_t>(step) + 2, 0);
         for (int h = 0; h <= step; ++h) {
             const exact_real p = at_step[static_cast<std::size_t>(h)];
@@ -385,7 +401,7 @@ heavy_chain chain_of(int heavy, int light, int more, const turn_weights& w) {
             const exact_real heavy_left = w.heavy * (heavy - h);
             const exact_real light_left = w.light * (light - (step - h));
             const exact_real left = heavy_left + light_left;
-            out.values += p * w.deck / left;
+            out.values[static_cast<std::size_t>(step) + 1] += p * w.deck / left;
             next[static_cast<std::size_t>(h) + 1] += p * heavy_left / left;
             next[static_cast<std::size_t>(h)] += p * light_left / left;
         }
@@ -393,6 +409,25 @@ heavy_chain chain_of(int heavy, int light, int more, const turn_weights& w) {
     }
     return out;
 }
+
+// The chains of the hands that leave the same heavy and light cards, worked out once.
+class chains_by_cards_left {
+public:
+    chains_by_cards_left(int more, const turn_weights& weights) : more_(more), weights_(weights) {}
+    const heavy_chain& of(const kept_hand& hand) {
+        int heavy = hand.heavy_others;
+        int light = hand.light_others;
+        for (const kind_left& k : hand.goal) heavy += k.heavy, light += k.light;
+        auto at = chains_.find({heavy, light});
+        if (at == chains_.end()) at = chains_.emplace(std::pair{heavy, light}, chain_of(heavy, light, more_, weights_)).first;
+        return at->second;
+    }
+
+private:
+    int more_;
+    turn_weights weights_;
+    std::map<std::pair<int, int>, heavy_chain> chains_;
+};
 
 // The chance, for a kept hand, that a goal holds once s of the turns' cards are drawn,
 // s from 0 to `more`, from its ways (turn_ways). A turn's card is one of the deck's
@@ -439,6 +474,44 @@ std::vector<exact_real> goal_by_drawn(const kept_hand& hand, const std::vector<w
 
 }  // namespace
 
+namespace {
+
+// The weights of a dealt deck's positions: the heavy's, the light's and the deck's.
+turn_weights weights_of(const dealt_hands& dealt) {
+    turn_weights w{0, 0, 0};
+    w.light = dealt.classes.empty() ? 1 : dealt.classes[0].weight;
+    for (const card_class& c : dealt.classes) {
+        w.light = std::min(w.light, c.weight);
+        w.heavy = std::max(w.heavy, c.weight);
+        w.deck += c.weight * static_cast<exact_real>(c.positions.size());
+    }
+    return w;
+}
+
+// A hand drawn (its cards of each class, `taken`) of which `kept` are kept, as the
+// cards drawn after it see it: the goal kinds' cards kept, and those left in the deck
+// of each goal kind and of the others, heavy and light.
+kept_hand kept_hand_of(const dealt_hands& dealt, const composition& taken, kind_counts kept, const std::vector<int>& goal_kinds,
+                       const turn_weights& weights) {
+    kept_hand key{turn_key(goal_kinds.size(), kind_left{0, 0, 0}), 0, 0};
+    for (std::size_t j = 0; j < goal_kinds.size(); ++j) key.goal[j].kept = count_of(kept, goal_kinds[j]);
+    for (std::size_t c = 0; c < taken.size(); ++c) {
+        const card_class& cls = dealt.classes[c];
+        const int left = static_cast<int>(cls.positions.size()) - taken[c];
+        const bool heavy = cls.weight > weights.light;
+        const auto at = std::find(goal_kinds.begin(), goal_kinds.end(), cls.kind);
+        if (at == goal_kinds.end()) {
+            (heavy ? key.heavy_others : key.light_others) += left;
+        } else {
+            kind_left& k = key.goal[static_cast<std::size_t>(at - goal_kinds.begin())];
+            (heavy ? k.heavy : k.light) += left;
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
 turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& put_back) {
     turn_chances out{};
     if (g.turn == 0) return out;
@@ -448,13 +521,7 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
     const good_test acceptable = test_of(g);
     const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
-    turn_weights weights{0, 0, 0};
-    weights.light = dealt.classes.empty() ? 1 : dealt.classes[0].weight;
-    for (const card_class& c : dealt.classes) {
-        weights.light = std::min(weights.light, c.weight);
-        weights.heavy = std::max(weights.heavy, c.weight);
-        weights.deck += c.weight * static_cast<exact_real>(c.positions.size());
-    }
+    const turn_weights weights = weights_of(dealt);
 
     // The hands a trial keeps, as the turns see them: the chance that a trial keeps
     // such a hand, and the cards it keeps (under the full rule, the player's choice of
@@ -468,21 +535,7 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
         for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(drawn_size(g, n))]) {
             const hand drawn = hand_of(dealt.d, dealt.classes, taken);
             if (!after(g, acceptable, drawn, n).counted) continue;
-            const kind_counts kept_counts = put_back.kept(drawn.counts, n);
-            kept_hand key{turn_key(goal_kinds.size(), kind_left{0, 0, 0}), 0, 0};
-            for (std::size_t j = 0; j < goal_kinds.size(); ++j) key.goal[j].kept = count_of(kept_counts, goal_kinds[j]);
-            for (std::size_t c = 0; c < taken.size(); ++c) {
-                const card_class& cls = dealt.classes[c];
-                const int left = static_cast<int>(cls.positions.size()) - taken[c];
-                const bool heavy = cls.weight > weights.light;
-                const auto at = std::find(goal_kinds.begin(), goal_kinds.end(), cls.kind);
-                if (at == goal_kinds.end()) {
-                    (heavy ? key.heavy_others : key.light_others) += left;
-                } else {
-                    kind_left& k = key.goal[static_cast<std::size_t>(at - goal_kinds.begin())];
-                    (heavy ? k.heavy : k.light) += left;
-                }
-            }
+            const kept_hand key = kept_hand_of(dealt, taken, put_back.kept(drawn.counts, n), goal_kinds, weights);
             kept[key] += h * chance;
             kept_cards += h * chance * n;
             kept_chance += h * chance;
@@ -497,21 +550,72 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
         listed.push_back(&entry);
         keys.push_back(entry.first.goal);
     }
-    std::map<std::pair<int, int>, heavy_chain> chains;  // by the heavy and light cards a hand leaves
+    chains_by_cards_left chains(more, weights);
     turn_ways(g, more).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
         const kept_hand& hand = listed[i]->first;
         const exact_real chance = listed[i]->second;
-        int heavy = hand.heavy_others;
-        int light = hand.light_others;
-        for (const kind_left& k : hand.goal) heavy += k.heavy, light += k.light;
-        auto at = chains.find({heavy, light});
-        if (at == chains.end()) at = chains.emplace(std::pair{heavy, light}, chain_of(heavy, light, more, weights)).first;
-        out.values += chance * at->second.values;
-        const std::vector<exact_real> by_drawn = goal_by_drawn(hand, ways, more, at->second);
+        const heavy_chain& chain = chains.of(hand);
+        out.values += chance * chain.values.back();
+        const std::vector<exact_real> by_drawn = goal_by_drawn(hand, ways, more, chain);
         for (int t = 1; t <= g.turn; ++t) out.by_turn[t] += chance * by_drawn[static_cast<std::size_t>(drawn_by_turn(g, t))];
     });
     return out;
 }
+
+namespace {
+
+// A failed opening hand keeps the cards the game's choice keeps (put_back_table) and
+// draws as many as it put back, one by one as the turns' cards are, from the deck less
+// the whole opening hand: its chance of being good then is the chance that a goal of
+// the game judged_at_opening holds once those are drawn (goal_by_drawn).
+mended_chances mended_of(const game& g, draw_law law) {
+    const dealt_hands dealt = deal(g, law, g.opening);
+    const good_test acceptable = test_of(g);
+    const std::shared_ptr<const put_back_table> table = put_back_of(g);
+    const game judged = judged_at_opening(g);
+    const std::vector<int> goal_kinds = goal_kinds_of(judged);
+    const turn_weights weights = weights_of(dealt);
+    const int h = g.opening;
+    mended_chances out;
+    out.values = dealt.values[static_cast<std::size_t>(h)];
+    // The failed hands by what the cards drawn next see of them, and how many are drawn.
+    std::map<std::pair<kept_hand, int>, exact_real> mended;
+    exact_real failed = 0;
+    for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(h)]) {
+        const hand drawn = hand_of(dealt.d, dealt.classes, taken);
+        if (meets(acceptable, drawn.counts, h, h)) {
+            out.good += chance;
+            continue;
+        }
+        failed += chance;
+        const kind_counts kept = table->kept_before_mending(drawn.counts);
+        int kept_cards = 0;
+        for (int t = 0; t < KINDS; ++t) kept_cards += count_of(kept, t);
+        mended[{kept_hand_of(dealt, taken, kept, goal_kinds, weights), h - kept_cards}] += chance;
+    }
+    out.hands += failed;
+    std::vector<const std::pair<const std::pair<kept_hand, int>, exact_real>*> listed;
+    std::vector<turn_key> keys;
+    for (const auto& entry : mended) {
+        listed.push_back(&entry);
+        keys.push_back(entry.first.first.goal);
+    }
+    exact_real mended_good = 0;
+    chains_by_cards_left chains(h, weights);
+    turn_ways(judged, h).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
+        const kept_hand& hand = listed[i]->first.first;
+        const int more = listed[i]->first.second;
+        const exact_real chance = listed[i]->second;
+        const heavy_chain& chain = chains.of(hand);
+        out.values += chance * chain.values[static_cast<std::size_t>(more)];
+        mended_good += chance * goal_by_drawn(hand, ways, h, chain)[static_cast<std::size_t>(more)];
+    });
+    out.good += mended_good;
+    out.uncounted = failed - mended_good;
+    return out;
+}
+
+}  // namespace
 
 turn_chances turn_chances_of(const game& g, draw_law law) {
     if (g.turn == 0) return {};

@@ -48,7 +48,9 @@ exact_real trial_chance(const game& g, draw_law law);
 // Where trials end, and what one trial draws on average.
 struct trial_breakdown {
     exact_real good_with[MAX_HAND + 1];  // [n]: ends with a good hand of which n cards are kept
-    exact_real uncounted;                 // ends uncounted (when the next hand would be kept at fewer than down-to)
+    exact_real uncounted;                 // ends uncounted: when the next hand would be kept at fewer than down-to,
+                                          // or a failed hand is the last redraw a cap allows or a mended hand
+    exact_real unjudged;                  // of those, ends with a hand drawn and never judged (the down-to's)
     exact_real hands;                     // expected hands drawn, the last, unjudged hand included
     exact_real values;                    // expected generator values consumed
 };

@@ -143,18 +143,25 @@ game_problem problem_with(const game& g) {
     if (g.free_redraws < 0 || g.free_redraws > MAX_REDRAWS) {
         return {"free", -1, "a trial has 0 to " + std::to_string(MAX_REDRAWS) + " free redraws"};
     }
+    if (replaces_once(g)) {
+        const char* once = "under the partial rule a trial mends its opening hand once";
+        if (g.limits_redraws) return {"redraws", -1, std::string(once) + ": no cap on redraws"};
+        if (g.free_redraws != 0) return {"free", -1, std::string(once) + ": no free redraws"};
+        if (g.turn != 0) return {"turn", -1, "turns are answered under the smaller, full and same rules, not yet the partial rule"};
+    }
     if (g.acceptable_count < 1 || g.acceptable_count > MAX_ACCEPTABLE) {
         return {"good", -1, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands"};
     }
     for (int k = 0; k < g.acceptable_count; ++k) {
         const acceptable_hand& c = g.acceptable[k];
         // The cards kept at which it holds: within a hand's sizes, and among those judged.
-        const std::string judged = "the hands judged keep " + std::to_string(g.down_to) + " to " + cards(g.opening);
+        const std::string judged = "the hands judged keep " +
+                                   (fewest_judged(g) == g.opening ? "" : std::to_string(fewest_judged(g)) + " to ") + cards(g.opening);
         const bool narrowed = c.most_kept != NO_LIMIT;
         const std::string kept = std::to_string(c.fewest_kept) +
                                  (narrowed && c.most_kept != c.fewest_kept ? " to " + std::to_string(c.most_kept) : "");
         if (c.fewest_kept < 0 || c.fewest_kept > c.most_kept) return {"good", k, "it holds at " + kept + " cards kept: " + judged};
-        if (narrowed && (c.most_kept < g.down_to || c.fewest_kept > g.opening)) {
+        if (narrowed && (c.most_kept < fewest_judged(g) || c.fewest_kept > g.opening)) {
             return {"good", k, "no hand is judged at " + kept + " cards kept: " + judged};
         }
         if (narrowed && c.most_kept > g.opening) {
@@ -166,11 +173,11 @@ game_problem problem_with(const game& g) {
     // With more redraw cards than the deck has others beside a drawn hand, every hand
     // holds one and is redrawn without losing a card, until one is good: if none can
     // be, a trial never ends. Under either rule that is the opening hand, kept whole.
-    if (g.redraw_cards > g.size - g.opening && !can_be_good(g, g.opening, g.opening)) {
+    if (g.redraw_cards > g.size - g.opening && !g.limits_redraws && !can_be_good(g, g.opening, g.opening)) {
         return {"redraw-cards", -1, "with " + cards(g.redraw_cards) + " to redraw every opening hand holds one, and none is good: a trial would never end"};
     }
     // Under the same rule every hand is an opening hand, redrawn until one is good.
-    if (!loses_cards(g) && !g.limits_redraws && !can_be_good(g, g.opening, g.opening)) {
+    if (redraws_until_good(g) && !g.limits_redraws && !can_be_good(g, g.opening, g.opening)) {
         return {"redraw", -1, "under the same rule a trial redraws until a hand is good, and no opening hand of this game is: it would never end"};
     }
     return {};
@@ -188,7 +195,7 @@ bool can_be_good(const game& g, int drawn, int keep) {
 }
 
 std::string why_never_good(const game& g) {
-    for (int keep = g.opening; keep >= g.down_to; --keep) {
+    for (int keep = g.opening; keep >= fewest_judged(g); --keep) {
         if (can_be_good(g, drawn_size(g, keep), keep)) return {};
     }
     // Each acceptable hand's first reason, as a player reads it.

@@ -31,10 +31,11 @@ enum class redraw_rule {
     full,     // every hand is drawn at the opening size; after r failed hands without a
               // redraw card, the player keeps the best opening - r of its cards
     same,     // every hand is an opening hand, kept whole, until one is good
+    partial,  // once, the player puts back any of a failed opening hand's cards and draws as many
 };
 
 // Every rule, in the order --help and the page list them.
-inline constexpr redraw_rule REDRAW_RULES[] = {redraw_rule::smaller, redraw_rule::full, redraw_rule::same};
+inline constexpr redraw_rule REDRAW_RULES[] = {redraw_rule::smaller, redraw_rule::full, redraw_rule::same, redraw_rule::partial};
 
 // A rule's name, as --redraw takes it (in any case), and what it does in a player's
 // words, for --help, the description of a game and the page.
@@ -52,6 +53,9 @@ constexpr rule_words words_of(redraw_rule rule) {
         case redraw_rule::same:
             return {"same", "a failed hand is followed by a fresh hand of the opening size, no card put back, until a hand "
                             "is good"};
+        case redraw_rule::partial:
+            return {"partial", "once, the player puts back any of a failed opening hand's cards, those that give the best "
+                               "chance of a good hand, and draws as many from the rest of the deck"};
     }
     return {"", ""};
 }
@@ -207,6 +211,7 @@ constexpr int drawn_every_hand(const game& g) {
             return 0;
         case redraw_rule::full:
         case redraw_rule::same:
+        case redraw_rule::partial:
             return g.opening;
     }
     return 0;
@@ -220,9 +225,37 @@ constexpr bool loses_cards(const game& g) {
         case redraw_rule::full:
             return true;
         case redraw_rule::same:
+        case redraw_rule::partial:
             return false;
     }
     return true;
+}
+
+// True when a trial redraws whole hands until one is good: under the same rule.
+constexpr bool redraws_until_good(const game& g) {
+    switch (g.rule) {
+        case redraw_rule::smaller:
+        case redraw_rule::full:
+        case redraw_rule::partial:
+            return false;
+        case redraw_rule::same:
+            return true;
+    }
+    return false;
+}
+
+// True when a failed opening hand is mended once, some of its cards put back and as
+// many drawn, and judged again: under the partial rule.
+constexpr bool replaces_once(const game& g) {
+    switch (g.rule) {
+        case redraw_rule::smaller:
+        case redraw_rule::full:
+        case redraw_rule::same:
+            return false;
+        case redraw_rule::partial:
+            return true;
+    }
+    return false;
 }
 
 // The fewest cards kept of a hand a trial judges: the down-to, or under the same rule

@@ -305,6 +305,9 @@ option_problem read_game(const given& options, game& g) {
         if (!rule) return {"redraw", -1, "'" + found->second[0] + "' is not a redraw rule: " + rule_names()};
         g.rule = *rule;
     }
+    if (replaces_once(g) && options.count("down-to") != 0) {
+        return {"down-to", -1, "under the partial rule every hand keeps the opening hand's cards: no --down-to"};
+    }
     if (option_problem p = read_turns(options, g); !p.message.empty()) return p;
     if (options.count("redraws") != 0) {
         if (option_problem p = read_count(options, "redraws", g.most_redraws); !p.message.empty()) return p;
@@ -334,7 +337,7 @@ std::string path_names(const run_checks& checks, bool only_here) {
 // Reads --sweep NAME=A..B for a valid game: a group's name (or keep, or redraw-cards,
 // for the redraw cards where no group has that name) and a range of counts, each of
 // which makes a valid game.
-option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
+option_problem read_sweep(const std::string& text, const game& g, sweep& s, const run_checks& checks) {
     const std::size_t equals = text.rfind('=');
     const std::size_t dots = text.find("..", equals == std::string::npos ? 0 : equals);
     if (equals == std::string::npos || dots == std::string::npos) {
@@ -359,8 +362,13 @@ option_problem read_sweep(const std::string& text, const game& g, sweep& s) {
     s.from = count(*from);
     s.to = count(*to);
     for (int n = s.from; n <= s.to; ++n) {
-        if (const game_problem p = problem_with(with_count(g, s, n)); !p.message.empty()) {
+        const game at = with_count(g, s, n);
+        if (const game_problem p = problem_with(at); !p.message.empty()) {
             return {"sweep", -1, name + "=" + std::to_string(n) + ": " + p.message};
+        }
+        // A count can make the exact sums of a game with turns too long, as asked alone.
+        if (checks.exact_problem) {
+            if (const std::string wrong = checks.exact_problem(at); !wrong.empty()) return {"sweep", -1, name + "=" + std::to_string(n) + ": " + wrong};
         }
     }
     return {};
@@ -548,7 +556,7 @@ options_read read_given(const std::vector<std::string>& args, const run_checks& 
     if (out.problem.message.empty()) out.problem = read_run(options, checks, out.asked);
     if (out.problem.message.empty() && options.count("sweep") != 0) {
         sweep s;
-        out.problem = read_sweep(options.at("sweep")[0], out.asked.g, s);
+        out.problem = read_sweep(options.at("sweep")[0], out.asked.g, s, checks);
         if (out.problem.message.empty()) out.asked.swept = s;
     }
     if (out.problem.message.empty() && options.count("sweep") != 0 && out.asked.details) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <mutex>
 
@@ -34,8 +35,22 @@ bool kept_rather(const game& g, kind_counts a, kind_counts b) {
 
 }  // namespace
 
+game judged_at_opening(const game& g) {
+    game out = g;
+    out.goal_count = 0;
+    for (int k = 0; k < g.acceptable_count; ++k) {
+        const acceptable_hand& a = g.acceptable[k];
+        if (a.fewest_kept <= g.opening && g.opening <= a.most_kept) out.goals[out.goal_count++] = a;
+    }
+    return out;
+}
+
 put_back_table::put_back_table(const game& g) : opening_(g.opening) {
     if (!choice_matters(g)) return;
+    if (replaces_once(g)) {
+        choose_for_mending(g);
+        return;
+    }
     const good_test acceptable = test_of(g);
     const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
@@ -125,12 +140,86 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
     std::sort(choices_.begin(), choices_.end(), [](const choice& a, const choice& b) { return a.hand.word < b.hand.word; });
 }
 
-kind_counts put_back_table::kept(kind_counts hand, int keep) const {
-    if (choices_.empty() || keep >= opening_) return hand;
+const put_back_table::choice& put_back_table::choice_of(kind_counts hand) const {
     const auto at = std::lower_bound(choices_.begin(), choices_.end(), hand,
                                      [](const choice& c, kind_counts h) { return c.hand.word < h.word; });
     assert(at != choices_.end() && at->hand == hand);
-    return at->kept[keep];
+    return *at;
+}
+
+kind_counts put_back_table::kept(kind_counts hand, int keep) const {
+    if (choices_.empty() || keep >= opening_) return hand;
+    return choice_of(hand).kept[keep];
+}
+
+kind_counts put_back_table::kept_before_mending(kind_counts hand) const { return choice_of(hand).kept[0]; }
+
+void put_back_table::choose_for_mending(const game& g) {
+    const good_test acceptable = test_of(g);
+    const game judged = judged_at_opening(g);
+    const std::vector<int> goal_kinds = goal_kinds_of(judged);
+    const int h = g.opening;
+    kind_counts::word_type goal_fields = 0;
+    for (const int kind : goal_kinds) goal_fields |= kind_counts::VALUE << (kind_counts::BITS * kind);
+    // Each failed opening hand's choices, and the goal kinds' cards each keeps and
+    // leaves with the cards it draws: the ways to draw them are counted once for each.
+    struct candidate {
+        kind_counts kept;
+        std::size_t key;
+        int drawn;
+    };
+    std::vector<turn_key> keys;
+    std::map<std::pair<kind_counts::word_type, kind_counts::word_type>, std::size_t> key_of;
+    std::vector<std::vector<candidate>> candidates;
+    any_deal(g, h, [&](kind_counts hand) {
+        choice c{hand, {}};
+        for (int keep = 0; keep <= MAX_HAND; ++keep) c.kept[keep] = hand;
+        choices_.push_back(c);
+        std::vector<candidate>& mine = candidates.emplace_back();
+        if (meets(acceptable, hand, h, h)) return false;  // kept as it is
+        for (int keep = 0; keep <= h; ++keep) {
+            each_choice(hand, 0, keep, kind_counts{}, [&](kind_counts kept) {
+                const auto [at, added] = key_of.try_emplace({kept.word & goal_fields, hand.word & goal_fields}, keys.size());
+                if (added) {
+                    turn_key key;
+                    for (const int kind : goal_kinds) key.push_back({count_of(kept, kind), 0, cards_of_kind(g, kind) - count_of(hand, kind)});
+                    keys.push_back(std::move(key));
+                }
+                mine.push_back({kept, at->second, h - keep});
+            });
+        }
+        return false;
+    });
+    // The ways each choice's hand is good once mended: the goal kinds' cards drawn,
+    // the rest from the other cards left.
+    std::vector<std::vector<wide_count>> ways_of(keys.size());
+    turn_ways(judged, h).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
+        ways_of[i].assign(ways.begin(), ways.begin() + h + 1);
+    });
+    // Choices that draw different numbers of cards are compared by their chances, ways
+    // over the sets of that many of the cards left, cross-multiplied: a mended hand
+    // draws at most an opening hand's cards, so each product stays within 128 bits.
+    const int left_after_hand = g.size - h;
+    for (std::size_t k = 0; k < choices_.size(); ++k) {
+        const candidate* best = nullptr;
+        wide_count best_ways = 0;
+        for (const candidate& c : candidates[k]) {
+            int goal_left = 0;
+            for (const kind_left& l : keys[c.key]) goal_left += l.light;
+            wide_count total = 0;
+            for (int b = 0; b <= c.drawn; ++b) {
+                total += ways_of[c.key][static_cast<std::size_t>(b)] * ways_to_choose(left_after_hand - goal_left, c.drawn - b);
+            }
+            const wide_count mine = best == nullptr ? wide_count{0} : total * ways_to_choose(left_after_hand, best->drawn);
+            const wide_count theirs = best == nullptr ? wide_count{0} : best_ways * ways_to_choose(left_after_hand, c.drawn);
+            if (best == nullptr || mine > theirs || (mine == theirs && kept_rather(g, c.kept, best->kept))) {
+                best = &c;
+                best_ways = total;
+            }
+        }
+        if (best != nullptr) choices_[k].kept[0] = best->kept;
+    }
+    std::sort(choices_.begin(), choices_.end(), [](const choice& a, const choice& b) { return a.hand.word < b.hand.word; });
 }
 
 std::shared_ptr<const put_back_table> put_back_of(const game& g) {

@@ -29,13 +29,19 @@ constexpr bool puts_back(const game& g) {
         case redraw_rule::full:
             return true;
         case redraw_rule::same:
+        case redraw_rule::partial:
             return false;
     }
     return false;
 }
 
-// True when the cards put back change a game's figures: the full rule with turns.
-constexpr bool choice_matters(const game& g) { return puts_back(g) && g.turn != 0; }
+// True when the cards put back change a game's figures: the full rule with turns, and
+// the partial rule.
+constexpr bool choice_matters(const game& g) { return (puts_back(g) && g.turn != 0) || replaces_once(g); }
+
+// A game whose goals are its acceptable hands that hold at the opening hand's size:
+// what a mended hand is judged by, in the terms of the ways to draw the cards a goal needs.
+game judged_at_opening(const game& g);
 
 // The choice for every hand of the opening size a game's deck deals, by how many
 // cards of each kind it holds, worked out once a game; empty (every card kept) for a
@@ -50,11 +56,20 @@ public:
     // hand meets an acceptable hand at keep cards kept.
     kind_counts kept(kind_counts hand, int keep) const;
 
+    // Under the partial rule, the counts of the cards a failed opening hand holding
+    // `hand` keeps before it draws as many as it puts back: of every choice of its
+    // cards (any number of them), the one that gives the hand so made its best chance
+    // of being good under the uniform draw, the cards drawn from the deck less the
+    // whole opening hand; of equally good choices, the one the order above keeps.
+    kind_counts kept_before_mending(kind_counts hand) const;
+
 private:
     struct choice {
         kind_counts hand;
         kind_counts kept[MAX_HAND + 1];  // [keep], for keep from the down-to to opening - 1
     };
+    void choose_for_mending(const game& g);
+    const choice& choice_of(kind_counts hand) const;
     int opening_ = 0;
     std::vector<choice> choices_;  // in the order of their hands' words
 };

@@ -73,6 +73,9 @@ std::string rule_in_words(const game& g) {
         case redraw_rule::same:
             words += "every hand has " + cards(g.opening) + ", kept whole, until one is good";
             break;
+        case redraw_rule::partial:
+            words += "a failed opening hand puts back the cards that least help it and draws as many, once";
+            break;
     }
     if (loses_cards(g)) words += ", down to " + cards(g.down_to);
     if (g.limits_redraws) words += ", at most " + redraws_in_words(g.most_redraws);
@@ -89,6 +92,7 @@ std::string kept_label(const game& g, int n, bool details) {
         case redraw_rule::full:
             return (details ? "good hand, " : "a good hand, ") + cards(n) + " kept";
         case redraw_rule::same:
+        case redraw_rule::partial:
             return (details ? "good hand of " : "a good hand of ") + cards(n);
     }
     return "";
@@ -247,6 +251,10 @@ std::vector<std::string> asked_in_words(const game& g) {
         case redraw_rule::same:
             rule = "A failed hand is followed by a fresh hand of " + cards(g.opening) + ", no card put back, until a hand is good.";
             break;
+        case redraw_rule::partial:
+            rule = "A failed opening hand is mended once: you put back the cards that give the best chance of a good hand, every "
+                   "card alike, and draw as many from the rest of the deck; the cards put back are not drawn again.";
+            break;
     }
     if (g.free_redraws != 0) {
         rule += g.free_redraws == 1 ? " The first redraw is free: the hand after it keeps as many cards as the failed one."
@@ -286,8 +294,8 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
     }
     a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
     // Every hand drawn after the opening one and judged is a redraw; the last hand of
-    // a trial that ends uncounted is drawn but never judged.
-    const long double redraws = static_cast<long double>(ends.hands - 1 - ends.uncounted);
+    // a trial that the down-to ends is drawn but never judged.
+    const long double redraws = static_cast<long double>(ends.hands - 1 - ends.unjudged);
     a.redraws = format("%.2Lf", redraws < 0 ? 0 : redraws);
     if (g.turn != 0) {
         const auto of_kept = [&uniform](exact_real p) {
@@ -551,6 +559,10 @@ std::vector<report_section> exact_report(const game& g, const game_figures& f, i
         case redraw_rule::same:
             uncounted = g.limits_redraws ? "uncounted (a failed hand after " + redraws_in_words(g.most_redraws) + ")" : "uncounted";
             hands = "hands";
+            break;
+        case redraw_rule::partial:
+            uncounted = "uncounted (no good hand after the cards put back)";
+            hands = "hands, the mended hand included";
             break;
     }
     if (g.limits_redraws && loses_cards(g)) {

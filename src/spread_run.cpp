@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,7 +15,7 @@ namespace {
 // thread: one report at a time.
 class pieces_progress {
 public:
-    pieces_progress(progress& told, std::size_t pieces) : told_(told), ended_(pieces, 0) {}
+    pieces_progress(progress& told, std::size_t pieces, int trials) : told_(told), ended_(pieces, 0), trials_(trials) {}
 
     // What piece k reports to.
     class piece_told : public progress {
@@ -29,18 +28,21 @@ public:
         std::size_t k_;
     };
 
-private:
+    // A piece's trials once it has ended, which it reports at the start of each
+    // million only.
     void ended(std::size_t k, int n) {
         const std::lock_guard<std::mutex> lock(guard_);
         ended_[k] = n;
         long long all = 0;
         for (const int e : ended_) all += e;
-        told_.report(static_cast<int>(std::min<long long>(all, std::numeric_limits<int>::max())));
+        told_.report(static_cast<int>(std::min<long long>(all, trials_)));  // the pieces overlap a little
     }
 
+private:
     progress& told_;
     std::mutex guard_;
     std::vector<int> ended_;
+    int trials_;
 };
 
 // Pieces a thread takes on, one after another as it finishes the last: the threads of
@@ -59,13 +61,14 @@ engine::outcome count_good_spread(engine::path p, const game& g, std::uint32_t s
     const std::vector<engine::stretch> pieces = engine::pieces_of(trials, values_per_trial, count);
     std::vector<engine::stretch_count> counts(pieces.size());
     std::optional<pieces_progress> all_told;
-    if (told != nullptr) all_told.emplace(*told, pieces.size());
+    if (told != nullptr) all_told.emplace(*told, pieces.size(), trials);
     std::atomic<std::size_t> next{0};
     run_at_once(threads, [&](int) {
         for (std::size_t k = next++; k < pieces.size(); k = next++) {
             std::optional<pieces_progress::piece_told> piece_told;
             if (all_told) piece_told.emplace(*all_told, k);
             counts[k] = engine::count_stretch(p, g, seed, pieces[k], piece_told ? &*piece_told : nullptr);
+            if (all_told) all_told->ended(k, counts[k].ended);
         }
     });
     return engine::finish_pieces(p, g, seed, trials, counts, told);

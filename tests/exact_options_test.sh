@@ -147,6 +147,12 @@ check 0 '^Chance of keeping a good hand: 39.7 % ' --deck 59 --group key=1 --good
 # The same rule redraws until a hand is good: a game none of whose hands can be never ends.
 check 2 '^handsim-exact: --redraw: under the same rule a trial redraws until a hand is good, and no opening hand of this game is' --group key=1 --good "key>=2" --redraw same
 check 0 '^Redraws a trial takes, on average: 1.50$' --group key=4 --good "key>=1" --redraw same
+# The partial rule mends the opening hand once: no down-to, cap, free redraws or turns.
+check 2 "^handsim-exact: --down-to: under the partial rule every hand keeps the opening hand's cards: no --down-to$" --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial --down-to 3
+check 2 '^handsim-exact: --redraws: under the partial rule a trial mends its opening hand once: no cap on redraws$' --group A=4 --good "A>=1" --redraw partial --redraws 1
+check 2 '^handsim-exact: --free: under the partial rule a trial mends its opening hand once: no free redraws$' --group A=4 --good "A>=1" --redraw partial --free 1
+check 2 '^handsim-exact: --turn: turns are answered under the smaller, full and same rules, not yet the partial rule$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
+check 0 '^Chance of keeping a good hand: 40.6 % ' --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"
@@ -226,7 +232,7 @@ check 2 "^handsim-exact: --good: 'A': give a group and a count" --group A=8 --go
 check 2 "^handsim-exact: --good: '>=3': give a group and a count" --group A=8 --good ">=3"
 check 2 "^handsim-exact: --good: 'A>=': '' is not a whole number" --group A=8 --good "A>="
 check 2 "^handsim-exact: --good: 'A>=-1': a count of cards cannot be negative" --group A=8 --good "A>=-1"
-check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller, full or same" --redraw half
+check 2 "^handsim-exact: --redraw: 'half' is not a redraw rule: smaller, full, same or partial" --redraw half
 check 2 '^handsim-exact: --redraw: given more than once' --redraw full --redraw full
 check 2 '^handsim-exact: --down-to: a value is missing' --down-to
 check 2 "^handsim-exact: --keep: .*never end"      --group A=0 --keep 54 --redraw full

@@ -31,6 +31,15 @@ put back, until one is good (or the cap ends the trial). The down-to plays no pa
 free redraws change nothing, good_with is printed at H alone, and with turns every card
 of the kept hand is kept. A game none of whose opening hands can be good never ends
 without a cap, and is refused.
+Under --redraw partial (no turns, no cap, no free redraws) a failed opening hand is mended
+once: the player keeps some of its cards and draws as many as were put back, one by one as
+the law says, from the deck less every card of the opening hand; the hand so made is judged
+at H cards kept, and a trial that fails it ends uncounted. The cards kept, by kind, are the
+choice that gives that hand the best chance under the uniform law (compared exactly), ties
+going to the fewest other cards, then redraw cards, then cards of the last group, ..., of
+the first. good_with is printed at H alone, hands counts the mended hand, and values its
+draws. The game partial_keys also prints keep_all_keys: the chain when the player keeps
+every card of the groups instead and puts back the rest.
 Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
@@ -99,6 +108,13 @@ GAMES = [
                  '--redraws 2'),
     ("same_turns", '--deck 40 --group lands=17 --good "lands>=2 lands<=5" --keep 0 --redraw same --turn 4 '
                    '--on draw --goal "lands>=4"'),
+    # The partial rule: a failed opening hand mended once, its best cards kept, as many drawn as put back.
+    # Two keys of four cards each in 60: the opening hand holds both with chance
+    # 1 - 2 C(56, 7) / C(60, 7) + C(52, 7) / C(60, 7) under the uniform law (14.54 %).
+    ("partial_keys", '--group A=4 --group B=4 --good "A>=1 B>=1" --keep 0 --redraw partial'),
+    ("partial_three", '--group lands=24 --group A=8 --group B=8 --good "lands>=2 lands<=4 A>=1" '
+                      '--good "lands>=3 B>=1" --keep 2 --redraw partial'),
+    ("partial_small", '--deck 20 --group A=5 --group B=5 --good "A>=2 B>=1" --keep 1 --hand 5 --redraw partial'),
 ]
 
 
@@ -136,7 +152,7 @@ def parse(argv):
     ap.add_argument("--good", action="append", default=[])
     ap.add_argument("--keep", type=int, default=2)
     ap.add_argument("--hand", type=int, default=7)
-    ap.add_argument("--redraw", choices=["smaller", "full", "same"], default="smaller")
+    ap.add_argument("--redraw", choices=["smaller", "full", "same", "partial"], default="smaller")
     ap.add_argument("--down-to", dest="down_to", type=int, default=3)
     ap.add_argument("--turn", type=int, default=0)
     ap.add_argument("--on", choices=["play", "draw"], default="play")
@@ -148,6 +164,8 @@ def parse(argv):
         sys.exit("--redraws takes 0 to 100")
     if not 0 <= a.free <= 100:
         sys.exit("--free takes 0 to 100")
+    if a.redraw == "partial" and (a.turn or a.redraws is not None or a.free):
+        sys.exit("--redraw partial takes no --turn, --redraws or --free")
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
@@ -158,7 +176,7 @@ def parse(argv):
 def lowest_kept(a):
     """The fewest cards kept of a hand a trial judges: the down-to, or H under the same
     rule, where no hand loses a card."""
-    return a.hand if a.redraw == "same" else a.down_to
+    return a.hand if a.redraw in ("same", "partial") else a.down_to
 
 
 def goal_holds(groups, goals):
@@ -343,7 +361,100 @@ def turns(a, cls, W, by_class, visits, size):
     return by_turn, values, (seen / kept if kept else Fraction(0))
 
 
+def partial_choice(a, key, memo):
+    """The kind counts the player keeps of a failed opening hand (kind counts `key`)
+    under the partial rule: of every choice of them (any number of each kind, 0 to the
+    hand's), the one whose hand, the cards put back replaced by as many drawn under the
+    uniform law from the deck less the whole opening hand, is acceptable at H cards kept
+    with the best chance (ways over the sets of that many cards, compared exactly); of
+    choices just as likely, the smallest by (others, redraw cards, last group, ...,
+    first group)."""
+    if key in memo:
+        return memo[key]
+    G, H = len(a.counts), a.hand
+    best, draws = None, {m: uniform_draws(a, key, m) for m in range(H + 1)}
+    for c in product(*(range(n + 1) for n in key)):
+        m = H - sum(c)
+        ways = sum(w for d, w in draws[m]
+                   if meets_acceptable([x + y for x, y in zip(c[:G], d)], H, a.conds))
+        chance = Fraction(ways, comb(a.deck - H, m))
+        order = (-chance, c[G + 1], c[G]) + tuple(reversed(c[:G]))
+        if best is None or order < best[0]:
+            best = (order, c)
+    memo[key] = best[1]
+    return best[1]
+
+
+def keep_groups(a, key, memo):
+    """The cards kept of a failed opening hand when the player keeps every card of the
+    groups and puts back the redraw and the other cards."""
+    G = len(a.counts)
+    return tuple(key[:G]) + (0, 0)
+
+
+def mended(cls, W, G, comp, kept, H, conds):
+    """The chance that the hand made of the cards kept (kind counts `kept`) of an opening
+    hand (class counts `comp`) and as many cards as were put back, drawn one by one as
+    the law says from the deck less the whole opening hand, is acceptable at H cards kept;
+    and the expected values those draws use. No hand is judged on its redraw and other
+    cards, so the draws take those of a weight as one class."""
+    merged = list(dict.fromkeys((min(kd, G), w) for (kd, w), _ in cls))
+    counts, held = [0] * len(merged), [0] * len(merged)
+    for ((kd, w), cnt), c in zip(cls, comp):
+        j = merged.index((min(kd, G), w))
+        counts[j], held[j] = counts[j] + cnt, held[j] + c
+    cls, comp = list(zip(merged, counts)), tuple(held)
+    dist, values, before = {comp: Fraction(1)}, Fraction(0), kinds_of(cls, G, comp)
+    for _ in range(H - sum(kept)):
+        dist, used = one_card_more(cls, W, dist)
+        values += used
+    chance = Fraction(0)
+    for c, q in dist.items():
+        drawn = [x - y for x, y in zip(kinds_of(cls, G, c)[:G], before[:G])]
+        if meets_acceptable([x + y for x, y in zip(kept[:G], drawn)], H, conds):
+            chance += q
+    return chance, values
+
+
+# The choices of the cards kept worked out so far, by the way they are found and the
+# game (its deck and acceptable hands), under either law the same.
+CHOICES = {}
+
+
+def solve_partial(a, law, choose=partial_choice):
+    """The figures of a game under the partial rule, the cards kept of a failed opening
+    hand found by choose(a, its kind counts, memo)."""
+    cls, W = classes(a, law)
+    G, H = len(a.counts), a.hand
+    _, vals, by_class = hand_laws(cls, W, G, H)
+    memo = CHOICES.setdefault((choose, a.deck, tuple(a.counts), a.keep, H, repr(a.conds)), {})
+    opening, later, extra = Fraction(0), Fraction(0), Fraction(0)
+    for comp, p in by_class[H].items():
+        key = tuple(kinds_of(cls, G, comp))
+        if meets_acceptable(key[:G], H, a.conds):
+            opening += p
+            continue
+        chance, used = mended(cls, W, G, comp, choose(a, key, memo), H, a.conds)
+        later, extra = later + p * chance, extra + p * used
+    chain = opening + later
+    return [("opening", opening), ("chain", chain), ("expected_count", chain * TRIALS),
+            ("likely_counts", likely_counts(chain)), (f"good_with[{H}]", chain), ("uncounted", 1 - chain),
+            ("hands", 2 - opening), ("values", vals[H] + extra)]
+
+
+def keep_all_keys(a, law):
+    """The chain of a game under the partial rule when a failed opening hand keeps every
+    card of the groups."""
+    return [("keep_all_keys", dict(solve_partial(a, law, keep_groups))["chain"])]
+
+
+# Figures printed for one game only, after its others.
+EXTRA_FIGURES = {"partial_keys": keep_all_keys}
+
+
 def solve(a, law):
+    if a.redraw == "partial":
+        return solve_partial(a, law)
     cls, W = classes(a, law)
     G, H, D = len(a.counts), a.hand, lowest_kept(a)
     dists, vals, by_class = hand_laws(cls, W, G, H)
@@ -461,6 +572,17 @@ CHECK_CAP = 3  # redraws in the capped check: paths reach the cap at 4, 3 and 2 
 CHECK_FREE = (1, 2)  # free redraws in the checks with them: with the cap, its paths reach 2 and 3 cards kept
 
 
+def positions_of(a, law):
+    """The deck by position, for the brute forces: each position's kind (group index,
+    G the redraw cards, G + 1 the others), its weight under the law, and the weights' sum."""
+    G, N = len(a.counts), a.deck
+    kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
+    kind += [G + 1] * (N - len(kind))
+    if law == "uniform":
+        return kind, [1] * N, N
+    return kind, [32768 // N + (p < 32768 % N) for p in range(N)], 32768
+
+
 def brute_force(a, law, caps=((None, 0),)):
     """by_turn, seen, values, chain and good_with of a game with turns under the full
     rule or the same rule, from every ordered draw of each hand and of the turns' cards,
@@ -474,12 +596,7 @@ def brute_force(a, law, caps=((None, 0),)):
     the same rule, as {(cap, free, "same"): {figure: value}}: its hands are those the
     full rule judges at H cards kept, a hand kept whole under either rule."""
     G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
-    kind = [i for i, c in enumerate(a.counts) for _ in range(c)] + [G] * a.keep
-    kind += [G + 1] * (N - len(kind))
-    if law == "uniform":
-        weight, W = [1] * N, N
-    else:
-        weight, W = [32768 // N + (p < 32768 % N) for p in range(N)], 32768
+    kind, weight, W = positions_of(a, law)
     more = a.turn - (1 if a.on == "play" else 0)
 
     def ordered(pool, n, held):
@@ -674,6 +791,7 @@ def check():
                 sys.exit(f"check {law}: a cap of {most - 2} redraws takes other than good_with at D from {name}")
     free_after_opening()
     same_after_opening()
+    partial_check()
     print(f"check: {a.name} under both laws card by card, {len(slow[(None, 0)])} figures each without a cap and "
           f"{len(slow[(CHECK_CAP, 0)])} with {CHECK_CAP} redraws, each with 0, "
           f"{', '.join(map(str, CHECK_FREE))} free redraws, under its rule and the same rule, agree; caps by the "
@@ -770,6 +888,115 @@ def same_after_opening(caps=(None, 0, 1, 2, 5)):
                                      "from one opening hand")
 
 
+# A small game under the partial rule, worked out card by card: redraw cards, and an
+# upper bound on A, so that keeping fewer of a group's cards can be best.
+PARTIAL_CHECK_GAME = ('--deck 10 --group A=3 --group B=3 --good "A>=1 A<=2 B>=1" --good "B>=3" --keep 1 --hand 4 '
+                      '--redraw partial')
+
+
+def partial_brute_force(a, law):
+    """solve_partial's figures from every ordered draw of the opening hand and of the
+    cards drawn for those put back, position by position: each opening hand's chance
+    summed over its orders; a failed one's cards kept found by trying every set of its
+    positions, scored by the ordered draws of the cards put back's number of the
+    positions it left, every one alike (the uniform law), after which the hand is
+    acceptable, over all of them; the cards drawn in order, as the law says, from the
+    positions it left."""
+    G, N, H = len(a.counts), a.deck, a.hand
+    kind, weight, W = positions_of(a, law)
+
+    def ordered(pool, n, held):
+        """(sequence, chance, values used) of every ordered draw of n positions of pool."""
+        if n == 0:
+            yield (), Fraction(1), Fraction(0)
+            return
+        for p in pool:
+            first, used = Fraction(weight[p], W - held), Fraction(W, W - held)
+            for seq, chance, values in ordered([q for q in pool if q != p], n - 1, held + weight[p]):
+                yield (p,) + seq, first * chance, used + values
+
+    def kinds(positions):
+        return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+    def acceptable(positions):
+        return meets_acceptable(list(kinds(positions)[:G]), H, a.conds)
+
+    hands, values = {}, Fraction(0)
+    for seq, chance, used in ordered(list(range(N)), H, 0):
+        hands[frozenset(seq)] = hands.get(frozenset(seq), 0) + chance
+        values += chance * used
+    opening, chain, scores = Fraction(0), Fraction(0), {}
+    for hand, chance in hands.items():
+        if acceptable(hand):
+            opening += chance
+            continue
+        left = [p for p in range(N) if p not in hand]
+
+        def score(keep):
+            at = (kinds(hand), kinds(keep))
+            if at not in scores:
+                seqs = list(permutations(left, H - len(keep)))
+                scores[at] = Fraction(sum(1 for seq in seqs if acceptable(keep + seq)), len(seqs))
+            return scores[at]
+
+        keep = min((c for k in range(H + 1) for c in combinations(sorted(hand), k)),
+                   key=lambda c: (-score(c), kinds(c)[G + 1], kinds(c)[G]) + tuple(reversed(kinds(c)[:G])))
+        for seq, q, used in ordered(left, H - len(keep), sum(weight[p] for p in hand)):
+            values += chance * q * used
+            if acceptable(keep + seq):
+                chain += chance * q
+    chain += opening
+    return {"opening": opening, "chain": chain, f"good_with[{H}]": chain, "uncounted": 1 - chain,
+            "hands": 2 - opening, "values": values}
+
+
+def partial_check():
+    """solve_partial against partial_brute_force on PARTIAL_CHECK_GAME under both laws;
+    the best choice no worse than keeping every card of the groups, or every card, or
+    none, and better in some game; and partial_keys under the uniform law against
+    counts of sets of cards: its opening hand holds an A and a B, and keep_all_keys,
+    after a failed opening hand with a A and b B cards, draws its 7 - a - b others'
+    number from the 53 cards left, of which 4 - a are A and 4 - b B."""
+    a = parse(["--name", "partial_check"] + shlex.split(PARTIAL_CHECK_GAME))
+    for law in ("uniform", "program"):
+        slow = partial_brute_force(a, law)
+        solved = dict(solve(a, law))
+        if set(slow) - set(solved) or [k for k in solved if k.startswith("good_with")] != [f"good_with[{a.hand}]"]:
+            sys.exit(f"check {law}: {a.name} prints other figures than card by card")
+        for key, val in slow.items():
+            if solved[key] != val:
+                sys.exit(f"check {law}: {a.name} {key}: {solved[key]} against {val} card by card")
+    better = False
+    for name in [n for n, opts in GAMES if parse(shlex.split(opts)).redraw == "partial"]:
+        b = parse(["--name", name] + shlex.split(dict(GAMES)[name]))
+        best = dict(solve(b, "uniform"))["chain"]
+        others = [dict(solve_partial(b, "uniform", choose))["chain"]
+                  for choose in (keep_groups, lambda _, key, __: key, lambda _, key, __: (0,) * len(key))]
+        if any(best < other for other in others):
+            sys.exit(f"check: {name}: the best choice does worse than another")
+        better = better or all(best > other for other in others)
+    if not better:
+        sys.exit("check: the best choice does no better than the simple ones in any game")
+    b = parse(["--name", "partial_keys"] + shlex.split(dict(GAMES)["partial_keys"]))
+    sets = comb(60, 7)
+    opening = Fraction(sets - 2 * comb(56, 7) + comb(52, 7), sets)
+    keep_all = opening
+    for na in range(5):
+        for nb in range(5):
+            rest = 7 - na - nb
+            if rest < 0 or (na >= 1 and nb >= 1):
+                continue
+            hands = comb(4, na) * comb(4, nb) * comb(52, rest)
+            # sets of `rest` of the 53 cards left giving no A (where na = 0) or no B (where nb = 0)
+            no_a, no_b, neither = comb(53 - (4 - na), rest), comb(53 - (4 - nb), rest), comb(53 - 8 + na + nb, rest)
+            fail = (no_a if na == 0 else 0) + (no_b if nb == 0 else 0) - (neither if na == nb == 0 else 0)
+            keep_all += Fraction(hands, sets) * Fraction(comb(53, rest) - fail, comb(53, rest))
+    if dict(solve(b, "uniform"))["opening"] != opening or dict(keep_all_keys(b, "uniform"))["keep_all_keys"] != keep_all:
+        sys.exit("check: partial_keys's opening hand or keep_all_keys against counts of sets of cards")
+    print(f"check: {a.name} under both laws card by card agrees; the best choice is no worse than keeping the "
+          f"groups' cards, every card or none; partial_keys agrees with counts of sets of cards", file=sys.stderr)
+
+
 def likely_counts(p):
     """The counts that hold 99.9 % of runs of TRIALS trials with chance p, by the
     normal approximation of the binomial law."""
@@ -796,7 +1023,7 @@ def main():
     for a in runs:
         print(a.name)
         for law in ("uniform", "program"):
-            for key, val in solve(a, law):
+            for key, val in solve(a, law) + EXTRA_FIGURES.get(a.name, lambda *_: [])(a, law):
                 shown = val if isinstance(val, str) else dec(val, 3 if key == "expected_count" else 12)
                 print(f"{law} {key} {shown}")
         print()

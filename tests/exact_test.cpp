@@ -66,6 +66,7 @@ TEST(Exact, UniformLawMatchesHypergeometricCounts) {
             case redraw_rule::full:
                 break;
             case redraw_rule::same:  // every hand an opening hand, kept whole
+            case redraw_rule::partial:  // judged at the opening hand's size, whole or mended
                 fewest = g.opening;
                 loses = false;
                 break;
@@ -181,6 +182,16 @@ TEST(Exact, MatchesIndependentRationalsForEveryKindOfQuestion) {
           "--redraws", "2"},
          {0.262782904045, 0.599330583406, 0.400669416594, 2.280706142523, 16.825937536035, {0.599330583406, 0.0, 0.0, 0.0, 0.0}},
          {0.262965088243, 0.599627555353, 0.400372444647, 2.280255372906, 16.822612332956, {0.599627555353, 0.0, 0.0, 0.0, 0.0}}},
+        // The partial rule: a failed opening hand mended once, the cards kept chosen.
+        {"partial_keys",
+         {"--group", "A=4", "--group", "B=4", "--good", "A>=1 B>=1", "--keep", "0", "--redraw", "partial"},
+         {0.145405680458, 0.406345864035, 0.593654135965, 1.854594319542, 13.918872061443, {0.406345864035, 0.0, 0.0, 0.0, 0.0}},
+         {0.145786216671, 0.407117868620, 0.592882131380, 1.854213783329, 13.915298008984, {0.407117868620, 0.0, 0.0, 0.0, 0.0}}},
+        {"partial_three",
+         {"--group", "lands=24", "--group", "A=8", "--group", "B=8", "--good", "lands>=2 lands<=4 A>=1", "--good", "lands>=3 B>=1",
+          "--keep", "2", "--redraw", "partial"},
+         {0.678096933116, 0.958156536379, 0.041843463621, 1.321903066884, 9.168177851272, {0.958156536379, 0.0, 0.0, 0.0, 0.0}},
+         {0.678203195881, 0.958173920327, 0.041826079673, 1.321796804119, 9.167652561759, {0.958173920327, 0.0, 0.0, 0.0, 0.0}}},
         {"cap_none",
          {"--group", "A=8", "--group", "B=8", "--good", "A>=1 B>=1", "--keep", "3", "--redraws", "0"},
          {0.406410035325, 0.406410035325, 0.593589964675, 1.0, 7.377512263559, {0.406410035325, 0.0, 0.0, 0.0, 0.0}},
@@ -511,6 +522,40 @@ TEST(Exact, TheSameRuleRedrawsUntilAHandIsGood) {
     EXPECT_NEAR(static_cast<double>(b.hands), 1 / p, 1e-13);
     EXPECT_NEAR(static_cast<double>(b.good_with[7]), 1.0, 1e-15);
     EXPECT_EQ(static_cast<double>(b.uncounted), 0.0);
+}
+
+// The partial rule: 60 cards with 4 copies each of two key cards, both keys wanted.
+// Published: 14.54 % without a redraw, 40.63 % after the best replacement, and 40.1 %
+// for a player who keeps every key card and replaces the rest, worked out here by the
+// hypergeometric law: the best rule keeps one copy of a key held twice, and does better.
+TEST(Exact, APartialRedrawMatchesThePublishedFigures) {
+    const game g = game_of({"--group", "A=4", "--group", "B=4", "--good", "A>=1 B>=1", "--redraw", "partial"});
+    EXPECT_NEAR(100 * static_cast<double>(opening_chance(g, draw_law::uniform)), 14.54, 0.005);
+    const double best = static_cast<double>(trial_chance(g, draw_law::uniform));
+    EXPECT_NEAR(100 * best, 40.63, 0.005);
+    double keep_every_key = 0;
+    for (int a = 0; a <= 4; ++a) {
+        for (int b = 0; a + b <= 7 && b <= 4; ++b) {
+            const int o = 7 - a - b;
+            const double opening = static_cast<double>(choose(4, a) * choose(4, b) * choose(52, o)) / static_cast<double>(choose(60, 7));
+            if (a > 0 && b > 0) {
+                keep_every_key += opening;
+                continue;
+            }
+            const int drawn = 7 - a - b;  // from the 53 cards the opening hand left
+            double mended = 0;
+            for (int da = 0; da <= 4 - a && da <= drawn; ++da) {
+                for (int db = 0; db <= 4 - b && da + db <= drawn; ++db) {
+                    if (a + da == 0 || b + db == 0) continue;
+                    mended += static_cast<double>(choose(4 - a, da) * choose(4 - b, db) * choose(52 - o, drawn - da - db)) /
+                              static_cast<double>(choose(53, drawn));
+                }
+            }
+            keep_every_key += opening * mended;
+        }
+    }
+    EXPECT_NEAR(100 * keep_every_key, 40.1, 0.05);
+    EXPECT_GT(best, keep_every_key + 0.003);
 }
 
 // A value source that counts what it yields.

@@ -389,5 +389,5 @@ TEST(Options, EveryRedrawRuleIsReadAndWrittenByItsName) {
     }
     const options_read wrong = read_options({"--redraw", "half"});
     EXPECT_EQ(wrong.problem.option, "redraw");
-    EXPECT_EQ(wrong.problem.message, "'half' is not a redraw rule: smaller, full or same");
+    EXPECT_EQ(wrong.problem.message, "'half' is not a redraw rule: smaller, full, same or partial");
 }

@@ -224,11 +224,13 @@ inline bool before_in_ties(const game& g, const kind_tally& a, const kind_tally&
 }
 
 // What a run has worked out already: the sets of the turns' cards after a hand, by the
-// hand's cards of each kind, and the cards kept of a hand, by the hand's cards of each
-// kind and the number kept.
+// hand's cards of each kind, the cards kept of a hand, by the hand's cards of each
+// kind and the number kept, and under the partial rule the cards kept of a failed
+// opening hand, by its cards of each kind.
 struct kept_choices {
     std::map<kind_tally, turns_table> sets;
     std::map<std::pair<kind_tally, int>, kind_tally> made;
+    std::map<kind_tally, kind_tally> mending;
 };
 
 // The cards a good hand keeps, by kind, when `keep` of them are kept: every card when
@@ -303,6 +305,97 @@ bool goal_met(const game& g, const cards& master, const cards_in_hand& h, const 
     return some_goal(g, kept, drawn + 1);
 }
 
+// True when a hand's cards, of each kind in `hand`, all `keep` of them kept, meet one of
+// the acceptable hands that hold at `keep` cards kept: each group's count within its bounds.
+inline bool tally_good(const game& g, const kind_tally& hand, int keep) {
+    for (int k = 0; k < g.acceptable_count; ++k) {
+        const acceptable_hand& a = g.acceptable[k];
+        bool holds_here = a.fewest_kept <= keep && keep <= a.most_kept;
+        for (int i = 0; i < g.group_count; ++i) {
+            holds_here = holds_here && a.at_least[i] <= hand.n[i + 1] && hand.n[i + 1] <= a.at_most[i];
+        }
+        if (holds_here) return true;
+    }
+    return false;
+}
+
+// The sets of `drawn` cards, from the cards of each kind in `left` (kinds below `kind`
+// already drawn, as in `made`), that with them make a hand acceptable at the opening
+// size: each kind's count tried in turn, the product of the sets of each.
+inline ways_count mending_sets(const game& g, const kind_tally& left, kind_tally made, int kind, int drawn) {
+    const int kinds = g.group_count + 2;
+    if (kind == kinds) return drawn == 0 && tally_good(g, made, g.opening) ? 1 : 0;
+    ways_count ways = 0;
+    const int base = made.n[kind];
+    for (int d = 0; d <= drawn && d <= left.n[kind]; ++d) {
+        made.n[kind] = base + d;
+        const ways_count rest = mending_sets(g, left, made, kind + 1, drawn - d);
+        if (rest != 0) ways += sets_of(left.n[kind], d) * rest;
+    }
+    return ways;
+}
+
+// The partial rule's choice for a failed opening hand (its cards of each kind in
+// `hand`): of every number of each kind's cards to keep, the one that makes the hand
+// (those kept and as many as are put back, drawn alike from the deck less the whole
+// opening hand) acceptable at the opening size with the best chance: the sets of cards
+// that do over the sets of that many, compared by cross products; ties to the first in
+// before_in_ties.
+inline kind_tally mending_choice(const game& g, const kind_tally& hand) {
+    const int kinds = g.group_count + 2;
+    const cards deck = full_deck(g);
+    kind_tally left{};  // the deck's cards of each kind, less the opening hand's
+    for (int p = 0; p < deck.size; ++p) ++left.n[deck.kind[p]];
+    for (int kind = 0; kind < kinds; ++kind) left.n[kind] -= hand.n[kind];
+    bool found = false;
+    kind_tally best{};
+    ways_count best_ways = 0, best_sets = 1;
+    kind_tally kept{};
+    for (;;) {
+        int held = 0;
+        for (int kind = 0; kind < kinds; ++kind) held += kept.n[kind];
+        const int drawn = g.opening - held;
+        const ways_count ways = mending_sets(g, left, kept, 0, drawn);
+        const ways_count sets = sets_of(g.size - g.opening, drawn);
+        if (!found || ways * best_sets > best_ways * sets ||
+            (ways * best_sets == best_ways * sets && before_in_ties(g, kept, best))) {
+            found = true;
+            best = kept;
+            best_ways = ways;
+            best_sets = sets;
+        }
+        int kind = 0;  // the next choice: counting up, each kind's count 0 to the hand's
+        while (kind < kinds && kept.n[kind] == hand.n[kind]) kept.n[kind++] = 0;
+        if (kind == kinds) break;
+        ++kept.n[kind];
+    }
+    return best;
+}
+
+// The partial rule after a failed opening hand: the cards of mending_choice kept (found
+// once a run for each hand's cards of each kind, reading no generator value), the
+// others put back, and as many cards drawn one by one with the same % from the deck
+// less every card of the opening hand; true when the hand so made is acceptable at the
+// opening size.
+template <class Generator>
+bool mended_good(const game& g, const cards& master, const cards_in_hand& h, kept_choices& known, Generator& gen) {
+    const kind_tally hand = tally_of(master, h, (1U << h.size) - 1U);
+    auto found = known.mending.find(hand);
+    if (found == known.mending.end()) found = known.mending.emplace(hand, mending_choice(g, hand)).first;
+    kind_tally made = found->second;
+    int held = 0;
+    for (int kind = 0; kind < g.group_count + 2; ++kind) held += made.n[kind];
+    cards copy = master;
+    for (int i = 0; i < h.size; ++i) copy.drawn[h.pos[i]] = 1;
+    for (int d = held; d < g.opening; ++d) {
+        int r = gen() % copy.size;
+        while (copy.drawn[r] != 0) r = gen() % copy.size;
+        copy.drawn[r] = 1;
+        ++made.n[copy.kind[r]];
+    }
+    return tally_good(g, made, g.opening);
+}
+
 // More hands than any test game's trial draws, with a margin: a trial that draws more
 // is taken for one that never ends.
 inline constexpr long long MOST_HANDS = 100'000'000;
@@ -322,7 +415,9 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // Under the same rule every hand is an opening hand kept whole, a failed one followed
 // by another of the opening size whatever it held: no card is ever lost, the down-to
 // ends no trial, and only the cap (or a good hand) ends one; with turns the hand's
-// every card is kept.
+// every card is kept. Under the partial rule (no turns, cap or free redraws) a failed
+// opening hand is mended once (mended_good), and the trial counts when the mended hand
+// is good; no further hand is drawn.
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
     const cards master = full_deck(g);
@@ -334,6 +429,7 @@ int count_good(const game& g, Generator& gen, int trials) {
             if (hands > MOST_HANDS) throw std::runtime_error("a trial drew " + std::to_string(hands) + " hands");
             int drawn = keep;          // under the smaller rule the hand is the cards kept
             bool loses_a_card = true;  // a failed hand may cost the next one a card
+            bool mends = false;        // a failed opening hand is mended once, and judged again
             switch (g.rule) {
                 case redraw_rule::smaller:
                     break;
@@ -344,11 +440,20 @@ int count_good(const game& g, Generator& gen, int trials) {
                     drawn = g.opening;  // every hand is an opening hand, kept whole: keep stays the opening size
                     loses_a_card = false;
                     break;
+                case redraw_rule::partial:
+                    drawn = g.opening;  // the opening hand, kept whole when good
+                    loses_a_card = false;
+                    mends = true;
+                    break;
             }
             const cards_in_hand h = draw_hand(master, drawn, gen);
             if (loses_a_card && keep < g.down_to) break;  // the down-to plays no part where no card is lost
             if (good(g, master, h, keep)) {
                 if (g.turn == 0 || goal_met(g, master, h, kept_of(g, master, h, keep, known), gen)) ++count;
+                break;
+            }
+            if (mends) {
+                if (mended_good(g, master, h, known, gen)) ++count;
                 break;
             }
             if (g.limits_redraws && hands - 1 == g.most_redraws) break;  // the last redraw allowed has failed

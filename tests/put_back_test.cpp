@@ -264,6 +264,77 @@ TEST_P(PutBackChoice, KeepsTheCardsThatGiveTheGoalItsBestChance) {
     EXPECT_GT(decided_by_order, 0) << GetParam().name;
 }
 
+// Under the partial rule, the cards a failed opening hand keeps, against a plain
+// choice: every set of the hand's positions, each judged by the sets of as many of the
+// cards left as it puts back on which the hand so made is acceptable, over all the
+// sets of that many (chances of different numbers drawn compared cross-multiplied);
+// of the best, the one the order of ties keeps.
+TEST(PutBack, APartialRedrawKeepsTheCardsThatGiveTheBestChance) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--deck", "16", "--group", "A=3", "--group", "B=3", "--good", "A>=1 B>=1", "--keep", "1", "--hand",
+                                   "4", "--redraw", "partial"},
+          std::vector<std::string>{"--deck", "15", "--group", "L=6", "--group", "S=4", "--good", "L>=2 L<=3 S>=1", "--good", "S>=3",
+                                   "--keep", "0", "--hand", "5", "--redraw", "partial"}}) {
+        const game g = game_of(options);
+        const std::vector<int> deck_kinds = kinds_of_deck(g);
+        const put_back_table table(g);
+        const auto acceptable = [&g](const std::vector<int>& held) {
+            for (int k = 0; k < g.acceptable_count; ++k) {
+                bool holds = true;
+                for (int i = 0; i < g.group_count; ++i) {
+                    holds = holds && held[static_cast<std::size_t>(i + 1)] >= g.acceptable[k].at_least[i] &&
+                            held[static_cast<std::size_t>(i + 1)] <= g.acceptable[k].at_most[i];
+                }
+                if (holds) return true;
+            }
+            return false;
+        };
+        int mended = 0;
+        each_subset(g.size, g.opening, [&](const std::vector<int>& positions) {
+            std::vector<int> held(KINDS, 0);
+            for (const int p : positions) ++held[static_cast<std::size_t>(deck_kinds[static_cast<std::size_t>(p)])];
+            if (acceptable(held)) return;
+            std::vector<int> rest;
+            for (int p = 0; p < g.size; ++p) {
+                if (std::find(positions.begin(), positions.end(), p) == positions.end()) rest.push_back(p);
+            }
+            std::vector<int> best;
+            std::uint64_t best_ways = 0, best_sets = 1;
+            for (int keep = 0; keep <= g.opening; ++keep) {
+                each_subset(g.opening, keep, [&](const std::vector<int>& chosen) {
+                    std::vector<int> kept(KINDS, 0);
+                    for (const int c : chosen) ++kept[static_cast<std::size_t>(deck_kinds[static_cast<std::size_t>(positions[static_cast<std::size_t>(c)])])];
+                    std::uint64_t ways = 0, sets = 0;
+                    each_subset(static_cast<int>(rest.size()), g.opening - keep, [&](const std::vector<int>& drawn) {
+                        std::vector<int> made = kept;
+                        for (const int d : drawn) ++made[static_cast<std::size_t>(deck_kinds[static_cast<std::size_t>(rest[static_cast<std::size_t>(d)])])];
+                        ++sets;
+                        if (acceptable(made)) ++ways;
+                    });
+                    std::vector<int> order{kept[0]}, best_order;
+                    for (int t = g.group_count + 1; t >= 1; --t) order.push_back(kept[static_cast<std::size_t>(t)]);
+                    if (!best.empty()) {
+                        best_order.push_back(best[0]);
+                        for (int t = g.group_count + 1; t >= 1; --t) best_order.push_back(best[static_cast<std::size_t>(t)]);
+                    }
+                    const std::uint64_t mine = ways * best_sets, theirs = best_ways * sets;
+                    if (best.empty() || mine > theirs || (mine == theirs && order < best_order)) {
+                        best = kept;
+                        best_ways = ways;
+                        best_sets = sets;
+                    }
+                });
+            }
+            kind_counts counts{};
+            for (int t = 0; t < KINDS; ++t) counts = with_cards(counts, t, held[static_cast<std::size_t>(t)]);
+            const kind_counts chosen = table.kept_before_mending(counts);
+            for (int t = 0; t < KINDS; ++t) ASSERT_EQ(count_of(chosen, t), best[static_cast<std::size_t>(t)]) << options.back() << ", kind " << t;
+            ++mended;
+        });
+        EXPECT_GT(mended, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Games, PutBackChoice,
     ::testing::Values(

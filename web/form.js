@@ -228,7 +228,8 @@ export function formOptions() {
   return [
     ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
     ...f.good.flatMap((terms) => ['--good', terms]),
-    '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw, '--down-to', f.downTo,
+    '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw,
+    ...(f.redraw !== 'partial' ? ['--down-to', f.downTo] : []),  // a mended hand keeps the opening hand's cards
     ...(f.redraws !== '' ? ['--redraws', f.redraws] : []),
     ...(f.free !== '' ? ['--free', f.free] : []),
     ...(f.turn !== '' ? ['--turn', f.turn, '--on', f.on] : []),

@@ -602,7 +602,7 @@ const BAD_ADDRESSES = [
   ['?group=A%3D8&good=', 'good-0', ['good-0'], 'Acceptable hand 1'],             // an empty condition
   ['?group=A%3D8&good=A%3E%3D3+A%3C%3D1', 'good-0', ['good-0'], 'Acceptable hand 1'],
   [`?group=A%3D8${'&good=A%3E%3D1'.repeat(9)}`, 'good-8', ['good-8'], 'Acceptable hand 9'],
-  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full', 'redraw-same'], 'Redraw rule'],
+  ['?redraw=sideways', 'redraw', ['redraw-smaller', 'redraw-full', 'redraw-same', 'redraw-partial'], 'Redraw rule'],
   ['?redraws=-1', 'most-redraws', ['most-redraws'], 'Redraws at most'],
   ['?free=101', 'free-redraws', ['free-redraws'], 'Free redraws'],
   ['?down-to=9', 'down-to', ['down-to'], 'Down to'],
@@ -1446,6 +1446,16 @@ test('a cap on redraws and free redraws: the address and the form carry them, th
   const shownSame = await simulate(300000, 12);
   const lineSame = (await runExact([...same, '--trials', '300000', '--seed', '12'])).split('\n').find((l) => l.startsWith('simulated: '));
   assert.equal(shownSame.line, lineSame);
+  // The partial rule: the opening hand mended once, the cards put back chosen.
+  const partial = ['--group', 'A=4', '--group', 'B=4', '--good', 'A>=1 B>=1', '--redraw', 'partial'];
+  await open(queryOf(partial));
+  assert.equal(await page.$eval('#redraw-partial', (e) => e.checked), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assertSameFigures(await shownFigures(), await nativeFigures(partial));
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(partial));
+  const shownPartial = await simulate(300000, 13);
+  const linePartial = (await runExact([...partial, '--trials', '300000', '--seed', '13'])).split('\n').find((l) => l.startsWith('simulated: '));
+  assert.equal(shownPartial.line, linePartial);
   await open('');
 });
 
