@@ -118,7 +118,7 @@ dealt_hands deal(const game& g, draw_law law, int largest) {
 
 // What follows each hand of which `keep` cards are kept, as the rules say.
 hand_chances judge(const game& g, const dealt_hands& dealt, int keep) {
-    const good_test test = test_of(g);
+    const trial_tests test = judging_tests_of(g);
     const int n = drawn_size(g, keep);
     hand_chances out{};
     out.values = dealt.values[static_cast<std::size_t>(n)];
@@ -518,7 +518,7 @@ turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& p
     const chain_chances chances = chances_of_chain(g, law);
     const std::array<exact_real, MAX_HAND + 1> hands = visits_of(g, chances).hands;
     const dealt_hands dealt = deal(g, law, g.opening);
-    const good_test acceptable = test_of(g);
+    const trial_tests acceptable = judging_tests_of(g);
     const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
     const turn_weights weights = weights_of(dealt);

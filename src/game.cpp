@@ -8,8 +8,7 @@
 std::string cards(long long n) { return std::to_string(n) + (n == 1 ? " card" : " cards"); }
 
 std::optional<redraw_rule> rule_named(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lower = lowered(name);
     for (const redraw_rule rule : REDRAW_RULES) {
         if (lower == words_of(rule).name) return rule;
     }
@@ -149,6 +148,16 @@ game_problem problem_with(const game& g) {
         if (g.free_redraws != 0) return {"free", -1, std::string(once) + ": no free redraws"};
         if (g.turn != 0) return {"turn", -1, "turns are answered under the smaller, full and same rules, not yet the partial rule"};
     }
+    if (g.keeps_best) {
+        const char* best = "the best keep answers a goal by a turn";
+        if (g.turn == 0) return {"good", -1, std::string(best) + ": give --turn and --goal"};
+        if (g.rule != redraw_rule::smaller && g.rule != redraw_rule::full) {
+            return {"redraw", -1, "the best keep is worked out under the smaller and the full rules, not yet the " +
+                                      std::string(words_of(g.rule).name) + " rule"};
+        }
+        if (g.limits_redraws) return {"redraws", -1, "the best keep is worked out without a cap on redraws, not yet with one"};
+        if (g.free_redraws != 0) return {"free", -1, "the best keep is worked out without free redraws, not yet with them"};
+    }
     if (g.acceptable_count < 1 || g.acceptable_count > MAX_ACCEPTABLE) {
         return {"good", -1, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands"};
     }
@@ -173,7 +182,8 @@ game_problem problem_with(const game& g) {
     // With more redraw cards than the deck has others beside a drawn hand, every hand
     // holds one and is redrawn without losing a card, until one is good: if none can
     // be, a trial never ends. Under either rule that is the opening hand, kept whole.
-    if (g.redraw_cards > g.size - g.opening && !g.limits_redraws && !can_be_good(g, g.opening, g.opening)) {
+    // The best keep keeps the best hand there is, whatever it holds.
+    if (g.redraw_cards > g.size - g.opening && !g.limits_redraws && !g.keeps_best && !can_be_good(g, g.opening, g.opening)) {
         return {"redraw-cards", -1, "with " + cards(g.redraw_cards) + " to redraw every opening hand holds one, and none is good: a trial would never end"};
     }
     // Under the same rule every hand is an opening hand, redrawn until one is good.
@@ -240,7 +250,7 @@ bool same_play(const game& a, const game& b) {
     if (a.group_count != b.group_count || a.acceptable_count != b.acceptable_count || a.redraw_cards != b.redraw_cards ||
         a.size != b.size || a.opening != b.opening || a.rule != b.rule || a.down_to != b.down_to || a.turn != b.turn || a.on != b.on ||
         a.goal_count != b.goal_count || a.limits_redraws != b.limits_redraws || (a.limits_redraws && a.most_redraws != b.most_redraws) ||
-        a.free_redraws != b.free_redraws) {
+        a.free_redraws != b.free_redraws || a.keeps_best != b.keeps_best) {
         return false;
     }
     for (int i = 0; i < a.group_count; ++i) {

@@ -112,6 +112,8 @@ struct game {
     bool limits_redraws;                   // false: no cap
     int most_redraws;                      // 0 to MAX_REDRAWS
     int free_redraws;                      // the first free_redraws redraws (0 to MAX_REDRAWS) lose no card
+    bool keeps_best;    // the keep rule that gives the goal by the last turn its best chance, not the acceptable hands
+    bool compares_own;  // under the best keep: the acceptable hands are the player's own, their chance shown beside
     // Turns after the opening hand: none where turn is 0. A trial that keeps a hand
     // then draws a card a turn to turn `turn` (but the first on the play), and counts
     // when some goal holds on every card seen: the cards kept and those drawn since.

@@ -54,7 +54,7 @@ std::string not_expected(const std::string& arg, const std::string& name) {
     };
     if (!name.empty()) {
         for (const valued_option& v : VALUED) consider(v.name);
-        for (const char* flag : {"help", "version", "details"}) consider(flag);
+        for (const char* flag : {"help", "version", "details", "compare"}) consider(flag);
     }
     return "not expected: " + arg + (nearest.empty() ? "" : "; did you mean --" + nearest + "?");
 }
@@ -292,13 +292,32 @@ option_problem read_game(const given& options, game& g) {
         if (acceptable.size() > MAX_ACCEPTABLE) {
             return {"good", MAX_ACCEPTABLE, "a game has 1 to " + std::to_string(MAX_ACCEPTABLE) + " acceptable hands, not " + std::to_string(acceptable.size())};
         }
-        g.acceptable_count = static_cast<int>(acceptable.size());
-        for (int k = 0; k < g.acceptable_count; ++k) {
-            if (option_problem p = read_acceptable(acceptable[static_cast<std::size_t>(k)], "good", k, g, g.acceptable[k]);
-                !p.message.empty()) {
-                return p;
+        // "best" asks for the best keep; the others are the player's own acceptable hands.
+        std::vector<std::pair<int, std::string>> own;
+        for (std::size_t k = 0; k < acceptable.size(); ++k) {
+            if (lowered(trimmed(acceptable[k])) != "best") {
+                own.emplace_back(static_cast<int>(k), acceptable[k]);
+            } else if (g.keeps_best) {
+                return {"good", static_cast<int>(k), "best is given more than once"};
+            } else {
+                g.keeps_best = true;
             }
         }
+        if (!own.empty()) g.acceptable_count = static_cast<int>(own.size());
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (option_problem p = read_acceptable(own[k].second, "good", own[k].first, g, g.acceptable[k]); !p.message.empty()) return p;
+        }
+        if (g.keeps_best && !own.empty() && options.count("compare") == 0) {
+            return {"good", own.front().first, "best keeps the hands that give the goal its best chance, in place of your own: "
+                                               "give --compare to see both"};
+        }
+        g.compares_own = g.keeps_best && options.count("compare") != 0;
+    }
+    if (options.count("compare") != 0 && !g.keeps_best) {
+        return {"compare", -1, "it sets the best keep beside your own acceptable hands: give --good best"};
+    }
+    if (g.compares_own && options.at("good").size() == 1) {
+        return {"compare", -1, "give your own acceptable hands with --good beside --good best"};
     }
     if (const auto found = options.find("redraw"); found != options.end()) {
         const std::optional<redraw_rule> rule = rule_named(found->second[0]);
@@ -484,6 +503,10 @@ options_read read_given(const std::vector<std::string>& args, const run_checks& 
             out.asked.details = true;
             continue;
         }
+        if (arg == "--compare") {
+            options["compare"].push_back("");
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2) : "";
         if (name == "keep") {  // the name older scripts and addresses use
@@ -604,10 +627,12 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
         if (need != "8,4,10") add("need", need);
     } else {
         for (int i = 0; i < g.group_count; ++i) add("group", std::string(g.groups[i].name) + "=" + std::to_string(g.groups[i].cards));
-        if (!one_each) {
+        if (!one_each && (!g.keeps_best || g.compares_own)) {
             for (int k = 0; k < g.acceptable_count; ++k) add("good", terms_of(g, g.acceptable[k]));
         }
     }
+    if (g.keeps_best) add("good", "best");
+    if (g.compares_own) out.emplace_back("--compare");
     // Redraw cards default to the original game's with --need, to none with --group.
     if (g.redraw_cards != (by_need ? original.redraw_cards : 0)) add("redraw-cards", std::to_string(g.redraw_cards));
     if (g.size != original.size) add("deck", std::to_string(g.size));

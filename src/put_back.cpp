@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <mutex>
 
+#include "best_keep.hpp"
 #include "turn_ways.hpp"
 #include "wide_count.hpp"
 
@@ -45,19 +46,13 @@ game judged_at_opening(const game& g) {
     return out;
 }
 
-put_back_table::put_back_table(const game& g) : opening_(g.opening) {
-    if (!choice_matters(g)) return;
-    if (replaces_once(g)) {
-        choose_for_mending(g);
-        return;
-    }
-    const good_test acceptable = test_of(g);
+std::vector<hand_choices> choose_kept(const game& g, int drawn, int fewest, int most, const good_test* allowed, bool every_way) {
     const std::vector<int> goal_kinds = goal_kinds_of(g);
     const int more = drawn_by_turn(g, g.turn);
-    const int first_keep = std::max(g.down_to, 0);
+    fewest = std::max(fewest, 0);
 
-    // Every choice that meets an acceptable hand, and the goal kinds' cards it keeps
-    // and leaves (under the uniform draw, every card light).
+    // Every choice let through, and the goal kinds' cards it keeps and leaves (under the
+    // uniform draw, every card light).
     struct candidate {
         kind_counts kept;
         std::size_t key;
@@ -75,16 +70,17 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
     std::unordered_map<key_words, std::size_t, hash_words> key_of;
     kind_counts::word_type goal_fields = 0;
     for (const int kind : goal_kinds) goal_fields |= kind_counts::VALUE << (kind_counts::BITS * kind);
-    std::vector<std::vector<candidate>> candidates;  // [choice * (MAX_HAND + 1) + keep]
-    any_deal(g, g.opening, [&](kind_counts hand) {
-        choice c{hand, {}};
-        for (int keep = 0; keep <= MAX_HAND; ++keep) c.kept[keep] = hand;
-        choices_.push_back(c);
+    std::vector<hand_choices> out;
+    std::vector<std::vector<candidate>> candidates;  // [hand * (MAX_HAND + 1) + keep]
+    any_deal(g, drawn, [&](kind_counts hand) {
+        hand_choices c{hand, {}};
+        for (int keep = 0; keep <= MAX_HAND; ++keep) c.at[keep] = {hand, 0, false};
+        out.push_back(c);
         for (int keep = 0; keep <= MAX_HAND; ++keep) {
             std::vector<candidate>& mine = candidates.emplace_back();
-            if (keep < first_keep || keep >= g.opening) continue;
+            if (keep < fewest || keep > most) continue;
             each_choice(hand, 0, keep, kind_counts{}, [&](kind_counts kept) {
-                if (!meets(acceptable, kept, keep, keep)) return;
+                if (allowed != nullptr && !meets(*allowed, kept, keep, keep)) return;
                 const auto [at, added] = key_of.try_emplace(key_words{kept.word & goal_fields, hand.word & goal_fields}, keys.size());
                 if (added) {
                     turn_key key;
@@ -98,12 +94,12 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
     });
 
     // Each choice's ways to meet the goal: the goal kinds' cards drawn, the rest of
-    // the turns' cards from the others left; worked out only where a hand has choices
-    // that the goal tells apart.
+    // the turns' cards from the others left; unless every way is asked for, worked out
+    // only where a hand has choices that the goal tells apart.
     std::vector<turn_key> asked;
     std::vector<std::size_t> asked_at(keys.size(), keys.size());
     for (const std::vector<candidate>& mine : candidates) {
-        const bool apart = std::any_of(mine.begin(), mine.end(), [&mine](const candidate& c) { return c.key != mine.front().key; });
+        const bool apart = every_way || std::any_of(mine.begin(), mine.end(), [&mine](const candidate& c) { return c.key != mine.front().key; });
         for (const candidate& c : mine) {
             if (!apart || asked_at[c.key] != keys.size()) continue;
             asked_at[c.key] = asked.size();
@@ -111,7 +107,7 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
         }
     }
     std::vector<wide_count> ways_of(keys.size(), 0);
-    const int left_after_hand = g.size - g.opening;
+    const int left_after_hand = g.size - drawn;
     std::vector<std::size_t> key_of_asked(asked.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (asked_at[k] != keys.size()) key_of_asked[asked_at[k]] = k;
@@ -124,8 +120,8 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
         ways_of[key_of_asked[i]] = total;
     });
 
-    for (std::size_t h = 0; h < choices_.size(); ++h) {
-        for (int keep = first_keep; keep < g.opening; ++keep) {
+    for (std::size_t h = 0; h < out.size(); ++h) {
+        for (int keep = fewest; keep <= most && keep <= MAX_HAND; ++keep) {
             const std::vector<candidate>& mine = candidates[h * (MAX_HAND + 1) + static_cast<std::size_t>(keep)];
             const candidate* best = nullptr;
             for (const candidate& c : mine) {
@@ -134,9 +130,28 @@ put_back_table::put_back_table(const game& g) : opening_(g.opening) {
                     best = &c;
                 }
             }
-            if (best != nullptr) choices_[h].kept[keep] = best->kept;
+            if (best != nullptr) out[h].at[keep] = {best->kept, ways_of[best->key], true};
         }
     }
+    return out;
+}
+
+put_back_table::put_back_table(const game& g) : opening_(g.opening) {
+    if (!choice_matters(g)) return;
+    if (replaces_once(g)) {
+        choose_for_mending(g);
+        return;
+    }
+    const good_test acceptable = test_of(g);
+    for (const hand_choices& h : choose_kept(g, g.opening, g.down_to, g.opening - 1, &acceptable, false)) {
+        choice c{h.hand, {}};
+        for (int keep = 0; keep <= MAX_HAND; ++keep) c.kept[keep] = h.at[keep].kept;
+        choices_.push_back(c);
+    }
+    std::sort(choices_.begin(), choices_.end(), [](const choice& a, const choice& b) { return a.hand.word < b.hand.word; });
+}
+
+put_back_table::put_back_table(int opening, std::vector<choice> choices) : opening_(opening), choices_(std::move(choices)) {
     std::sort(choices_.begin(), choices_.end(), [](const choice& a, const choice& b) { return a.hand.word < b.hand.word; });
 }
 
@@ -223,6 +238,7 @@ void put_back_table::choose_for_mending(const game& g) {
 }
 
 std::shared_ptr<const put_back_table> put_back_of(const game& g) {
+    if (g.keeps_best) return best_keep_of(g)->put_back();
     static std::mutex guard;
     static game last{};
     static std::shared_ptr<const put_back_table> table;

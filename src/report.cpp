@@ -1,5 +1,7 @@
 #include "report.hpp"
 
+#include "best_keep.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +88,7 @@ std::string rule_in_words(const game& g) {
 // Where a trial ends with a good hand of which n cards are kept, as a label: the
 // words of a player's answer, or with `details` of --details' table.
 std::string kept_label(const game& g, int n, bool details) {
+    if (g.keeps_best) return (details ? "hand kept at " : "a hand kept at ") + cards(n);
     switch (g.rule) {
         case redraw_rule::smaller:
             return (details ? "good hand of " : "a good hand of ") + cards(n);
@@ -237,8 +240,11 @@ std::vector<std::string> asked_in_words(const game& g) {
     const std::string redraw_cards =
         g.redraw_cards == 0 ? "no redraw cards"
                             : cards(g.redraw_cards, "redraw") + " (a failed hand holding one is redrawn without losing a card)";
-    std::string good = "A good hand has ";
-    for (int k = 0; k < g.acceptable_count; ++k) good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.acceptable[k]);
+    std::string good = g.keeps_best ? "You keep the hands that give the goal its best chance (the best keep)" : "A good hand has ";
+    if (g.compares_own) good += "; beside it, your own: a good hand has ";
+    for (int k = 0; k < g.acceptable_count && (!g.keeps_best || g.compares_own); ++k) {
+        good += (k == 0 ? "" : ", or ") + hand_in_words(g, g.acceptable[k]);
+    }
     std::string rule;
     switch (g.rule) {
         case redraw_rule::smaller:
@@ -279,7 +285,7 @@ std::vector<std::string> asked_in_words(const game& g) {
                      "alike, and puts back the other cards first, then the redraw cards, then the last group's where that is as good.";
         }
     }
-    if (const std::string never = why_never_good(g); !never.empty()) asked += " No hand is ever good: " + never + ".";
+    if (const std::string never = why_never_good(g); !never.empty() && !g.keeps_best) asked += " No hand is ever good: " + never + ".";
     return wrapped(asked, 90);
 }
 
@@ -287,12 +293,12 @@ player_answer answer_of(const game& g) { return answer_of(g, figures_of(g, draw_
 
 player_answer answer_of(const game& g, const law_figures& uniform) {
     player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
-                    asked_in_words(g), {}, "", "", "", {}, ""};
+                    asked_in_words(g), {}, "", "", "", {}, "", {}, ""};
     const trial_breakdown& ends = uniform.ends;
     for (int n = g.opening; n >= fewest_judged(g); --n) {
         a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});
     }
-    a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
+    if (!g.keeps_best) a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});  // the best keep keeps a hand
     // Every hand drawn after the opening one and judged is a redraw; the last hand of
     // a trial that the down-to ends is drawn but never judged.
     const long double redraws = static_cast<long double>(ends.hands - 1 - ends.unjudged);
@@ -306,7 +312,16 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
         for (int t = 1; t <= g.turn; ++t) a.by_turn.push_back({"by turn " + std::to_string(t), of_kept(uniform.turns.by_turn[t])});
         a.seen = format("%.1Lf", static_cast<long double>(uniform.turns.seen));
     }
+    if (g.keeps_best) a.best = best_in_words(g);
+    if (g.compares_own) a.own_goal = in_percent(static_cast<long double>(turn_chances_of(own_rule_of(g), draw_law::uniform).by_turn[g.turn]));
     return a;
+}
+
+game own_rule_of(const game& g) {
+    game own = g;
+    own.keeps_best = false;
+    own.compares_own = false;
+    return own;
 }
 
 namespace {
@@ -337,7 +352,24 @@ std::vector<std::string> columns(const std::vector<std::vector<std::string>>& ro
 std::vector<std::string> answer_lines(const game& g) {
     const player_answer a = answer_of(g);
     std::vector<std::string> lines = a.asked;
-    if (g.turn != 0) {
+    if (g.keeps_best) {
+        lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ", keeping the best hands: " + a.goal});
+        if (g.compares_own) lines.push_back("With your own acceptable hands: " + a.own_goal + " of all trials");
+        lines.insert(lines.end(), {"", "The best hands to keep, every card equally likely:"});
+        for (const keep_in_words& k : a.best) {
+            lines.push_back("  at " + cards(k.keep) + (k.keep < 10 ? "  " : " ") + k.hands);
+            for (const std::string& hand : k.listed) lines.push_back("      " + hand);
+            if (k.put_back.empty()) continue;
+            lines.push_back("      putting back the other cards first, then the redraw cards, then the last group's, but");
+            for (const std::string& back : k.put_back) lines.push_back("        " + back);
+        }
+        lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
+        std::vector<std::vector<std::string>> turns;
+        for (const worded_figure& t : a.by_turn) turns.push_back({t.label, t.figure});
+        for (const std::string& line : columns(turns, false)) lines.push_back(line);
+        lines.push_back("Cards a kept hand has seen by turn " + std::to_string(g.turn) + ", on average: " + a.seen);
+        lines.insert(lines.end(), {"", "Where a trial ends:"});
+    } else if (g.turn != 0) {
         lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ": " + a.goal_kept + " of the hands kept (" + a.goal +
                                            " of all trials)"});
         lines.push_back("Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
@@ -474,6 +506,37 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
            ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + ", \"turns\": " + turns + "}";
 }
 
+// A hand's counts as JSON: each group's by name, then "redraw" and "other".
+std::string counts_json(const game& g, kind_counts counts) {
+    std::string out = "{";
+    for (int i = 0; i < g.group_count; ++i) out += json_text(g.groups[i].name) + ": " + std::to_string(count_of(counts, i + 1)) + ", ";
+    return out + "\"redraw\": " + std::to_string(count_of(counts, redraw_kind(g))) + ", \"other\": " + std::to_string(count_of(counts, 0)) + "}";
+}
+
+// The best keep's whole table, and the goal's chance under the player's own hands beside it.
+std::string best_json(const game& g) {
+    if (!g.keeps_best) return "null";
+    const std::shared_ptr<const best_keep> best = best_keep_of(g);
+    std::string own = "null";
+    if (g.compares_own) {
+        const game mine = own_rule_of(g);
+        own = "{\"uniform\": " + json_number(static_cast<long double>(turn_chances_of(mine, draw_law::uniform).by_turn[g.turn])) +
+              ", \"program\": " + json_number(static_cast<long double>(turn_chances_of(mine, draw_law::program).by_turn[g.turn])) + "}";
+    }
+    std::string keeps;
+    for (int keep = g.opening; keep >= g.down_to; --keep) {
+        std::string hands;
+        for (const best_keep::verdict& v : best->verdicts(keep)) {
+            hands += std::string(hands.empty() ? "" : ",\n") + "        {\"hand\": " + counts_json(g, v.hand) +
+                     ", \"dealt\": " + json_number(static_cast<long double>(v.dealt)) + ", \"keeps\": " + (v.keeps ? "true" : "false") +
+                     ", \"kept\": " + counts_json(g, v.kept) + ", \"goal\": " + json_number(static_cast<long double>(v.goal)) + "}";
+        }
+        keeps += std::string(keeps.empty() ? "" : ",\n") + "      {\"keep\": " + std::to_string(keep) + ", \"chance\": " +
+                 json_number(static_cast<long double>(best->chance_from(keep))) + ", \"hands\": [\n" + hands + "\n      ]}";
+    }
+    return "{\n    \"own\": " + own + ",\n    \"keeps\": [\n" + keeps + "\n    ]\n  }";
+}
+
 }  // namespace
 
 std::string figures_json(const game& g, const std::vector<std::string>& options, int trials, const simulation_run* run) {
@@ -485,7 +548,7 @@ std::string figures_json(const game& g, const game_figures& f, const std::vector
     std::string out = "{\n  \"schema\": " + json_text(FIGURES_SCHEMA) + ",\n  \"options\": " + json_list(options) +
                       ",\n  \"trials\": " + std::to_string(trials) + ",\n  \"laws\": {\n    \"uniform\": " +
                       law_json(g, f.uniform, trials) + ",\n    \"program\": " +
-                      law_json(g, f.program, trials) + "\n  },\n  \"simulation\": ";
+                      law_json(g, f.program, trials) + "\n  },\n  \"best\": " + best_json(g) + ",\n  \"simulation\": ";
     if (run == nullptr) return out + "null\n}\n";
     const simulated s = simulated_figures(g, run->good, run->trials);
     return out + "{\"good\": " + std::to_string(run->good) + ", \"trials\": " + std::to_string(run->trials) +

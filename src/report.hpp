@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "best_words.hpp"
 #include "exact.hpp"
 #include "game.hpp"
 #include "sweep.hpp"
@@ -69,9 +70,16 @@ struct player_answer {
     std::string goal;
     std::vector<worded_figure> by_turn;
     std::string seen;
+    // Under the best keep: which hands to keep, and with the player's own acceptable
+    // hands beside it, the goal's chance under those (of all trials; else empty).
+    std::vector<keep_in_words> best;
+    std::string own_goal;
 };
 player_answer answer_of(const game& g);
 player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely
+
+// Under the best keep, the game the player's own acceptable hands make: the same without it.
+game own_rule_of(const game& g);
 
 // What handsim-exact prints for a player: the game asked in a sentence or two, the
 // chance of keeping a good hand beside the opening hand's, where trials end and the

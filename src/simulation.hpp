@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cards.hpp"
+#include "best_keep.hpp"
 #include "put_back.hpp"
 
 inline constexpr int TRIALS = 10'000'000;  // trials in one run of the program
@@ -28,14 +29,28 @@ struct trial_end {
     bool goal_met = false;  // with turns: a goal held on the cards seen by the game's last turn
 };
 
-// A game's tests, worked out once a run: of its acceptable hands, of its goals, and the
-// cards a kept hand keeps where it keeps fewer than it drew.
+// A game's tests, worked out once a run: of its acceptable hands (under the best keep,
+// the hands it keeps), of its goals, and the cards a kept hand keeps where it keeps
+// fewer than it drew.
 struct trial_tests {
     good_test acceptable;
     good_test goal;
     std::shared_ptr<const put_back_table> put_back;
+    std::shared_ptr<const best_keep> best;  // under the best keep, else none
 };
-inline trial_tests tests_of(const game& g) { return {test_of(g), goal_test_of(g), put_back_of(g)}; }
+inline trial_tests tests_of(const game& g) {
+    return {test_of(g), goal_test_of(g), put_back_of(g), g.keeps_best ? best_keep_of(g) : nullptr};
+}
+// The same without the cards kept, for judging hands alone.
+inline trial_tests judging_tests_of(const game& g) {
+    return {test_of(g), goal_test_of(g), nullptr, g.keeps_best ? best_keep_of(g) : nullptr};
+}
+
+// True when a hand of which `keep` cards are kept is good: it meets an acceptable hand,
+// or under the best keep the player keeps it.
+inline bool is_good(const trial_tests& tests, const hand& h, int keep) {
+    return tests.best != nullptr ? tests.best->keeps(h.counts, keep) : is_good(tests.acceptable, h, keep);
+}
 
 // True when a trial counts: it kept a good hand, and in a game with turns a goal held by the last.
 inline bool counted(const game& g, const trial_end& end) { return g.turn != 0 ? end.goal_met : end.good_size != 0; }
@@ -48,7 +63,8 @@ struct after_hand {
     int next_size;  // cards kept of the next hand, or TRIAL_ENDS
     bool counted;   // the trial ended with a good hand
 };
-inline after_hand after(const game& g, const good_test& test, const hand& h, int keep) {
+template <class Test>
+after_hand after(const game& g, const Test& test, const hand& h, int keep) {
     if (keep < g.down_to) return {TRIAL_ENDS, false};
     if (is_good(test, h, keep)) return {TRIAL_ENDS, true};
     return {next_size(g, h, keep), false};
@@ -69,7 +85,7 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
     for (int hands = 1;; ++hands) {
         Marks drawn;
         const hand h = draw_marking<Marks>(master, drawn_size(g, keep), next_value, drawn);
-        const after_hand a = after(g, tests.acceptable, h, keep);
+        const after_hand a = after(g, tests, h, keep);
         if (a.next_size == TRIAL_ENDS) {
             trial_end end{a.counted ? keep : 0, hands};
             if (a.counted && g.turn != 0) {

@@ -15,6 +15,18 @@ inline std::string listed(const std::vector<std::string>& items, const std::stri
     return out;
 }
 
+// Text in lower case, as names typed in any case are compared: "Full" is "full".
+inline std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// Text without the spaces around it.
+inline std::string trimmed(const std::string& text) {
+    const std::size_t from = text.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
 // Text in lines of at most `width` characters, broken between words.
 inline std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
     std::vector<std::string> lines(1);

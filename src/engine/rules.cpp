@@ -185,9 +185,10 @@ bool prepare(const game& g, block_rules& r, const table_order& order) {
     // The table's rows are the cards kept of a hand, each hand drawn whole. Its
     // positions are bytes whose kinds a 64-byte table holds. A game with turns draws
     // cards after the hand it keeps, a cap on redraws or free redraws count a trial's
-    // hands, and the partial rule mends a hand, which no table follows: the plain loop
+    // hands, the partial rule mends a hand and the best keep judges hands by a table
+    // of its own, which no table of the engine follows: the plain loop
     // runs them.
-    if (!problem_with(g).message.empty() || g.turn != 0 || g.limits_redraws || g.free_redraws != 0 || replaces_once(g) ||
+    if (!problem_with(g).message.empty() || g.turn != 0 || g.keeps_best || g.limits_redraws || g.free_redraws != 0 || replaces_once(g) ||
         g.opening > MAX_CARDS ||
         g.size > static_cast<int>(sizeof r.kind_bit) || redraw_kind(g) >= TABLE_KINDS) {
         return false;
