@@ -699,7 +699,10 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "                          relation allowed (\"lands >= 2\"); a group not named is free; any\n"
            "                          alone for every hand. Before the terms, N: or N-M: where it holds\n"
            "                          only with N (to M) cards kept (\"7: lands>=2\", \"4: any\").\n"
-           "                          Default: at least one card of every group.\n"
+           "                          Default: at least one card of every group. best (with --turn and\n"
+           "                          --goal, under the smaller or full rule): keep the hands that give\n"
+           "                          the goal its best chance, and see which those are.\n"
+           "  --compare               With --good best and your own --good hands: both chances.\n"
            "  --need A[,B[,C]]        Shorthand for 1 to " + std::to_string(MAX_NEED) + " groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"
            "  --redraw-cards K        Redraw cards: a failed hand holding one is redrawn without losing a\n"
@@ -746,5 +749,6 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "  " + program + " --deck 60 --group A=8 --group B=8 --group res=20 --good \"A>=1 B>=1 res>=2\"\n"
            "  " + program + " --group combo=4 --group tutor=4 --good \"combo>=2\" --good \"combo>=1 tutor>=1\"\n"
            "  " + program + " --need 8,4,10 --redraw full --down-to 5 --trials 1000000 --seed 42\n"
-           "  " + program + " --deck 40 --group lands=17 --good \"lands>=2 lands<=4\" --sweep lands=12..20 --target 90\n";
+           "  " + program + " --deck 40 --group lands=17 --good \"lands>=2 lands<=4\" --sweep lands=12..20 --target 90\n"
+           "  " + program + " --deck 40 --group lands=17 --good best --turn 4 --on draw --goal \"lands>=4\" --redraw full --down-to 4\n";
 }

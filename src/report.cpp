@@ -146,8 +146,10 @@ std::vector<std::string> describe(const game& g) {
         std::string(g.group_count == 1 ? "  group          " : "  groups         ") + listed(groups) +
             (g.group_count == 1 && g.groups[0].cards == 1 ? " card" : " cards"),
     };
-    for (int k = 0; k < g.acceptable_count; ++k) {
-        lines.push_back((k == 0 ? "  good hand      " : "              or ") + acceptable_in_words(g, g.acceptable[k]));
+    if (g.keeps_best) lines.emplace_back("  hands kept     the best keep: those that give the goal its best chance, every card alike");
+    for (int k = 0; k < g.acceptable_count && (!g.keeps_best || g.compares_own); ++k) {
+        lines.push_back((k == 0 ? (g.keeps_best ? "  your own       " : "  good hand      ") : "              or ") +
+                        acceptable_in_words(g, g.acceptable[k]));
     }
     if (const std::string never = why_never_good(g); !never.empty()) {
         lines.push_back("  never good     " + never + ", so every trial ends uncounted");

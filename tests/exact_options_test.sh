@@ -153,6 +153,18 @@ check 2 '^handsim-exact: --redraws: under the partial rule a trial mends its ope
 check 2 '^handsim-exact: --free: under the partial rule a trial mends its opening hand once: no free redraws$' --group A=4 --good "A>=1" --redraw partial --free 1
 check 2 '^handsim-exact: --turn: turns are answered under the smaller, full and same rules, not yet the partial rule$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
 check 0 '^Chance of keeping a good hand: 40.6 % ' --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial
+# The best keep answers a goal by a turn, under the smaller and the full rules.
+check 2 '^handsim-exact: --good: the best keep answers a goal by a turn: give --turn and --goal$' --group lands=17 --good best
+check 2 '^handsim-exact: --turn: a game with turns needs a goal on the cards seen by then: give --goal$' --group lands=17 --good best --turn 3
+check 2 '^handsim-exact: --good: best is given more than once$' --group lands=17 --good best --good Best --turn 3 --goal "lands>=3"
+check 2 '^handsim-exact: --good: best keeps the hands that give the goal its best chance, in place of your own: give --compare to see both$' --group lands=17 --good "lands>=2" --good best --turn 3 --goal "lands>=3"
+check 2 '^handsim-exact: --compare: it sets the best keep beside your own acceptable hands: give --good best$' --group lands=17 --good "lands>=2" --compare
+check 2 '^handsim-exact: --compare: give your own acceptable hands with --good beside --good best$' --group lands=17 --good best --compare --turn 3 --goal "lands>=3"
+check 2 '^handsim-exact: --redraw: the best keep is worked out under the smaller and the full rules, not yet the same rule$' --group lands=17 --good best --turn 3 --goal "lands>=3" --redraw same
+check 2 '^handsim-exact: --redraws: the best keep is worked out without a cap on redraws, not yet with one$' --group lands=17 --good best --turn 3 --goal "lands>=3" --redraws 2
+check 2 '^handsim-exact: --free: the best keep is worked out without free redraws, not yet with them$' --group lands=17 --good best --turn 3 --goal "lands>=3" --free 1
+check 0 '^Chance of the goal by turn 4, on the draw, keeping the best hands: 95.5 %$' --deck 40 --group lands=17 --good best --turn 4 --on draw --goal "lands>=4" --redraw full --down-to 4
+check 0 '^With your own acceptable hands: 86.1 % of all trials$' --deck 40 --group lands=17 --good "lands>=2 lands<=5" --good best --compare --turn 4 --on draw --goal "lands>=4" --redraw full --down-to 4
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or
 # "any" beside other terms, is refused.
 check 2 '^handsim-exact: --good: no hand is judged at 8 cards kept: the hands judged keep 3 to 7 cards$' --group lands=24 --good "8: any"

@@ -40,6 +40,18 @@ going to the fewest other cards, then redraw cards, then cards of the last group
 the first. good_with is printed at H alone, hands counts the mended hand, and values its
 draws. The game partial_keys also prints keep_all_keys: the chain when the player keeps
 every card of the groups instead and puts back the rest.
+Under the best keep (--good best, with turns and goals, the smaller or the full rule, no
+cap, no free redraws) no acceptable hand is read: at k cards kept a hand is drawn (k cards
+under the smaller rule, H under the full) and kept when its keep value, the best chance
+under the uniform law that a goal holds by the last turn on k of its cards (any k under the
+full rule, ties as above) and the turns' cards, is no less than the value of putting it
+back, V(k) again for a hand with a redraw card, V(k - 1) for one without (V(D - 1) = 0);
+V(k), the mean over the hands at k of the better of the two, is the fixed point of that
+equation. The decisions, made under the uniform law, are followed under both laws; the
+game's figures are then printed as for the other games with turns, followed by the uniform
+best_from[k] = V(k) and, for a game of one group without redraw cards, kept_at[k], the
+counts of the group in the hands kept at k. --compare and the other --good hands, the
+player's own, change no figure.
 Run:  python3 exact_rationals.py                      (the built-in games, after check())
       python3 exact_rationals.py --name X --group A=8 --good "A>=1" ...  (one game)
 """
@@ -115,6 +127,18 @@ GAMES = [
     ("partial_three", '--group lands=24 --group A=8 --group B=8 --good "lands>=2 lands<=4 A>=1" '
                       '--good "lands>=3 B>=1" --keep 2 --redraw partial'),
     ("partial_small", '--deck 20 --group A=5 --group B=5 --good "A>=2 B>=1" --keep 1 --hand 5 --redraw partial'),
+    # The best keep: each hand kept or put back as gives the goal by the last turn its best
+    # chance under the uniform law; the player's own acceptable hands, where given, no part of it.
+    ("best40", '--deck 40 --group lands=17 --keep 0 --good best --turn 4 --on draw --goal "lands>=4"'),
+    ("best_full", '--deck 40 --group lands=16 --group spells=12 --good "lands>=2 lands<=4" --good best --compare '
+                  '--keep 0 --redraw full --down-to 4 --turn 2 --on draw --goal "lands>=4 spells>=2" '
+                  '--goal "lands>=3 spells>=3"'),
+    ("best_full_redraw", '--deck 40 --group lands=16 --group spells=12 --good best --keep 2 --redraw full '
+                         '--down-to 4 --turn 2 --on draw --goal "lands>=4 spells>=2" --goal "lands>=3 spells>=3"'),
+    ("best_redraw", '--group combo=4 --group lands=24 --good "lands>=2 lands<=5" --good BEST --compare --keep 2 '
+                    '--turn 3 --goal "combo>=1 lands>=3"'),
+    ("best_play", '--group lands=24 --group ramp=6 --keep 0 --good best --down-to 5 --turn 3 --on play '
+                  '--goal "lands>=3" --goal "lands>=2 ramp>=1"'),
 ]
 
 
@@ -159,7 +183,15 @@ def parse(argv):
     ap.add_argument("--goal", action="append", default=[])
     ap.add_argument("--redraws", type=int, default=None)  # the most redraws in a trial; None: no cap
     ap.add_argument("--free", type=int, default=0)  # the first redraws, which lose no card
+    ap.add_argument("--compare", action="store_true")  # the player's own rule beside the best: no figure here
     a = ap.parse_args(argv)
+    # --good best: the best keep; any other --good is the player's own, no part of the best figures
+    a.keeps_best = any(t.strip().lower() == "best" for t in a.good)
+    a.good = [t for t in a.good if t.strip().lower() != "best"]
+    if a.keeps_best and (a.redraw not in ("smaller", "full") or a.redraws is not None or a.free):
+        sys.exit("--good best takes only --redraw smaller or full, and no --redraws or --free")
+    if a.keeps_best and not (a.turn and a.goal):
+        sys.exit("--good best needs --turn and a --goal")
     if a.redraws is not None and not 0 <= a.redraws <= 100:
         sys.exit("--redraws takes 0 to 100")
     if not 0 <= a.free <= 100:
@@ -335,11 +367,13 @@ def turn_draws(cls, W, G, comp, more):
     return laws, values
 
 
-def turns(a, cls, W, by_class, visits, size):
+def turns(a, cls, W, by_class, visits, size, keeps=None):
     """With turns: by_turn[t] = chance that a trial keeps a hand and a goal holds on the
     cards kept and those drawn by turn t, one by one from the deck less every card of
     the hand drawn (those put back too); the expected values those draws use; and the
-    cards a kept hand has seen by the last turn (the cards kept and the turns')."""
+    cards a kept hand has seen by the last turn (the cards kept and the turns'). Under
+    the best keep, keeps[(kind counts of the hand, k)] is the kind counts kept, None for
+    a hand put back."""
     G, more = len(a.counts), a.turn - (1 if a.on == "play" else 0)
     by_turn, values, kept, seen = [Fraction(0)] * (a.turn + 1), Fraction(0), Fraction(0), Fraction(0)
     memo, draws = {}, {}
@@ -347,9 +381,14 @@ def turns(a, cls, W, by_class, visits, size):
         n = size(k)
         for comp, p in by_class[n].items():
             key = tuple(kinds_of(cls, G, comp))
-            if not can_keep(list(key[:G]), n, k, a.conds):
+            if keeps is not None:
+                c = keeps[(key, k)]
+                if c is None:
+                    continue
+            elif not can_keep(list(key[:G]), n, k, a.conds):
                 continue
-            c = kept_choice(a, key, k, memo)
+            else:
+                c = kept_choice(a, key, k, memo)
             if comp not in draws:
                 draws[comp] = turn_draws(cls, W, G, comp, more)
             laws, used = draws[comp]
@@ -452,6 +491,90 @@ def keep_all_keys(a, law):
 EXTRA_FIGURES = {"partial_keys": keep_all_keys}
 
 
+def best_choice(a, key, k):
+    """Under the best keep, of a hand drawn (kind counts `key`) at k cards kept: the
+    kind counts of the k cards kept and the ways of the turns' cards, drawn under the
+    uniform law from the deck less the whole hand, after which some goal holds on them
+    and the cards kept by the last turn. Under the smaller rule the hand is kept whole;
+    under the full rule any k of its cards may be kept, the most ways best, and of
+    choices with as many the smallest by (others, redraw cards, last group, ..., first
+    group)."""
+    G, more = len(a.counts), a.turn - (1 if a.on == "play" else 0)
+    draws = uniform_draws(a, key, more)
+    best = None
+    for c in product(*(range(n + 1) for n in key)):
+        if sum(c) != k:
+            continue
+        ways = sum(w for d, w in draws if goal_holds([x + y for x, y in zip(c[:G], d)], a.goals))
+        order = (-ways, c[G + 1], c[G]) + tuple(reversed(c[:G]))
+        if best is None or order < best[0]:
+            best = (order, c)
+    return best[1], -best[0][0]
+
+
+def fixed_point(k, settled, again):
+    """The V(k) of the best keep: the x with x = settled + the sum over the hands with a
+    redraw card, again = [(K, chance)], of chance * max(K, x) (settled: the hands without
+    one). Of those hands, the ones kept are those with K >= x: taking them by K, most
+    first, x is, for the first j kept for which it falls between the j-th K and the next,
+    (settled + their chance * K) / (1 - the others' chance)."""
+    if sum(p for _, p in again) == 1:
+        sys.exit(f"state k={k}: every hand holds a redraw card, and the best keep has no single value there")
+    again = sorted(again, key=lambda kp: kp[0], reverse=True)
+    for j in range(len(again) + 1):
+        back = sum(p for _, p in again[j:])
+        x = (settled + sum(K * p for K, p in again[:j])) / (1 - back)
+        if (j == 0 or again[j - 1][0] >= x) and (j == len(again) or again[j][0] <= x):
+            return x
+    raise AssertionError("the best keep's equation has a solution")
+
+
+# The best keep's values and decisions, by the game, worked out once under the uniform law.
+BEST = {}
+
+
+def best_rule(a):
+    """The best keep (--good best), under the uniform law: V(k), the best chance that a
+    trial at k cards kept meets a goal by the last turn (V(D - 1) = 0), and the decisions,
+    {(kind counts of a hand drawn at k, k): kind counts kept, None for a hand put back}.
+    At k a hand is drawn from the whole deck (k cards under the smaller rule, H under the
+    full), its keep value K its best choice's chance; put back, it leads to k again if it
+    holds a redraw card, to k - 1 if not; V(k) is the chance of the better of the two over
+    the hands at k, and a hand is kept when K is no less than the value it would lead to."""
+    at = (a.deck, tuple(a.counts), a.keep, a.hand, a.redraw, a.down_to, a.turn, a.on, repr(a.goals))
+    if at in BEST:
+        return BEST[at]
+    cls, W = classes(a, "uniform")
+    G, H, D, more = len(a.counts), a.hand, a.down_to, a.turn - (1 if a.on == "play" else 0)
+    dists, _, _ = hand_laws(cls, W, G, H)
+    V, keeps = {D - 1: Fraction(0)}, {}
+    for k in range(D, H + 1):
+        n = k if a.redraw == "smaller" else H
+        value = {}
+        for key in dists[n]:
+            c, ways = best_choice(a, key, k)
+            value[key] = Fraction(ways, comb(a.deck - n, more)), c
+        settled = sum(p * max(value[key][0], V[k - 1]) for key, p in dists[n].items() if key[G] == 0)
+        V[k] = fixed_point(k, settled, [(value[key][0], p) for key, p in dists[n].items() if key[G] > 0])
+        for key, (K, c) in value.items():
+            keeps[(key, k)] = c if K >= V[k if key[G] > 0 else k - 1] else None
+    BEST[at] = V, keeps
+    return BEST[at]
+
+
+def best_lines(a):
+    """The lines printed after a best game's figures: the uniform V(k) for each k, and in
+    a game of one group and no redraw cards, the counts of the group of the hands kept at
+    each k."""
+    V, keeps = best_rule(a)
+    lines = [f"best_from[{k}] = {dec(V[k], 15)}" for k in range(a.hand, a.down_to - 1, -1)]
+    if len(a.counts) == 1 and a.keep == 0:
+        for k in range(a.hand, a.down_to - 1, -1):
+            kept = sorted(key[0] for (key, at), c in keeps.items() if at == k and c is not None)
+            lines.append(f"kept_at[{k}] = {kept}")
+    return lines
+
+
 def solve(a, law):
     if a.redraw == "partial":
         return solve_partial(a, law)
@@ -459,11 +582,12 @@ def solve(a, law):
     G, H, D = len(a.counts), a.hand, lowest_kept(a)
     dists, vals, by_class = hand_laws(cls, W, G, H)
     size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)  # full, same: every hand an opening hand
+    keeps = best_rule(a)[1] if a.keeps_best else None  # the best keep's decisions, made under the uniform law
     steps = {}
     for k in range(H, D - 1, -1):
         good = stay = down = Fraction(0)
         for key, p in dists[size(k)].items():
-            if can_keep(key[:G], sum(key), k, a.conds):
+            if keeps[(key, k)] is not None if keeps is not None else can_keep(key[:G], sum(key), k, a.conds):
                 good += p
             elif key[G] > 0 or a.redraw == "same":
                 stay += p                   # holds a redraw card, or the same rule: same k again
@@ -477,7 +601,7 @@ def solve(a, law):
     chain = sum(gw.values())
     counts, by_turn, seen = chain, [], None
     if a.turn:
-        by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of, size)
+        by_turn, turn_values, seen = turns(a, cls, W, by_class, visits_of, size, keeps)
         values, counts = values + turn_values, by_turn[a.turn]
     out = [("opening", steps[H][0]), ("chain", chain), ("expected_count", counts * TRIALS),
            ("likely_counts", likely_counts(counts))]
@@ -792,6 +916,7 @@ def check():
     free_after_opening()
     same_after_opening()
     partial_check()
+    best_check()
     print(f"check: {a.name} under both laws card by card, {len(slow[(None, 0)])} figures each without a cap and "
           f"{len(slow[(CHECK_CAP, 0)])} with {CHECK_CAP} redraws, each with 0, "
           f"{', '.join(map(str, CHECK_FREE))} free redraws, under its rule and the same rule, agree; caps by the "
@@ -997,6 +1122,194 @@ def partial_check():
           f"groups' cards, every card or none; partial_keys agrees with counts of sets of cards", file=sys.stderr)
 
 
+# A small game under the best keep, worked out card by card under both of its rules:
+# two groups, a redraw card, the goals by the second turn; and the player's own rule.
+BEST_CHECK_GAME = ('--deck 10 --group A=3 --group B=3 --keep 1 --hand 4 --down-to 2 --good best --good "A>=1 B>=1" '
+                   '--compare --turn 2 --goal "A>=1 B>=2" --goal "A>=2"')
+
+
+def best_brute_force(a, law):
+    """The best keep's figures, and its V(k) and decisions, from the deck position by
+    position. The decisions: every set of n positions (n = k cards kept under the smaller
+    rule, H under the full) is a hand at k, each as likely under the uniform law; its keep
+    value the best of every set of k of its positions, each scored by the share of the
+    ordered draws of the turns' cards from the positions it left after which some goal
+    holds, ties to the smallest by (others, redraw cards, last group, ..., first group);
+    V(k) found by trying decisions in turn: from keeping every hand, the chance x of the
+    decisions so far (x = the mean, over the hands, of K for a hand kept, V(k - 1) for one
+    put back without a redraw card, x for one with), and then keeping the hands whose K is
+    no less than x, or V(k - 1), until the decisions stay the same. The figures: each hand's
+    chance under the law summed over its ordered draws, the turns' cards drawn in order
+    from the positions the hand left, the hands at each k following one another as a
+    geometric series, a hand with a redraw card put back drawn again at k."""
+    G, N, H, D = len(a.counts), a.deck, a.hand, a.down_to
+    more = a.turn - (1 if a.on == "play" else 0)
+    kind, weight, W = positions_of(a, law)
+    size = (lambda k: k) if a.redraw == "smaller" else (lambda k: H)
+
+    def ordered(pool, n, held):
+        """(sequence, chance, values used) of every ordered draw of n positions of pool."""
+        if n == 0:
+            yield (), Fraction(1), Fraction(0)
+            return
+        for p in pool:
+            first, used = Fraction(weight[p], W - held), Fraction(W, W - held)
+            for seq, chance, values in ordered([q for q in pool if q != p], n - 1, held + weight[p]):
+                yield (p,) + seq, first * chance, used + values
+
+    def groups_of(positions):
+        return [sum(1 for p in positions if kind[p] == i) for i in range(G)]
+
+    def kinds(positions):
+        return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+    def score(hand, keep):
+        left = [p for p in range(N) if p not in hand]
+        seqs = list(permutations(left, more))
+        return Fraction(sum(1 for seq in seqs if goal_holds([x + y for x, y in zip(groups_of(keep), groups_of(seq))],
+                                                            a.goals)), len(seqs))
+
+    V, decided, ties, level = {D - 1: Fraction(0)}, {}, set(), set()
+    for k in range(D, H + 1):
+        sets, best = list(combinations(range(N), size(k))), {}
+        for hand in sets:
+            scored = [(score(hand, c), c) for c in combinations(hand, k)]
+            best[hand] = min(scored, key=lambda sc: (-sc[0], kinds(sc[1])[G + 1], kinds(sc[1])[G])
+                             + tuple(reversed(kinds(sc[1])[:G])))
+            if len({kinds(c) for sc, c in scored if sc == best[hand][0]}) > 1:
+                ties.add((hand, k))     # choices of other cards just as good
+        again = {hand: any(kind[p] == G for p in hand) for hand in sets}
+        keep = {hand: True for hand in sets}
+        while True:
+            back = sum(1 for hand in sets if again[hand] and not keep[hand])
+            x = sum(best[hand][0] if keep[hand] else V[k - 1] for hand in sets if keep[hand] or not again[hand]) \
+                / (len(sets) - back)
+            now = {hand: best[hand][0] >= (x if again[hand] else V[k - 1]) for hand in sets}
+            if now == keep:
+                break
+            keep = now
+        V[k] = x
+        for hand in sets:
+            decided[(hand, k)] = best[hand][1] if keep[hand] else None
+            if best[hand][0] == (x if again[hand] else V[k - 1]):
+                level.add((hand, k))    # kept, as likely as put back
+    hands, hand_values, turn_laws = {}, {}, {}
+    for n in {size(k) for k in range(D - 1, H + 1)}:
+        hands[n], hand_values[n] = {}, Fraction(0)
+        for seq, chance, values in ordered(list(range(N)), n, 0):
+            hands[n][tuple(sorted(seq))] = hands[n].get(tuple(sorted(seq)), 0) + chance
+            hand_values[n] += chance * values
+    stats = {}  # at each k: a hand's chances kept, put back with a redraw card, put back without; goals; values; seen
+    for k in range(H, D - 1, -1):
+        good, stay, down, goal, turn_values, seen = (Fraction(0),) * 3 + ([Fraction(0)] * (a.turn + 1),) + \
+            (Fraction(0),) * 2
+        for hand, chance in hands[size(k)].items():
+            c = decided[(hand, k)]
+            if c is None:
+                if any(kind[p] == G for p in hand):
+                    stay += chance
+                else:
+                    down += chance
+                continue
+            good, seen = good + chance, seen + chance * (k + more)
+            for seq, q, used in ordered([p for p in range(N) if p not in hand], more, sum(weight[p] for p in hand)):
+                turn_values += chance * q * used
+                for t in range(1, a.turn + 1):
+                    if goal_holds([x + y for x, y in zip(groups_of(c), groups_of(seq[:t - (a.on == "play")]))],
+                                  a.goals):
+                        goal[t] += chance * q
+        stats[k] = good, stay, down, goal, turn_values, seen
+    out = {"opening": stats[H][0]}
+    reach, hands_drawn, values, by_turn, kept, seen = Fraction(1), Fraction(0), Fraction(0), [Fraction(0)] * \
+        (a.turn + 1), Fraction(0), Fraction(0)
+    for k in range(H, D - 1, -1):
+        good, stay, down, goal, turn_values, seen_k = stats[k]
+        visits = reach / (1 - stay)
+        out[f"good_with[{k}]"] = visits * good
+        hands_drawn, values = hands_drawn + visits, values + visits * (hand_values[size(k)] + turn_values)
+        by_turn = [x + visits * y for x, y in zip(by_turn, goal)]
+        kept, seen, reach = kept + visits * good, seen + visits * seen_k, visits * down
+    out.update({"chain": kept, "uncounted": reach, "hands": hands_drawn + reach,
+                "values": values + reach * hand_values[size(D - 1)], "seen": seen / kept,
+                **{f"by_turn[{t}]": by_turn[t] for t in range(1, a.turn + 1)}})
+    return out, V, decided, ties, level
+
+
+def best_check():
+    """The best keep: solve() and best_rule() against best_brute_force() on BEST_CHECK_GAME
+    under its smaller and its full rule, on the play and on the draw, under both laws
+    (every figure, V(k), and the decision on every hand); the game such that, in some of
+    these, a hand with a redraw card is put back at the same k, one without at k > D, a
+    hand is kept as likely as put back, and a hand kept holding redraw or other cards is
+    kept by the order of a tie. And in every game of GAMES under the best keep and in the
+    small one: V(H) the uniform by_turn[T], V(k) no less than V(k - 1), and V(H) no less
+    than the chance under the player's own rule, where there is one, and under keeping
+    every hand."""
+    met = set()
+    variants = [shlex.split(BEST_CHECK_GAME) + ["--redraw", rule, "--on", on]
+                for rule in ("smaller", "full") for on in ("play", "draw")]
+    for words in variants:
+        a = parse(["--name", "best_check"] + words)
+        at, G = f"best_check {a.redraw} on the {a.on}", len(a.counts)
+        V, keeps = best_rule(a)
+        for law in ("uniform", "program"):
+            slow, slow_V, decided, ties, level = best_brute_force(a, law)
+            solved = dict(solve(a, law))
+            if set(solved) - set(slow) - {"expected_count", "likely_counts"} or set(slow) - set(solved):
+                sys.exit(f"check {law}: {at} prints other figures than card by card")
+            for key, val in slow.items():
+                if solved[key] != val:
+                    sys.exit(f"check {law}: {at} {key}: {solved[key]} against {val} card by card")
+            if slow_V != V:
+                sys.exit(f"check {law}: {at} V(k): {V} against {slow_V} card by card")
+        kind = positions_of(a, "uniform")[0]
+
+        def kinds(positions):
+            return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+        for (hand, k), c in decided.items():
+            if keeps[(kinds(hand), k)] != (None if c is None else kinds(c)):
+                sys.exit(f"check: {at} keeps {keeps[(kinds(hand), k)]} of {kinds(hand)} at {k}, card by card "
+                         f"{None if c is None else kinds(c)}")
+        for (hand, k), c in decided.items():
+            if c is None:
+                met.add("redraw card put back" if kinds(hand)[G] > 0 else
+                        "no redraw card put back above D" if k > a.down_to else "put back at D")
+        met.update("kept as likely as put back" for at in level if decided[at] is not None)
+        met.update("redraw or other cards kept by a tie" for at in ties
+                   if decided[at] is not None and sum(kinds(decided[at])[G:]))
+    for case in ("redraw card put back", "no redraw card put back above D", "kept as likely as put back",
+                 "redraw or other cards kept by a tie"):
+        if case not in met:
+            sys.exit(f"check: best_check has no hand {case}")
+    if "put back at D" in met:
+        sys.exit("check: best_check puts back a hand without a redraw card at D")
+    games = [shlex.split(opts) for _, opts in GAMES if parse(shlex.split(opts)).keeps_best]
+    for words in games + variants:
+        a = parse(words)
+        V = best_rule(a)[0]
+        T, H = a.turn, a.hand
+        if dict(solve(a, "uniform"))[f"by_turn[{T}]"] != V[H]:
+            sys.exit(f"check: {' '.join(words)}: V(H) is not the uniform by_turn[T]")
+        if any(V[k] < V[k - 1] for k in range(a.down_to, H + 1)):
+            sys.exit(f"check: {' '.join(words)}: V(k) less than V(k - 1)")
+        if a.keep and not any(c is None and key[len(a.counts)] > 0 for (key, _), c in best_rule(a)[1].items()):
+            sys.exit(f"check: {' '.join(words)}: no hand with a redraw card put back, the same k never drawn again")
+        def without(words, drop):
+            """words less --compare and each --good with a text that drop() takes."""
+            return [w for i, w in enumerate(words) if w != "--compare" and not
+                    (w == "--good" and drop(words[i + 1])) and not (i and words[i - 1] == "--good" and drop(w))]
+
+        own = [without(words, lambda t: t.strip().lower() == "best")] if a.good else []
+        for rule in own + [without(words, lambda t: True) + ["--good", "any"]]:
+            other = dict(solve(parse(rule), "uniform"))[f"by_turn[{T}]"]
+            if V[H] < other:
+                sys.exit(f"check: {' '.join(words)}: the best keep, {V[H]}, less than {other} by {' '.join(rule)}")
+    print(f"check: best_check under the smaller and the full rule, on the play and on the draw, both laws, card "
+          f"by card agrees; each game under the best keep no worse than the player's own rule or keeping every hand",
+          file=sys.stderr)
+
+
 def likely_counts(p):
     """The counts that hold 99.9 % of runs of TRIALS trials with chance p, by the
     normal approximation of the binomial law."""
@@ -1026,6 +1339,8 @@ def main():
             for key, val in solve(a, law) + EXTRA_FIGURES.get(a.name, lambda *_: [])(a, law):
                 shown = val if isinstance(val, str) else dec(val, 3 if key == "expected_count" else 12)
                 print(f"{law} {key} {shown}")
+        if a.keeps_best:
+            print("\n".join(best_lines(a)))
         print()
 
 

@@ -391,6 +391,35 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "--redraw", "full", "--down-to", "4", "--turn", "3", "--goal", "combo>=2", "--goal", "combo>=1 tutor>=1"},
          {0.999875828875, 11.012726946974, 8.871684239251, {0.164821464501, 0.212273365571, 0.261215195845}},
          {0.999876425163, 11.011164711775, 8.871819173565, {0.164779758694, 0.212218512687, 0.261147844880}}},
+        // The best keep: the hands kept and their cards those that give the goal its
+        // best chance, every card alike, followed under either draw; every trial keeps a
+        // hand. Under the smaller and the full rules, with redraw cards that keep a
+        // hand's size, on the play and on the draw.
+        {"best40",
+         {"--deck", "40", "--group", "lands=17", "--keep", "0", "--good", "best", "--turn", "4", "--on", "draw", "--goal", "lands>=4"},
+         {1.0, 16.001353616199, 10.409373013282, {0.616623220665, 0.753972424783, 0.844756135133, 0.903714113178}},
+         {1.0, 15.997794951160, 10.410062833273, {0.616939283657, 0.754257433479, 0.844988965853, 0.903892140243}}},
+        {"best_full",
+         {"--deck", "40", "--group", "lands=16", "--group", "spells=12", "--good", "lands>=2 lands<=4", "--good", "best",
+          "--compare", "--keep", "0", "--redraw", "full", "--down-to", "4", "--turn", "2", "--on", "draw", "--goal",
+          "lands>=4 spells>=2", "--goal", "lands>=3 spells>=3"},
+         {1.0, 18.311695981696, 7.911724897437, {0.648554122454, 0.816185113949}},
+         {1.0, 18.309347567502, 7.912036349224, {0.648736268809, 0.816321126418}}},
+        {"best_full_redraw",
+         {"--deck", "40", "--group", "lands=16", "--group", "spells=12", "--good", "best", "--keep", "2", "--redraw", "full",
+          "--down-to", "4", "--turn", "2", "--on", "draw", "--goal", "lands>=4 spells>=2", "--goal", "lands>=3 spells>=3"},
+         {1.0, 20.673728547658, 8.197307317705, {0.742572646045, 0.880706865370}},
+         {1.0, 20.669534670042, 8.197536343882, {0.742716587981, 0.880803238690}}},
+        {"best_redraw",
+         {"--group", "combo=4", "--group", "lands=24", "--good", "lands>=2 lands<=5", "--good", "BEST", "--compare", "--keep", "2",
+          "--turn", "3", "--goal", "combo>=1 lands>=3"},
+         {1.0, 20.308585773741, 7.455420411192, {0.357499952397, 0.497238684629, 0.602198318179}},
+         {1.0, 20.295684061348, 7.457469784936, {0.357885310171, 0.497708370919, 0.602705525669}}},
+        {"best_play",
+         {"--group", "lands=24", "--group", "ramp=6", "--keep", "0", "--good", "best", "--down-to", "5", "--turn", "3", "--on",
+          "play", "--goal", "lands>=3", "--goal", "lands>=2 ramp>=1"},
+         {1.0, 11.460809266657, 8.701804042473, {0.934436302691, 0.962307403526, 0.978481312071}},
+         {1.0, 11.458843164757, 8.702140199630, {0.934549953727, 0.962385913682, 0.978533608520}}},
     };
     for (const row& r : rows) {
         const game g = game_of(r.options);

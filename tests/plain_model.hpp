@@ -1,12 +1,14 @@
 // A plain, independent model of the game rules, used as the reference for run_trials
 // and the engine: a whole-deck copy with drawn flags for every hand, a hardware % for
-// every value, and the cards a player keeps found by trying every choice of them.
+// every value, and the cards a player keeps found by trying every choice of them;
+// under the best keep, every hand's decision worked out the slow way, state by state.
 #pragma once
 
 #include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -396,6 +398,248 @@ bool mended_good(const game& g, const cards& master, const cards_in_hand& h, kep
     return tally_good(g, made, g.opening);
 }
 
+// The best keep (game.keeps_best): no acceptable hand is asked for; each hand is kept
+// or put back as gives a goal by the last turn its best chance under the uniform draw
+// (every card left as likely as any other), worked out here the slow, plain way.
+//
+// States are the numbers of cards kept, k, from the down-to D to the opening hand H.
+// At state k a hand is drawn from the whole deck: k cards under the smaller rule, H
+// under the full rule. A hand's keep value K is the chance, under the uniform draw,
+// that some goal holds on the cards it keeps and the turns' cards by the last turn,
+// the turns' cards drawn from the deck less every card of the hand, kept or put back.
+// Under the smaller rule, and under the full rule at k = H, every card of the hand is
+// kept; under the full rule at k < H, the k of its cards (any k of them) that give K
+// its largest value, ties going to the first in before_in_ties. Its redraw value R is
+// V(k) after a hand holding a redraw card and V(k - 1) after any other, V(D - 1) being
+// 0 (the trial then ends uncounted). The hand is kept when K >= R, ties keeping, so
+// that at k = D a hand without a redraw card is always kept. V(k) is the sum over the
+// hands of state k of each one's chance times the larger of its K and R: a fixed point
+// where hands with a redraw card lead back to k itself.
+
+// Keep and redraw values this close are taken for a tie, which keeps the hand.
+inline constexpr long double BEST_TIE = 1e-12L;
+
+// The best keep's decision for one hand of a state.
+struct best_keep {
+    bool kept;                 // K >= R (within BEST_TIE): the hand is kept, else put back
+    kind_tally cards;          // the cards it keeps, of each kind, when it is kept
+    ways_count goal_sets;      // the sets of the turns' cards after which, with those cards, a goal holds by the last turn
+    ways_count every_set;      // every set of the turns' cards, from the deck less the whole hand
+    long double keep_value;    // K: goal_sets / every_set
+    long double redraw_value;  // R: V of the state a redraw leads to
+};
+
+// Every decision of the best keep in a game, and the chance of each state.
+struct best_table {
+    int down_to;                                        // D
+    int opening;                                        // H
+    std::vector<long double> value;                     // V(k) at value[k - down_to + 1], V(D - 1) = 0 at value[0]
+    std::vector<std::map<kind_tally, best_keep>> hands; // every hand state k draws, by its cards of each kind, at hands[k - down_to]
+};
+
+// Calls f(hand, ways) for each hand of `drawn` cards the deck deals, by its cards of
+// each kind, with the number of sets of cards of the deck that give it: the product
+// over the kinds of the sets of its count of that kind's cards.
+template <class F>
+void each_hand(const game& g, int drawn, F&& f) {
+    const int kinds = g.group_count + 2;
+    kind_tally hand{};
+    const auto walk = [&](auto&& self, int kind, int left, ways_count ways) -> void {
+        if (kind == kinds) {
+            if (left == 0) f(hand, ways);
+            return;
+        }
+        const int in_deck = cards_of_kind(g, kind);
+        for (int n = 0; n <= left && n <= in_deck; ++n) {
+            hand.n[kind] = n;
+            self(self, kind + 1, left - n, ways * sets_of(in_deck, n));
+        }
+        hand.n[kind] = 0;
+    };
+    walk(walk, 0, drawn, 1);
+}
+
+// Calls f(kept) for each choice of `keep` of a hand's cards, by kind: which cards of a
+// kind are kept changes nothing.
+template <class F>
+void each_choice(const game& g, const kind_tally& hand, int keep, F&& f) {
+    const int kinds = g.group_count + 2;
+    kind_tally kept{};
+    const auto walk = [&](auto&& self, int kind, int left) -> void {
+        if (kind == kinds) {
+            if (left == 0) f(kept);
+            return;
+        }
+        for (int n = 0; n <= left && n <= hand.n[kind]; ++n) {
+            kept.n[kind] = n;
+            self(self, kind + 1, left - n);
+        }
+        kept.n[kind] = 0;
+    };
+    walk(walk, 0, keep);
+}
+
+inline int cards_in(const game& g, const kind_tally& t) {
+    int n = 0;
+    for (int kind = 0; kind < g.group_count + 2; ++kind) n += t.n[kind];
+    return n;
+}
+
+// The best keep's choice of `keep` of a hand's cards (every card when keep is the
+// hand's size), its redraw value and decision left for the caller: of every choice,
+// the one with the most sets of the turns' cards (`sets`, after the whole hand) with
+// which a goal holds by the last turn, ties going to the first in before_in_ties.
+inline best_keep best_choice(const game& g, const kind_tally& hand, int keep, const turns_table& sets) {
+    best_keep best{};
+    bool found = false;
+    each_choice(g, hand, keep, [&](const kind_tally& kept) {
+        ways_count ways = 0;
+        for (const auto& [drawn, n] : sets) {
+            if (some_goal(g, kept, drawn.n)) ways += n;
+        }
+        if (!found || ways > best.goal_sets || (ways == best.goal_sets && before_in_ties(g, kept, best.cards))) {
+            found = true;
+            best.cards = kept;
+            best.goal_sets = ways;
+        }
+    });
+    if (!found) throw std::logic_error("a hand with no choice of " + std::to_string(keep) + " of its cards");
+    best.every_set = sets_of(g.size - cards_in(g, hand), turns_drawing(g));
+    if (best.every_set == 0) throw std::invalid_argument("the deck runs out before the last turn");
+    best.keep_value = static_cast<long double>(best.goal_sets) / static_cast<long double>(best.every_set);
+    return best;
+}
+
+// The best keep's table of a game with turns and goals under the smaller or the full
+// rule, state by state from the down-to up. V(k) is solved exactly, not by iteration:
+// the hands with a redraw card that are kept are those whose K is at least V(k), so
+// they are some of the largest K; for each number j of them kept (the j largest), the
+// chance of the state where they are kept and the others redrawn is
+//   v_j = (settled + the sum of their chances times their K) / (1 - the chance of the others),
+// settled being the sum over the hands without a redraw card of each one's chance times
+// the larger of its K and V(k - 1); no way to play does better than the best way, which
+// is one of these, so V(k) is the largest v_j. (Where every hand holds a redraw card,
+// j = 0 is no way to play at all, a trial never ending, and is left out.)
+inline best_table work_out_best(const game& g) {
+    if (g.turn < 1 || g.goal_count < 1) throw std::invalid_argument("the best keep needs turns and goals");
+    if (g.rule != redraw_rule::smaller && g.rule != redraw_rule::full)
+        throw std::invalid_argument("the best keep is for the smaller and the full rules");
+    if (g.down_to < 1 || g.down_to > g.opening) throw std::invalid_argument("down-to " + std::to_string(g.down_to));
+    const int redraw = redraw_kind(g);
+    best_table table{};
+    table.down_to = g.down_to;
+    table.opening = g.opening;
+    table.value.push_back(0.0L);  // V(D - 1)
+    std::map<kind_tally, turns_table> sets_after;  // the turns' cards after each hand, for every state alike
+    for (int keep = g.down_to; keep <= g.opening; ++keep) {
+        const int drawn = drawn_size(g, keep);
+        const ways_count all = sets_of(g.size, drawn);
+        const long double below = table.value.back();  // V(k - 1)
+        std::map<kind_tally, best_keep> hands;
+        std::map<kind_tally, ways_count> ways_of;  // the sets of cards that give each hand
+        each_hand(g, drawn, [&](const kind_tally& hand, ways_count ways) {
+            auto sets = sets_after.find(hand);
+            if (sets == sets_after.end()) sets = sets_after.emplace(hand, turn_sets(g, hand, turns_drawing(g))).first;
+            hands.emplace(hand, best_choice(g, hand, keep, sets->second));
+            ways_of.emplace(hand, ways);
+        });
+        long double settled = 0.0L;
+        std::vector<std::pair<long double, ways_count>> comes_back;  // K and ways of each hand with a redraw card
+        ways_count back = 0;                                        // the sets of cards of those hands
+        for (const auto& [hand, keeps] : hands) {
+            const ways_count ways = ways_of.at(hand);
+            const long double chance = static_cast<long double>(ways) / static_cast<long double>(all);
+            if (hand.n[redraw] == 0) {
+                settled += chance * std::max(keeps.keep_value, below);
+            } else {
+                comes_back.emplace_back(keeps.keep_value, ways);
+                back += ways;
+            }
+        }
+        std::sort(comes_back.begin(), comes_back.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        bool found = false;
+        long double value = 0.0L;
+        long double kept_sum = 0.0L;  // the j largest K's chances times their K
+        for (std::size_t j = 0;; ++j) {
+            if (back < all) {  // the others' chance below 1
+                const long double v = (settled + kept_sum) * static_cast<long double>(all) / static_cast<long double>(all - back);
+                if (!found || v > value) value = v;
+                found = true;
+            }
+            if (j == comes_back.size()) break;
+            kept_sum += static_cast<long double>(comes_back[j].second) / static_cast<long double>(all) * comes_back[j].first;
+            back -= comes_back[j].second;
+        }
+        for (auto& [hand, keeps] : hands) {
+            keeps.redraw_value = hand.n[redraw] == 0 ? below : value;
+            keeps.kept = keeps.keep_value >= keeps.redraw_value - BEST_TIE;
+        }
+        table.value.push_back(value);
+        table.hands.push_back(std::move(hands));
+    }
+    return table;
+}
+
+// What the best keep's table depends on: the deck's cards of each kind, the opening
+// hand, the rule, the down-to, the turns and the goals; not the groups' names nor the
+// acceptable hands, which play no part in it.
+inline std::vector<int> best_key(const game& g) {
+    std::vector<int> key = {g.group_count, g.redraw_cards, g.size, g.opening, static_cast<int>(g.rule), g.down_to,
+                            g.turn, static_cast<int>(g.on), g.goal_count};
+    for (int i = 0; i < g.group_count; ++i) key.push_back(g.groups[i].cards);
+    for (int k = 0; k < g.goal_count; ++k) {
+        for (int i = 0; i < g.group_count; ++i) {
+            key.push_back(g.goals[k].at_least[i]);
+            key.push_back(g.goals[k].at_most[i]);
+        }
+    }
+    return key;
+}
+
+// The best keep's table of a game, worked out once a game and kept for the rest of the
+// program (the tests play the same few games many times).
+inline const best_table& best_table_of(const game& g) {
+    static std::mutex lock;
+    static std::map<std::vector<int>, best_table> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    const std::vector<int> key = best_key(g);
+    auto found = known.find(key);
+    if (found == known.end()) found = known.emplace(key, work_out_best(g)).first;
+    return found->second;
+}
+
+// The best keep's decision for a hand (its cards of each kind) drawn at the state of
+// `keep` cards kept: the hand has k cards under the smaller rule, the opening hand's
+// under the full rule.
+inline const best_keep& best_keeps(const game& g, const kind_tally& hand, int keep) {
+    const best_table& table = best_table_of(g);
+    if (keep < table.down_to || keep > table.opening) throw std::invalid_argument("no state of " + std::to_string(keep) + " cards kept");
+    const auto& hands = table.hands[static_cast<std::size_t>(keep - table.down_to)];
+    const auto found = hands.find(hand);
+    if (found == hands.end()) throw std::invalid_argument("no such hand at " + std::to_string(keep) + " cards kept");
+    return found->second;
+}
+
+// The same for a hand's counts as the library holds them.
+inline const best_keep& best_keeps(const game& g, kind_counts hand, int keep) {
+    kind_tally t{};
+    for (int kind = 0; kind < g.group_count + 2; ++kind) t.n[kind] = count_of(hand, kind);
+    return best_keeps(g, t, keep);
+}
+
+// V(k): the chance, under the uniform draw, that a trial at the state of `keep` cards
+// kept goes on to keep a hand with which a goal holds by the last turn, every hand
+// kept or put back as the best keep says; 0 below the down-to.
+inline long double best_value(const game& g, int keep) {
+    const best_table& table = best_table_of(g);
+    if (keep > table.opening) throw std::invalid_argument("no state of " + std::to_string(keep) + " cards kept");
+    if (keep < table.down_to) return 0.0L;
+    return table.value[static_cast<std::size_t>(keep - table.down_to + 1)];
+}
+
+// The best chance of a goal by the last turn, under the uniform draw: V(H).
+inline long double best_chance(const game& g) { return best_value(g, g.opening); }
+
 // More hands than any test game's trial draws, with a margin: a trial that draws more
 // is taken for one that never ends.
 inline constexpr long long MOST_HANDS = 100'000'000;
@@ -417,11 +661,19 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // ends no trial, and only the cap (or a good hand) ends one; with turns the hand's
 // every card is kept. Under the partial rule (no turns, cap or free redraws) a failed
 // opening hand is mended once (mended_good), and the trial counts when the mended hand
-// is good; no further hand is drawn.
+// is good; no further hand is drawn. Under the best keep (a game with turns and goals,
+// under the smaller or the full rule, without a cap or free redraws) a hand is kept
+// when best_keeps says so, whether or not it is good, with the cards it chooses, and
+// the trial counts when a goal then holds by the last turn; a hand put back is
+// followed as a failed one (the down-to, which the best keep never reaches, ending the
+// trial uncounted).
 template <class Generator>
 int count_good(const game& g, Generator& gen, int trials) {
+    if (g.keeps_best && (g.limits_redraws || g.free_redraws != 0))
+        throw std::invalid_argument("the best keep is not played with a cap on redraws or free redraws");
     const cards master = full_deck(g);
     kept_choices known;  // the cards kept of each hand, worked out once a run
+    const best_table* best = g.keeps_best ? &best_table_of(g) : nullptr;  // the best keep's decisions, once a game
     int count = 0;
     for (int t = 0; t < trials; ++t) {
         int keep = g.opening;
@@ -448,7 +700,14 @@ int count_good(const game& g, Generator& gen, int trials) {
             }
             const cards_in_hand h = draw_hand(master, drawn, gen);
             if (loses_a_card && keep < g.down_to) break;  // the down-to plays no part where no card is lost
-            if (good(g, master, h, keep)) {
+            if (best != nullptr) {
+                const auto& of_state = best->hands[static_cast<std::size_t>(keep - best->down_to)];
+                const best_keep& decision = of_state.at(tally_of(master, h, (1U << h.size) - 1U));
+                if (decision.kept) {
+                    if (goal_met(g, master, h, decision.cards, gen)) ++count;
+                    break;
+                }
+            } else if (good(g, master, h, keep)) {
                 if (g.turn == 0 || goal_met(g, master, h, kept_of(g, master, h, keep, known), gen)) ++count;
                 break;
             }
