@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_games.hpp"
+#include "best_keep.hpp"
 #include "engine/engine.hpp"
 #include "engine/paths.hpp"
 #include "engine/rules.hpp"
@@ -94,6 +95,16 @@ void turns_bench(benchmark::State& state, const game& g) {
         for (const draw_law law : {draw_law::uniform, draw_law::program}) {
             benchmark::DoNotOptimize(trial_chance(g, law));
             benchmark::DoNotOptimize(work_out_turns(g, law, choice).by_turn[g.turn]);
+        }
+    }
+}
+
+// The best keep of a game worked out afresh, and its figures under both laws.
+void best_bench(benchmark::State& state, const game& g) {
+    for (auto _ : state) {
+        const best_keep best(g);
+        for (const draw_law law : {draw_law::uniform, draw_law::program}) {
+            benchmark::DoNotOptimize(work_out_turns(g, law, *best.put_back()).by_turn[g.turn]);
         }
     }
 }
@@ -270,6 +281,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("exact/turns_common", turns_bench, game_of(TURNS_GAME))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/turns_common_full", turns_bench, game_of(TURNS_FULL))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/turns_slowest", turns_bench, game_of(SLOWEST_TURNS))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/best_common", best_bench, game_of(BEST_COMMON))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/best_slowest", best_bench, game_of(BEST_SLOWEST))->Unit(benchmark::kMillisecond);
     for (const int n : {1, 2, 4, 8, usable_cores()}) {
         if (n > usable_cores() || (!thread_counts.empty() && n <= thread_counts.back())) continue;
         thread_counts.push_back(n);

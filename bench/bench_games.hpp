@@ -77,6 +77,24 @@ const std::vector<std::string> SLOWEST_TURNS = [] {
     return options;
 }();
 
+// A game's options with the best keep in place of its acceptable hands.
+inline std::vector<std::string> keeping_best(const std::vector<std::string>& options) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--good") {
+            ++i;
+            continue;
+        }
+        out.push_back(options[i]);
+    }
+    out.insert(out.end(), {"--good", "best"});
+    return out;
+}
+// The best keep of a common game (3 groups in 60 cards, turn 10, the full rule), and of
+// the slowest game with turns.
+const std::vector<std::string> BEST_COMMON = keeping_best(TURNS_FULL);
+const std::vector<std::string> BEST_SLOWEST = keeping_best(SLOWEST_TURNS);
+
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
     struct counting_source {
