@@ -5,6 +5,7 @@
 #include <set>
 
 #include "best_keep.hpp"
+#include "put_back.hpp"
 #include "report.hpp"
 #include "text.hpp"
 
@@ -163,5 +164,25 @@ std::vector<keep_in_words> best_in_words(const game& g) {
     const std::shared_ptr<const best_keep> best = best_keep_of(g);
     std::vector<keep_in_words> out;
     for (int keep = g.opening; keep >= g.down_to; --keep) out.push_back(keep_at(g, *best, keep));
+    return out;
+}
+
+mending_words mending_in_words(const game& g) {
+    const std::shared_ptr<const put_back_table> table = put_back_of(g);
+    const good_test acceptable = test_of(g);
+    mending_words out{g.redraw_cards > 0 ? "put back the other cards and the redraw cards, keeping the groups' cards"
+                                         : "put back the other cards, keeping the groups' cards",
+                      {}};
+    any_deal(g, g.opening, [&](kind_counts hand) {
+        if (meets(acceptable, hand, g.opening, g.opening)) return false;  // kept whole
+        const kind_counts kept = table->kept_before_mending(hand);
+        const kind_counts usual = with_count(with_count(hand, 0, 0), redraw_kind(g), 0);
+        if (kept != usual) {
+            const kind_counts back = less(hand, kept);
+            out.otherwise.push_back("holding " + counts_in_words(g, hand, true) + ": " +
+                                    (back == kind_counts{} ? std::string("keep them all") : "put back " + counts_in_words(g, back, true)));
+        }
+        return false;
+    });
     return out;
 }

@@ -24,3 +24,13 @@ std::vector<keep_in_words> best_in_words(const game& g);
 // The cards of a hand's counts in words, the groups' and the redraw cards' (and with
 // `others`, the other cards'): "2 lands and 1 redraw card"; "no card" for none.
 std::string counts_in_words(const game& g, kind_counts counts, bool others);
+
+// Under the partial rule, the cards a failed opening hand puts back, in words: what
+// most do ("put back the other cards and the redraw cards, keeping the groups'"), and
+// the hands that put back otherwise ("holding 2 A, 1 B and 4 other cards: put back
+// 1 A and 4 other cards"), every card equally likely.
+struct mending_words {
+    std::string rule;
+    std::vector<std::string> otherwise;
+};
+mending_words mending_in_words(const game& g);

@@ -231,19 +231,21 @@ chain_visits visits_of(const game& g, const chain_chances& chances) {
 namespace {
 
 // Under the partial rule, where a trial ends: with a good hand (the opening hand, or
-// the hand mended from it), or not; and the hands and generator values it takes.
+// the hand mended from it), or not; and the hands and generator values it takes, the
+// turns' cards' apart. With turns, the mended hand is kept whatever it holds.
 struct mended_chances {
     exact_real good = 0;
     exact_real uncounted = 0;
     exact_real hands = 1;
     exact_real values = 0;
+    turn_chances turns{};  // in a game with turns
 };
-mended_chances mended_of(const game& g, draw_law law);
+mended_chances mended_of(const game& g, draw_law law, const put_back_table& table);
 
 }  // namespace
 
 exact_real trial_chance(const game& g, draw_law law) {
-    if (replaces_once(g)) return mended_of(g, law).good;
+    if (replaces_once(g)) return mended_of(g, law, *put_back_of(g)).good;
     if (g.limits_redraws || g.free_redraws != 0) {
         // Every trial that ends counted ends on a good hand, among the hands it draws.
         const chain_chances chances = chances_of_chain(g, law);
@@ -279,12 +281,12 @@ trial_breakdown breakdown(const game& g, draw_law law) {
 
 trial_breakdown breakdown(const game& g, draw_law law, const turn_chances& turns) {
     if (replaces_once(g)) {
-        const mended_chances m = mended_of(g, law);
+        const mended_chances m = mended_of(g, law, *put_back_of(g));
         trial_breakdown out{};
         out.good_with[g.opening] = m.good;
         out.uncounted = m.uncounted;
         out.hands = m.hands;
-        out.values = m.values;
+        out.values = m.values + turns.values;
         return out;
     }
     // Of the hands drawn at n kept cards, a share `good` ends the trial counted and a
@@ -325,10 +327,12 @@ double turn_work(const game& g) {
     // at each number of cards kept), times the rows of ways each works through, each
     // row a table of the heavy and light cards drawn, spread over the counts drawn.
     const std::vector<card_class> classes = classes_of(make_deck(g), draw_law::program);
-    const double more = drawn_by_turn(g, g.turn);
+    // Under the partial rule a mended hand draws up to an opening hand's cards before the turns'.
+    const int drawn = drawn_by_turn(g, g.turn) + (replaces_once(g) ? g.opening : 0);
+    const double more = drawn;
     const double hands = choose(g.opening + static_cast<int>(classes.size()) - 1, static_cast<int>(classes.size()) - 1);
     const double keeps = puts_back(g) ? g.opening - std::max(g.down_to, 0) + 1 : 1;
-    const double rows = static_cast<double>(turn_ways(g, drawn_by_turn(g, g.turn)).most_goal_sets());
+    const double rows = static_cast<double>(turn_ways(g, drawn).most_goal_sets());
     return hands * keeps * rows * (more + 1) * (more + 1) * (more + 1);
 }
 
@@ -515,6 +519,7 @@ kept_hand kept_hand_of(const dealt_hands& dealt, const composition& taken, kind_
 turn_chances work_out_turns(const game& g, draw_law law, const put_back_table& put_back) {
     turn_chances out{};
     if (g.turn == 0) return out;
+    if (replaces_once(g)) return mended_of(g, law, put_back).turns;
     const chain_chances chances = chances_of_chain(g, law);
     const std::array<exact_real, MAX_HAND + 1> hands = visits_of(g, chances).hands;
     const dealt_hands dealt = deal(g, law, g.opening);
@@ -567,28 +572,33 @@ namespace {
 // A failed opening hand keeps the cards the game's choice keeps (put_back_table) and
 // draws as many as it put back, one by one as the turns' cards are, from the deck less
 // the whole opening hand: its chance of being good then is the chance that a goal of
-// the game judged_at_opening holds once those are drawn (goal_by_drawn).
-mended_chances mended_of(const game& g, draw_law law) {
+// the game judged_at_opening holds once those are drawn (goal_by_drawn). With turns
+// the mended hand is kept, and the turns' cards follow those drawn to mend it, after a
+// good opening hand at once: a goal of the game's own holds on the cards kept and
+// those drawn.
+mended_chances mended_of(const game& g, draw_law law, const put_back_table& table) {
     const dealt_hands dealt = deal(g, law, g.opening);
     const good_test acceptable = test_of(g);
-    const std::shared_ptr<const put_back_table> table = put_back_of(g);
-    const game judged = judged_at_opening(g);
+    const int turns = g.turn != 0 ? drawn_by_turn(g, g.turn) : 0;
+    const game judged = g.turn != 0 ? g : judged_at_opening(g);
     const std::vector<int> goal_kinds = goal_kinds_of(judged);
     const turn_weights weights = weights_of(dealt);
     const int h = g.opening;
     mended_chances out;
     out.values = dealt.values[static_cast<std::size_t>(h)];
-    // The failed hands by what the cards drawn next see of them, and how many are drawn.
+    // The hands that draw more, by what the cards drawn next see of them, and how many
+    // are drawn before the turns': the failed hands, and with turns the good ones too.
     std::map<std::pair<kept_hand, int>, exact_real> mended;
     exact_real failed = 0;
     for (const auto& [taken, chance] : dealt.chance_of[static_cast<std::size_t>(h)]) {
         const hand drawn = hand_of(dealt.d, dealt.classes, taken);
         if (meets(acceptable, drawn.counts, h, h)) {
             out.good += chance;
+            if (turns != 0) mended[{kept_hand_of(dealt, taken, drawn.counts, goal_kinds, weights), 0}] += chance;
             continue;
         }
         failed += chance;
-        const kind_counts kept = table->kept_before_mending(drawn.counts);
+        const kind_counts kept = table.kept_before_mending(drawn.counts);
         int kept_cards = 0;
         for (int t = 0; t < KINDS; ++t) kept_cards += count_of(kept, t);
         mended[{kept_hand_of(dealt, taken, kept, goal_kinds, weights), h - kept_cards}] += chance;
@@ -601,17 +611,29 @@ mended_chances mended_of(const game& g, draw_law law) {
         keys.push_back(entry.first.first.goal);
     }
     exact_real mended_good = 0;
-    chains_by_cards_left chains(h, weights);
-    turn_ways(judged, h).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
+    const int most = h + turns;
+    chains_by_cards_left chains(most, weights);
+    turn_ways(judged, most).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
         const kept_hand& hand = listed[i]->first.first;
-        const int more = listed[i]->first.second;
+        const auto more = static_cast<std::size_t>(listed[i]->first.second);
         const exact_real chance = listed[i]->second;
         const heavy_chain& chain = chains.of(hand);
-        out.values += chance * chain.values[static_cast<std::size_t>(more)];
-        mended_good += chance * goal_by_drawn(hand, ways, h, chain)[static_cast<std::size_t>(more)];
+        out.values += chance * chain.values[more];
+        const std::vector<exact_real> by_drawn = goal_by_drawn(hand, ways, most, chain);
+        if (turns == 0) {
+            mended_good += chance * by_drawn[more];
+            return;
+        }
+        out.turns.values += chance * (chain.values[more + static_cast<std::size_t>(turns)] - chain.values[more]);
+        for (int t = 1; t <= g.turn; ++t) out.turns.by_turn[t] += chance * by_drawn[more + static_cast<std::size_t>(drawn_by_turn(g, t))];
     });
-    out.good += mended_good;
-    out.uncounted = failed - mended_good;
+    if (turns == 0) {
+        out.good += mended_good;
+        out.uncounted = failed - mended_good;
+    } else {
+        out.good += failed;  // every trial keeps a hand
+        out.turns.seen = most;
+    }
     return out;
 }
 

@@ -146,7 +146,6 @@ game_problem problem_with(const game& g) {
         const char* once = "under the partial rule a trial mends its opening hand once";
         if (g.limits_redraws) return {"redraws", -1, std::string(once) + ": no cap on redraws"};
         if (g.free_redraws != 0) return {"free", -1, std::string(once) + ": no free redraws"};
-        if (g.turn != 0) return {"turn", -1, "turns are answered under the smaller, full and same rules, not yet the partial rule"};
     }
     if (g.keeps_best) {
         const char* best = "the best keep answers a goal by a turn";

@@ -260,6 +260,10 @@ constexpr bool replaces_once(const game& g) {
     return false;
 }
 
+// True when every trial keeps a hand, good or not: under the best keep, and under the
+// partial rule with turns, where the mended hand is kept whatever it holds.
+constexpr bool keeps_every_trial(const game& g) { return g.keeps_best || (replaces_once(g) && g.turn != 0); }
+
 // The fewest cards kept of a hand a trial judges: the down-to, or under the same rule
 // the opening hand's.
 constexpr int fewest_judged(const game& g) { return loses_cards(g) ? g.down_to : g.opening; }

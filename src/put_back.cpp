@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -169,9 +171,36 @@ kind_counts put_back_table::kept(kind_counts hand, int keep) const {
 
 kind_counts put_back_table::kept_before_mending(kind_counts hand) const { return choice_of(hand).kept[0]; }
 
+namespace {
+
+// Which of two chances, ways_a over the sets of a of `left` cards and ways_b over the
+// sets of b, is the larger (1: a's, -1: b's, 0: neither). Exactly, cross-multiplied,
+// where each product fits 128 bits; else, as for a mended hand that goes on to draw
+// the turns' cards, as reals, within 1e-14 of each other taken as a tie.
+int compared(wide_count ways_a, int a, wide_count ways_b, int b, int left) {
+    const wide_count sets_a = ways_to_choose(left, a);
+    const wide_count sets_b = ways_to_choose(left, b);
+    constexpr wide_count FITS{std::uint64_t{1} << 63};
+    if (sets_a < FITS && sets_b < FITS) {
+        const wide_count mine = ways_a * sets_b;
+        const wide_count theirs = ways_b * sets_a;
+        return mine > theirs ? 1 : theirs > mine ? -1 : 0;
+    }
+    const long double mine = as_real(ways_a) / as_real(sets_a);
+    const long double theirs = as_real(ways_b) / as_real(sets_b);
+    if (std::fabs(mine - theirs) <= 1e-14L * std::max(mine, theirs)) return 0;
+    return mine > theirs ? 1 : -1;
+}
+
+}  // namespace
+
 void put_back_table::choose_for_mending(const game& g) {
     const good_test acceptable = test_of(g);
-    const game judged = judged_at_opening(g);
+    // What the mended hand is judged by: without turns, the acceptable hands at the
+    // opening size, on the cards drawn to mend it; with them, the goals, on those and
+    // the turns' cards.
+    const game judged = g.turn != 0 ? g : judged_at_opening(g);
+    const int turns = g.turn != 0 ? drawn_by_turn(g, g.turn) : 0;
     const std::vector<int> goal_kinds = goal_kinds_of(judged);
     const int h = g.opening;
     kind_counts::word_type goal_fields = 0;
@@ -200,20 +229,20 @@ void put_back_table::choose_for_mending(const game& g) {
                     for (const int kind : goal_kinds) key.push_back({count_of(kept, kind), 0, cards_of_kind(g, kind) - count_of(hand, kind)});
                     keys.push_back(std::move(key));
                 }
-                mine.push_back({kept, at->second, h - keep});
+                mine.push_back({kept, at->second, h - keep + turns});
             });
         }
         return false;
     });
-    // The ways each choice's hand is good once mended: the goal kinds' cards drawn,
-    // the rest from the other cards left.
+    // The ways each choice's hand is good once mended (or meets a goal by the last
+    // turn): the goal kinds' cards drawn, the rest from the other cards left.
+    const int most = h + turns;
     std::vector<std::vector<wide_count>> ways_of(keys.size());
-    turn_ways(judged, h).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
-        ways_of[i].assign(ways.begin(), ways.begin() + h + 1);
+    turn_ways(judged, most).for_each(keys, [&](std::size_t i, const std::vector<wide_count>& ways) {
+        ways_of[i].assign(ways.begin(), ways.begin() + most + 1);
     });
     // Choices that draw different numbers of cards are compared by their chances, ways
-    // over the sets of that many of the cards left, cross-multiplied: a mended hand
-    // draws at most an opening hand's cards, so each product stays within 128 bits.
+    // over the sets of that many of the cards left.
     const int left_after_hand = g.size - h;
     for (std::size_t k = 0; k < choices_.size(); ++k) {
         const candidate* best = nullptr;
@@ -225,9 +254,8 @@ void put_back_table::choose_for_mending(const game& g) {
             for (int b = 0; b <= c.drawn; ++b) {
                 total += ways_of[c.key][static_cast<std::size_t>(b)] * ways_to_choose(left_after_hand - goal_left, c.drawn - b);
             }
-            const wide_count mine = best == nullptr ? wide_count{0} : total * ways_to_choose(left_after_hand, best->drawn);
-            const wide_count theirs = best == nullptr ? wide_count{0} : best_ways * ways_to_choose(left_after_hand, c.drawn);
-            if (best == nullptr || mine > theirs || (mine == theirs && kept_rather(g, c.kept, best->kept))) {
+            const int better = best == nullptr ? 1 : compared(total, c.drawn, best_ways, best->drawn, left_after_hand);
+            if (better > 0 || (better == 0 && kept_rather(g, c.kept, best->kept))) {
                 best = &c;
                 best_ways = total;
             }

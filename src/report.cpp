@@ -88,7 +88,7 @@ std::string rule_in_words(const game& g) {
 // Where a trial ends with a good hand of which n cards are kept, as a label: the
 // words of a player's answer, or with `details` of --details' table.
 std::string kept_label(const game& g, int n, bool details) {
-    if (g.keeps_best) return (details ? "hand kept at " : "a hand kept at ") + cards(n);
+    if (keeps_every_trial(g)) return (details ? "hand kept at " : "a hand kept at ") + cards(n);
     switch (g.rule) {
         case redraw_rule::smaller:
             return (details ? "good hand of " : "a good hand of ") + cards(n);
@@ -260,8 +260,12 @@ std::vector<std::string> asked_in_words(const game& g) {
             rule = "A failed hand is followed by a fresh hand of " + cards(g.opening) + ", no card put back, until a hand is good.";
             break;
         case redraw_rule::partial:
-            rule = "A failed opening hand is mended once: you put back the cards that give the best chance of a good hand, every "
-                   "card alike, and draw as many from the rest of the deck; the cards put back are not drawn again.";
+            rule = g.turn == 0 ? "A failed opening hand is mended once: you put back the cards that give the best chance of a good "
+                                 "hand, every card alike, and draw as many from the rest of the deck; the cards put back are not "
+                                 "drawn again."
+                               : "A failed opening hand is mended once: you put back the cards that give the goal its best chance, "
+                                 "every card alike, draw as many from the rest of the deck and keep the hand so made; the cards "
+                                 "put back are not drawn again.";
             break;
     }
     if (g.free_redraws != 0) {
@@ -282,7 +286,7 @@ std::vector<std::string> asked_in_words(const game& g) {
         asked += " Then, on the " + std::string(name_of(g.on)) + ", a card a turn" +
                  (g.on == turn_order::play ? " from turn 2" : "") + ": by turn " + std::to_string(g.turn) +
                  " a kept hand has drawn " + cards(more) + " more. The goal, on every card seen: " + goals + ".";
-        if (choice_matters(g)) {
+        if (puts_back(g)) {
             asked += " A hand kept with fewer cards than it drew keeps those that give the goal its best chance, every card "
                      "alike, and puts back the other cards first, then the redraw cards, then the last group's where that is as good.";
         }
@@ -295,12 +299,12 @@ player_answer answer_of(const game& g) { return answer_of(g, figures_of(g, draw_
 
 player_answer answer_of(const game& g, const law_figures& uniform) {
     player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
-                    asked_in_words(g), {}, "", "", "", {}, "", {}, ""};
+                    asked_in_words(g), {}, "", "", "", {}, "", {}, "", std::nullopt};
     const trial_breakdown& ends = uniform.ends;
     for (int n = g.opening; n >= fewest_judged(g); --n) {
         a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});
     }
-    if (!g.keeps_best) a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});  // the best keep keeps a hand
+    if (!keeps_every_trial(g)) a.ends.push_back({"no good hand", in_percent(static_cast<long double>(ends.uncounted))});
     // Every hand drawn after the opening one and judged is a redraw; the last hand of
     // a trial that the down-to ends is drawn but never judged.
     const long double redraws = static_cast<long double>(ends.hands - 1 - ends.unjudged);
@@ -315,6 +319,7 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
         a.seen = format("%.1Lf", static_cast<long double>(uniform.turns.seen));
     }
     if (g.keeps_best) a.best = best_in_words(g);
+    if (replaces_once(g)) a.mending = mending_in_words(g);
     if (g.compares_own) a.own_goal = in_percent(static_cast<long double>(turn_chances_of(own_rule_of(g), draw_law::uniform).by_turn[g.turn]));
     return a;
 }
@@ -374,7 +379,8 @@ std::vector<std::string> answer_lines(const game& g) {
     } else if (g.turn != 0) {
         lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ": " + a.goal_kept + " of the hands kept (" + a.goal +
                                            " of all trials)"});
-        lines.push_back("Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
+        lines.push_back(keeps_every_trial(g) ? "The opening hand alone is good in " + a.opening + "; every trial keeps a hand"
+                                              : "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
         lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
         std::vector<std::vector<std::string>> turns;
         for (const worded_figure& t : a.by_turn) turns.push_back({t.label, t.figure});
@@ -389,6 +395,11 @@ std::vector<std::string> answer_lines(const game& g) {
     for (const worded_figure& e : a.ends) rows.push_back({e.label, e.figure});
     for (const std::string& line : columns(rows, false)) lines.push_back(line);
     lines.push_back("Redraws a trial takes, on average: " + a.redraws);
+    if (a.mending) {
+        lines.insert(lines.end(), {"", "The cards a failed opening hand puts back, every card equally likely:", "  " + a.mending->rule +
+                                                                                                                   (a.mending->otherwise.empty() ? "" : ", but")});
+        for (const std::string& hand : a.mending->otherwise) lines.push_back("    " + hand);
+    }
     lines.insert(lines.end(), {"", "Every card equally likely, as in a shuffled deck. --details gives every figure, also under",
                                "this program's own draw, which its simulation (--trials) makes."});
     return lines;

@@ -74,6 +74,8 @@ struct player_answer {
     // hands beside it, the goal's chance under those (of all trials; else empty).
     std::vector<keep_in_words> best;
     std::string own_goal;
+    // Under the partial rule, the cards a failed opening hand puts back.
+    std::optional<mending_words> mending;
 };
 player_answer answer_of(const game& g);
 player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely

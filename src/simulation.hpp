@@ -98,12 +98,15 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
         if (replaces_once(g)) {
             // The failed opening hand keeps the game's choice of its cards and draws as
             // many as it put back, position by position, from the deck less every
-            // position it drew: the hand so made is judged, and the trial ends.
+            // position it drew: the hand so made is judged, and the trial ends. With
+            // turns it is kept whatever it holds, and the turns' cards follow at once.
             const kind_counts kept = tests.put_back->kept_before_mending(h.counts);
             int kept_cards = 0;
             for (int t = 0; t < KINDS; ++t) kept_cards += count_of(kept, t);
-            const kind_counts mended = draw_more(master, h.size - kept_cards, next_value, drawn, kept);
-            return {meets(tests.acceptable, mended, h.size, h.size) ? h.size : 0, hands + 1};
+            const int more = g.turn != 0 ? drawn_by_turn(g, g.turn) : 0;
+            const kind_counts seen = draw_more(master, h.size - kept_cards + more, next_value, drawn, kept);
+            if (g.turn == 0) return {meets(tests.acceptable, seen, h.size, h.size) ? h.size : 0, hands + 1};
+            return {h.size, hands + 1, meets(tests.goal, seen, h.size + more, h.size + more)};
         }
         if (g.limits_redraws && hands > g.most_redraws) return {0, hands};  // that was the last redraw the cap allows
         keep = hands <= g.free_redraws ? keep : a.next_size;                // a free redraw loses no card

@@ -38,9 +38,12 @@ wide_count ways_to_choose(int n, int k) {
 }
 
 turn_ways::turn_ways(const game& g, int more) : more_(more), every_goal_((1U << g.goal_count) - 1U) {
+    assert(more >= 0 && more <= MAX_SEEN);
+    // The cards of a goal kind seen: those kept, and as many as are drawn.
+    constexpr int MOST_SEEN = MAX_HAND + MAX_SEEN;
     for (const int kind : goal_kinds_of(g)) {
-        std::vector<unsigned> alive(MAX_SEEN + 1, 0);
-        for (int s = 0; s <= MAX_SEEN; ++s) {
+        std::vector<unsigned> alive(MOST_SEEN + 1, 0);
+        for (int s = 0; s <= MOST_SEEN; ++s) {
             for (int k = 0; k < g.goal_count; ++k) {
                 const acceptable_hand& goal = g.goals[k];
                 if (goal.at_least[kind - 1] <= s && s <= goal.at_most[kind - 1]) alive[static_cast<std::size_t>(s)] |= 1U << k;
@@ -153,7 +156,7 @@ void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
     level[0].ways.assign(cells, 0);
     level[0].ways[0] = 1;
     std::vector<wide_count> total(cells);
-    std::vector<std::pair<unsigned, std::array<int, MAX_TURN + 1>>> merged;  // the last kind's sources: counts let through, and rows
+    std::vector<std::pair<unsigned, std::array<int, MAX_SEEN + 1>>> merged;  // the last kind's sources: counts let through, and rows
     std::vector<Count> merged_ways;
     const turn_key* before = nullptr;
     for (const std::size_t i : order) {
@@ -168,15 +171,15 @@ void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
             to.alive.clear();
             to.ways.clear();
             const kind_left k = key[j];
-            std::array<Count, MAX_TURN + 1> heavy_ways{};  // the sets of x of this kind's heavy cards left, and of y light
-            std::array<Count, MAX_TURN + 1> light_ways{};
+            std::array<Count, MAX_SEEN + 1> heavy_ways{};  // the sets of x of this kind's heavy cards left, and of y light
+            std::array<Count, MAX_SEEN + 1> light_ways{};
             for (std::size_t n = 0; n <= static_cast<std::size_t>(more_); ++n) {
                 heavy_ways[n] = choose(k.heavy, static_cast<int>(n));
                 light_ways[n] = choose(k.light, static_cast<int>(n));
             }
             // The ways of a source row, its row for each count d of this kind's cards
             // seen given: d of them, x heavy and y light, onto the ways so far.
-            const auto spread = [&](const Count* in, const std::array<int, MAX_TURN + 1>& target) {
+            const auto spread = [&](const Count* in, const std::array<int, MAX_SEEN + 1>& target) {
                 for (int d = 0; d <= more_ && d <= k.heavy + k.light; ++d) {
                     const int t = target[static_cast<std::size_t>(d)];
                     if (t < 0) continue;
@@ -200,7 +203,7 @@ void turn_ways::for_each_in(const std::vector<turn_key>& keys, int heavy_most,
             merged_ways.clear();
             for (std::size_t row = 0; row < from.alive.size(); ++row) {
                 // The row each count of this kind's cards seen leads to, or none.
-                std::array<int, MAX_TURN + 1> target{};
+                std::array<int, MAX_SEEN + 1> target{};
                 unsigned through = 0;
                 for (std::size_t d = 0; d <= static_cast<std::size_t>(more_); ++d) {
                     unsigned alive = from.alive[row] & alive_[j][static_cast<std::size_t>(k.kept) + d];

@@ -147,11 +147,11 @@ check 0 '^Chance of keeping a good hand: 39.7 % ' --deck 59 --group key=1 --good
 # The same rule redraws until a hand is good: a game none of whose hands can be never ends.
 check 2 '^handsim-exact: --redraw: under the same rule a trial redraws until a hand is good, and no opening hand of this game is' --group key=1 --good "key>=2" --redraw same
 check 0 '^Redraws a trial takes, on average: 1.50$' --group key=4 --good "key>=1" --redraw same
-# The partial rule mends the opening hand once: no down-to, cap, free redraws or turns.
+# The partial rule mends the opening hand once: no down-to, cap or free redraws.
 check 2 "^handsim-exact: --down-to: under the partial rule every hand keeps the opening hand's cards: no --down-to$" --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial --down-to 3
 check 2 '^handsim-exact: --redraws: under the partial rule a trial mends its opening hand once: no cap on redraws$' --group A=4 --good "A>=1" --redraw partial --redraws 1
 check 2 '^handsim-exact: --free: under the partial rule a trial mends its opening hand once: no free redraws$' --group A=4 --good "A>=1" --redraw partial --free 1
-check 2 '^handsim-exact: --turn: turns are answered under the smaller, full and same rules, not yet the partial rule$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
+check 0 '^The opening hand alone is good in 39.9 %; every trial keeps a hand$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
 check 0 '^Chance of keeping a good hand: 40.6 % ' --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial
 # The best keep answers a goal by a turn, under the smaller and the full rules.
 check 2 '^handsim-exact: --good: the best keep answers a goal by a turn: give --turn and --goal$' --group lands=17 --good best
