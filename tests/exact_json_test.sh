@@ -92,5 +92,30 @@ while IFS=, read -r count chance opening; do
 done < <(tail -n +2 <<<"$csv")
 [[ $(tail -n +2 <<<"$csv" | wc -l) == 9 ]] || fail "the sweep's CSV holds $(tail -n +2 <<<"$csv" | wc -l) rows, not 9"
 
+# The best keep: the goal's best chance from the opening hand is the figures', the
+# player's own chance is the text's, and the lands of the hands kept at each number of
+# cards are the text's range.
+best=(--deck 40 --group lands=17 --good "lands>=2 lands<=5" --good best --compare --turn 4 --on draw --goal "lands>=4" --hand 6)
+json=$(run "${best[@]}" --format json)
+text=$(run "${best[@]}")
+[[ $(jq '(.best.keeps[0].chance - .laws.uniform.turns.goal) | fabs < 1e-12' <<<"$json") == true ]] ||
+    fail "the best keep's chance $(jq .best.keeps[0].chance <<<"$json") is not the goal's $(jq .laws.uniform.turns.goal <<<"$json")"
+own=$(jq -r .best.own.uniform <<<"$json" | awk '{ printf "%.1f %%", 100 * $1 }')
+grep -qF "With your own acceptable hands: $own of all trials" <<<"$text" || fail "the player's own chance $own is not the text's"
+[[ $(jq '.best.keeps | length' <<<"$json") == 4 ]] || fail "the best keep's table holds $(jq '.best.keeps | length' <<<"$json") numbers of cards, not 4"
+while read -r keep least most kept all; do
+    line=$(grep -E "^  at $keep cards  keep " <<<"$text")
+    if ((kept == all)); then
+        words="keep any hand"
+    elif ((most == keep)); then
+        words="keep at least $least lands"
+    elif ((least == most)); then
+        words="keep $least lands"
+    else
+        words="keep $least to $most lands"
+    fi
+    [[ $line == *"$words" ]] || fail "at $keep cards the JSON keeps $least to $most lands ($kept of $all hands): '$line'"
+done < <(jq -r '.best.keeps[] | [.keep, ([.hands[] | select(.keeps) | .hand.lands] | min, max, length), (.hands | length)] | @tsv' <<<"$json")
+
 ((failures == 0)) || exit 1
 echo "exact_json: 0 failures"
