@@ -31,7 +31,7 @@ put back, until one is good (or the cap ends the trial). The down-to plays no pa
 free redraws change nothing, good_with is printed at H alone, and with turns every card
 of the kept hand is kept. A game none of whose opening hands can be good never ends
 without a cap, and is refused.
-Under --redraw partial (no turns, no cap, no free redraws) a failed opening hand is mended
+Under --redraw partial (no cap, no free redraws; without turns) a failed opening hand is mended
 once: the player keeps some of its cards and draws as many as were put back, one by one as
 the law says, from the deck less every card of the opening hand; the hand so made is judged
 at H cards kept, and a trial that fails it ends uncounted. The cards kept, by kind, are the
@@ -40,6 +40,17 @@ going to the fewest other cards, then redraw cards, then cards of the last group
 the first. good_with is printed at H alone, hands counts the mended hand, and values its
 draws. The game partial_keys also prints keep_all_keys: the chain when the player keeps
 every card of the groups instead and puts back the rest.
+Under --redraw partial with turns (--turn T and a --goal) a good opening hand is kept whole
+and a failed one is mended once and kept whatever it holds: the cards kept, by kind, are
+the choice that gives a goal by turn T its best chance under the uniform law, judged on the
+cards kept, the H - kept drawn for those put back and the turns' cards, all drawn from the
+deck less every card of the opening hand (chances compared exactly, choices keeping
+different numbers drawing different numbers; ties as above); that choice followed under
+both laws, the replacement cards then the turns' cards drawn one by one as the law says.
+Every trial keeps a hand: chain and good_with[H] are 1, uncounted 0, hands counts the
+mended hand, values the opening hand's, the replacement cards' and the turns' draws, seen
+is H + the turns' cards, and by_turn[t] the chance a goal holds on the hand kept and the
+turns' cards drawn by turn t.
 Under the best keep (--good best, with turns and goals, the smaller or the full rule, no
 cap, no free redraws) no acceptable hand is read: at k cards kept a hand is drawn (k cards
 under the smaller rule, H under the full) and kept when its keep value, the best chance
@@ -127,6 +138,15 @@ GAMES = [
     ("partial_three", '--group lands=24 --group A=8 --group B=8 --good "lands>=2 lands<=4 A>=1" '
                       '--good "lands>=3 B>=1" --keep 2 --redraw partial'),
     ("partial_small", '--deck 20 --group A=5 --group B=5 --good "A>=2 B>=1" --keep 1 --hand 5 --redraw partial'),
+    # The partial rule with turns: a failed opening hand mended once, the cards kept those that
+    # give a goal by the last turn its best chance, and kept whatever it holds.
+    ("partial_turns", '--deck 40 --group lands=17 --good "lands>=2 lands<=5" --keep 0 --redraw partial --turn 3 '
+                      '--on draw --goal "lands>=3"'),
+    ("partial_goals", '--group A=4 --group B=4 --group lands=24 --good "lands>=2 lands<=4" --keep 1 '
+                      '--redraw partial --turn 2 --on play --goal "A>=1 B>=1 lands>=2" --goal "A>=2 lands>=3"'),
+    # At most four lands by the second turn: a failed hand of five lands or more keeps fewer.
+    ("partial_fewer", '--deck 40 --group lands=16 --group spells=12 --good "lands>=2 lands<=4" --keep 0 '
+                      '--redraw partial --turn 2 --on draw --goal "lands>=3 lands<=4 spells>=2"'),
     # The best keep: each hand kept or put back as gives the goal by the last turn its best
     # chance under the uniform law; the player's own acceptable hands, where given, no part of it.
     ("best40", '--deck 40 --group lands=17 --keep 0 --good best --turn 4 --on draw --goal "lands>=4"'),
@@ -196,8 +216,10 @@ def parse(argv):
         sys.exit("--redraws takes 0 to 100")
     if not 0 <= a.free <= 100:
         sys.exit("--free takes 0 to 100")
-    if a.redraw == "partial" and (a.turn or a.redraws is not None or a.free):
-        sys.exit("--redraw partial takes no --turn, --redraws or --free")
+    if a.redraw == "partial" and (a.redraws is not None or a.free):
+        sys.exit("--redraw partial takes no --redraws or --free")
+    if a.redraw == "partial" and a.turn and not a.goal:
+        sys.exit("--redraw partial with --turn needs a --goal")
     a.names = [g.split("=")[0] for g in a.group]
     a.counts = [int(g.split("=")[1]) for g in a.group]
     a.conds = [parse_cond(t, a.names) for t in a.good] or [([[1, None] for _ in a.names], (0, None))]
@@ -460,6 +482,92 @@ def mended(cls, W, G, comp, kept, H, conds):
 CHOICES = {}
 
 
+def partial_turn_choice(a, key, memo):
+    """The kind counts the player keeps of a failed opening hand (kind counts `key`)
+    under the partial rule with turns: of every choice of them (any number of each kind,
+    0 to the hand's), the one that gives a goal by the last turn the best chance, judged
+    on the cards kept and the H - kept drawn for those put back and the turns' cards, all
+    of them a set drawn under the uniform law from the deck less the whole opening hand
+    (ways over the sets of that many cards, compared exactly: choices that keep different
+    numbers draw different numbers); of choices just as likely, the smallest by (others,
+    redraw cards, last group, ..., first group)."""
+    if key in memo:
+        return memo[key]
+    G, H, more = len(a.counts), a.hand, a.turn - (1 if a.on == "play" else 0)
+    best, draws = None, {}
+    for c in product(*(range(n + 1) for n in key)):
+        m = H - sum(c) + more
+        if m not in draws:
+            draws[m] = uniform_draws(a, key, m)
+        ways = sum(w for d, w in draws[m] if goal_holds([x + y for x, y in zip(c[:G], d)], a.goals))
+        chance = Fraction(ways, comb(a.deck - H, m))
+        order = (-chance, c[G + 1], c[G]) + tuple(reversed(c[:G]))
+        if best is None or order < best[0]:
+            best = (order, c)
+    memo[key] = best[1]
+    return best[1]
+
+
+def drawn_after(cls, W, G, comp, n):
+    """From an opening hand of class counts `comp`: for each number s of cards drawn
+    after it, 0 to n, {group counts of the s cards: chance}, and the expected values the
+    first s draws use, the cards drawn one by one as the law says from the deck less the
+    opening hand (and less the cards drawn before). No goal reads the redraw and the
+    other cards, so the draws take those of a weight as one class."""
+    merged = list(dict.fromkeys((min(kd, G), w) for (kd, w), _ in cls))
+    counts, held = [0] * len(merged), [0] * len(merged)
+    for ((kd, w), cnt), c in zip(cls, comp):
+        j = merged.index((min(kd, G), w))
+        counts[j], held[j] = counts[j] + cnt, held[j] + c
+    cls, comp = list(zip(merged, counts)), tuple(held)
+    before = kinds_of(cls, G, comp)[:G]
+    dist, laws, values = {comp: Fraction(1)}, [], [Fraction(0)]
+    for s in range(n + 1):
+        law = {}
+        for c, q in dist.items():
+            d = tuple(x - y for x, y in zip(kinds_of(cls, G, c)[:G], before))
+            law[d] = law.get(d, 0) + q
+        laws.append(law)
+        if s < n:
+            dist, used = one_card_more(cls, W, dist)
+            values.append(values[-1] + used)
+    return laws, values
+
+
+def solve_partial_turns(a, law, choose=partial_turn_choice):
+    """The figures of a game under the partial rule with turns. A good opening hand is
+    kept whole; a failed one is mended once, the cards kept found by choose(a, its kind
+    counts, memo), and kept whatever it holds: the cards put back replaced by as many,
+    then the turns' cards, drawn one by one as the law says from the deck less the
+    opening hand. Every trial keeps a hand; by_turn[t] is the chance a goal holds on the
+    hand kept and the turns' cards drawn by turn t."""
+    cls, W = classes(a, law)
+    G, H, T = len(a.counts), a.hand, a.turn
+    play = 1 if a.on == "play" else 0
+    more = T - play
+    _, vals, by_class = hand_laws(cls, W, G, H)
+    memo = CHOICES.setdefault((choose, a.deck, tuple(a.counts), a.keep, H, repr(a.conds), T, a.on,
+                               repr(a.goals)), {})
+    opening, values, by_turn = Fraction(0), vals[H], [Fraction(0)] * (T + 1)
+    for comp, p in by_class[H].items():
+        key = tuple(kinds_of(cls, G, comp))
+        if meets_acceptable(key[:G], H, a.conds):
+            opening += p
+            kept, drawn = key, 0
+        else:
+            kept = choose(a, key, memo)
+            drawn = H - sum(kept)          # the cards drawn for those put back
+        laws, used = drawn_after(cls, W, G, comp, drawn + more)
+        values += p * used[drawn + more]
+        for t in range(1, T + 1):
+            by_turn[t] += p * sum(q for d, q in laws[drawn + t - play].items()
+                                  if goal_holds([x + y for x, y in zip(kept[:G], d)], a.goals))
+    return [("opening", opening), ("chain", Fraction(1)), ("expected_count", by_turn[T] * TRIALS),
+            ("likely_counts", likely_counts(by_turn[T])), (f"good_with[{H}]", Fraction(1)),
+            ("uncounted", Fraction(0)), ("hands", 2 - opening), ("values", values)] + \
+        [(f"by_turn[{t}]", by_turn[t]) for t in range(1, T + 1)] + [("seen", Fraction(H + more))]
+
+
 def solve_partial(a, law, choose=partial_choice):
     """The figures of a game under the partial rule, the cards kept of a failed opening
     hand found by choose(a, its kind counts, memo)."""
@@ -577,7 +685,7 @@ def best_lines(a):
 
 def solve(a, law):
     if a.redraw == "partial":
-        return solve_partial(a, law)
+        return solve_partial_turns(a, law) if a.turn else solve_partial(a, law)
     cls, W = classes(a, law)
     G, H, D = len(a.counts), a.hand, lowest_kept(a)
     dists, vals, by_class = hand_laws(cls, W, G, H)
@@ -1075,6 +1183,146 @@ def partial_brute_force(a, law):
             "hands": 2 - opening, "values": values}
 
 
+# A small game under the partial rule with turns, worked out card by card: redraw cards,
+# an upper bound on A in a goal, so that keeping fewer of a group's cards can be best; by
+# the first and the second turn, on the play and on the draw.
+PARTIAL_TURNS_CHECK_GAME = ('--deck 10 --group A=3 --group B=3 --good "A>=1 B>=1" --keep 1 --hand 4 '
+                            '--redraw partial --goal "A>=1 A<=2 B>=2" --goal "B>=3"')
+PARTIAL_TURNS_CHECK_TURNS = (("1", "play"), ("2", "play"), ("1", "draw"), ("2", "draw"))
+
+
+def partial_turns_brute_force(a, law):
+    """solve_partial_turns's figures from every ordered draw of the opening hand and of
+    the cards drawn after it, position by position: each opening hand's chance summed
+    over its orders; a good one kept whole; a failed one's cards kept found by trying
+    every set of its positions, scored by the share of the ordered draws (every one
+    alike, the uniform law) of the cards put back's number and the turns' cards from the
+    positions it left after which a goal holds on the cards kept and those drawn; the
+    cards then drawn in order, as the law says, from the positions the opening hand left.
+    Also the choice of each failed hand, {hand: positions kept}, and the failed hands
+    with choices of other kind counts just as good."""
+    G, N, H, T = len(a.counts), a.deck, a.hand, a.turn
+    play = 1 if a.on == "play" else 0
+    more = T - play
+    kind, weight, W = positions_of(a, law)
+
+    def ordered(pool, n, held):
+        """(sequence, chance, values used) of every ordered draw of n positions of pool."""
+        if n == 0:
+            yield (), Fraction(1), Fraction(0)
+            return
+        for p in pool:
+            first, used = Fraction(weight[p], W - held), Fraction(W, W - held)
+            for seq, chance, values in ordered([q for q in pool if q != p], n - 1, held + weight[p]):
+                yield (p,) + seq, first * chance, used + values
+
+    def kinds(positions):
+        return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+    def goal(positions):
+        return goal_holds(list(kinds(positions)[:G]), a.goals)
+
+    hands, values = {}, Fraction(0)
+    for seq, chance, used in ordered(list(range(N)), H, 0):
+        hands[frozenset(seq)] = hands.get(frozenset(seq), 0) + chance
+        values += chance * used
+    opening, by_turn, choices, ties = Fraction(0), [Fraction(0)] * (T + 1), {}, set()
+    for hand, chance in hands.items():
+        left = [p for p in range(N) if p not in hand]
+        if meets_acceptable(list(kinds(hand)[:G]), H, a.conds):
+            opening += chance
+            keep = tuple(sorted(hand))
+        else:
+            def score(keep):
+                seqs = list(permutations(left, H - len(keep) + more))
+                return Fraction(sum(1 for seq in seqs if goal(keep + seq)), len(seqs))
+
+            scored = [(score(c), c) for k in range(H + 1) for c in combinations(sorted(hand), k)]
+            keep = min(scored, key=lambda sc: (-sc[0], kinds(sc[1])[G + 1], kinds(sc[1])[G])
+                       + tuple(reversed(kinds(sc[1])[:G])))[1]
+            if len({kinds(c) for sc, c in scored if sc == max(scored)[0]}) > 1:
+                ties.add(hand)
+            choices[hand] = keep
+        drawn = H - len(keep)
+        for seq, q, used in ordered(left, drawn + more, sum(weight[p] for p in hand)):
+            values += chance * q * used
+            for t in range(1, T + 1):
+                if goal(keep + seq[:drawn + t - play]):
+                    by_turn[t] += chance * q
+    out = {"opening": opening, "chain": Fraction(1), f"good_with[{H}]": Fraction(1), "uncounted": Fraction(0),
+           "hands": 2 - opening, "values": values, **{f"by_turn[{t}]": by_turn[t] for t in range(1, T + 1)},
+           "seen": Fraction(H + more)}
+    return out, choices, ties
+
+
+def partial_turns_check():
+    """The partial rule with turns: solve() against partial_turns_brute_force on
+    PARTIAL_TURNS_CHECK_GAME by each of PARTIAL_TURNS_CHECK_TURNS, under both laws (every
+    figure, and the kind counts kept of every failed hand); the game such that, in some of
+    them, a failed hand puts back a card of a group, keeps more cards by the second turn
+    than by the first, and has choices of other kind counts just as good. Each game of
+    GAMES under the partial rule without turns, with a goal for each of its acceptable
+    hands by the first turn on the play, against the game without turns: by_turn[1] its
+    chain, the same opening, hands and values. And in partial_fewer some failed hand's
+    best choice keeps fewer cards of a group than it holds."""
+    met, kept_by = set(), {}
+    for turn, on in PARTIAL_TURNS_CHECK_TURNS:
+        a = parse(["--name", "partial_turns_check"] + shlex.split(PARTIAL_TURNS_CHECK_GAME) +
+                  ["--turn", turn, "--on", on])
+        at, G = f"partial_turns_check by turn {turn} on the {on}", len(a.counts)
+        kind = positions_of(a, "uniform")[0]
+
+        def kinds(positions):
+            return tuple(sum(1 for p in positions if kind[p] == i) for i in range(G + 2))
+
+        for law in ("uniform", "program"):
+            slow, choices, ties = partial_turns_brute_force(a, law)
+            solved = dict(solve(a, law))
+            if set(solved) - set(slow) - {"expected_count", "likely_counts"} or set(slow) - set(solved):
+                sys.exit(f"check {law}: {at} prints other figures than card by card")
+            for key, val in slow.items():
+                if solved[key] != val:
+                    sys.exit(f"check {law}: {at} {key}: {solved[key]} against {val} card by card")
+            if solved["expected_count"] != solved[f"by_turn[{a.turn}]"] * TRIALS:
+                sys.exit(f"check {law}: {at} expected_count is not by_turn[T] times the trials")
+        for hand, c in choices.items():
+            fast = partial_turn_choice(a, kinds(hand), {})
+            if fast != kinds(c):
+                sys.exit(f"check: {at} keeps {fast} of {kinds(hand)}, card by card {kinds(c)}")
+            if any(x < y for x, y in zip(kinds(c)[:G], kinds(hand)[:G])):
+                met.add("a group's card put back")
+            kept_by.setdefault((on, kinds(hand)), {})[turn] = len(c)
+        if ties:
+            met.add("choices just as good")
+    if any(by["2"] > by["1"] for by in kept_by.values()):
+        met.add("more cards kept by the second turn")
+    for case in ("a group's card put back", "more cards kept by the second turn", "choices just as good"):
+        if case not in met:
+            sys.exit(f"check: partial_turns_check has no failed hand with {case}")
+    for name, opts in GAMES:
+        words = shlex.split(opts)
+        b = parse(words)
+        if b.redraw != "partial" or b.turn:
+            continue
+        goals = [w for i, w in enumerate(words) if i and words[i - 1] == "--good"]
+        if any(":" in g for g in goals):
+            continue
+        turned = parse(words + ["--turn", "1", "--on", "play"] + [w for g in goals for w in ("--goal", g)])
+        for law in ("uniform", "program"):
+            plain, one = dict(solve(b, law)), dict(solve(turned, law))
+            if one["by_turn[1]"] != plain["chain"] or \
+                    any(one[key] != plain[key] for key in ("opening", "hands", "values")):
+                sys.exit(f"check {law}: {name} by the first turn on the play, its acceptable hands its goals, "
+                         "against the game without turns")
+    b = parse(shlex.split(dict(GAMES)["partial_fewer"]))
+    G, dists = len(b.counts), hand_laws(*classes(b, "uniform"), len(b.counts), b.hand)[0]
+    if not any(any(x < y for x, y in zip(partial_turn_choice(b, key, {})[:G], key[:G]))
+               for key in dists[b.hand] if not meets_acceptable(key[:G], b.hand, b.conds)):
+        sys.exit("check: partial_fewer keeps every card of each group of every failed hand")
+    print(f"check: partial_turns_check by {len(PARTIAL_TURNS_CHECK_TURNS)} turns and sides, both laws, card by card "
+          f"agrees; the partial rule by the first turn on the play agrees with it without turns", file=sys.stderr)
+
+
 def partial_check():
     """solve_partial against partial_brute_force on PARTIAL_CHECK_GAME under both laws;
     the best choice no worse than keeping every card of the groups, or every card, or
@@ -1091,17 +1339,21 @@ def partial_check():
         for key, val in slow.items():
             if solved[key] != val:
                 sys.exit(f"check {law}: {a.name} {key}: {solved[key]} against {val} card by card")
-    better = False
+    better = set()
     for name in [n for n, opts in GAMES if parse(shlex.split(opts)).redraw == "partial"]:
         b = parse(["--name", name] + shlex.split(dict(GAMES)[name]))
-        best = dict(solve(b, "uniform"))["chain"]
-        others = [dict(solve_partial(b, "uniform", choose))["chain"]
+        # without turns the chance of a good hand; with them, of a goal by the last turn
+        figure, rule = (f"by_turn[{b.turn}]", solve_partial_turns) if b.turn else ("chain", solve_partial)
+        best = dict(solve(b, "uniform"))[figure]
+        others = [dict(rule(b, "uniform", choose))[figure]
                   for choose in (keep_groups, lambda _, key, __: key, lambda _, key, __: (0,) * len(key))]
         if any(best < other for other in others):
             sys.exit(f"check: {name}: the best choice does worse than another")
-        better = better or all(best > other for other in others)
-    if not better:
-        sys.exit("check: the best choice does no better than the simple ones in any game")
+        if all(best > other for other in others):
+            better.add(bool(b.turn))
+    if better != {False, True}:
+        sys.exit("check: the best choice does no better than the simple ones in any game, with turns or without")
+    partial_turns_check()
     b = parse(["--name", "partial_keys"] + shlex.split(dict(GAMES)["partial_keys"]))
     sets = comb(60, 7)
     opening = Fraction(sets - 2 * comb(56, 7) + comb(52, 7), sets)

@@ -420,6 +420,24 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "play", "--goal", "lands>=3", "--goal", "lands>=2 ramp>=1"},
          {1.0, 11.460809266657, 8.701804042473, {0.934436302691, 0.962307403526, 0.978481312071}},
          {1.0, 11.458843164757, 8.702140199630, {0.934549953727, 0.962385913682, 0.978533608520}}},
+        // The partial rule with turns: a failed opening hand keeps the cards that give
+        // the goal its best chance and is kept once mended; a failed hand of five lands or
+        // more keeping fewer lands than it holds for "lands<=4".
+        {"partial_turns",
+         {"--deck", "40", "--group", "lands=17", "--good", "lands>=2 lands<=5", "--keep", "0", "--redraw", "partial", "--turn", "3",
+          "--on", "draw", "--goal", "lands>=3"},
+         {1.0, 12.377516518444, 10.0, {0.860198814370, 0.926039050730, 0.962025072904}},
+         {1.0, 12.376418222149, 10.0, {0.860332280683, 0.926129146579, 0.962081565328}}},
+        {"partial_goals",
+         {"--group", "A=4", "--group", "B=4", "--group", "lands=24", "--good", "lands>=2 lands<=4", "--keep", "1", "--redraw",
+          "partial", "--turn", "2", "--on", "play", "--goal", "A>=1 B>=1 lands>=2", "--goal", "A>=2 lands>=3"},
+         {1.0, 10.032464985099, 8.0, {0.210662271121, 0.269414873769}},
+         {1.0, 10.032212330406, 8.0, {0.211136631105, 0.269990530112}}},
+        {"partial_fewer",
+         {"--deck", "40", "--group", "lands=16", "--group", "spells=12", "--good", "lands>=2 lands<=4", "--keep", "0", "--redraw",
+          "partial", "--turn", "2", "--on", "draw", "--goal", "lands>=3 lands<=4 spells>=2"},
+         {1.0, 11.061316662579, 9.0, {0.562631221702, 0.605129313218}},
+         {1.0, 11.061146681286, 9.0, {0.562688624401, 0.605067568113}}},
     };
     for (const row& r : rows) {
         const game g = game_of(r.options);
