@@ -83,8 +83,13 @@ game_problem turns_problem(const game& g) {
         }
         if (std::string wrong = bounds_problem(g, c); !wrong.empty()) return {"goal", k, wrong};
     }
-    // The turns draw from the deck less the hand drawn, the largest being the opening hand.
+    // The turns draw from the deck less the hand drawn, the largest being the opening hand;
+    // under the partial rule, after a mended hand's cards, as many as the opening hand's.
     const int drawn = drawn_by_turn(g, g.turn);
+    if (replaces_once(g) && 2 * g.opening + drawn > g.size) {
+        return {"turn", -1, "by turn " + std::to_string(g.turn) + " a mended hand draws up to " + cards(g.opening + drawn) +
+                                ", and a deck of " + cards(g.size) + " holds " + cards(g.size - g.opening) + " beside the opening hand"};
+    }
     if (g.opening + drawn > g.size) {
         return {"turn", -1, "by turn " + std::to_string(g.turn) + " a kept hand draws " + cards(drawn) + ", and a deck of " +
                                 cards(g.size) + " holds " + cards(g.size - g.opening) + " beside the opening hand"};

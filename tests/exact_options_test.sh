@@ -152,6 +152,7 @@ check 2 "^handsim-exact: --down-to: under the partial rule every hand keeps the 
 check 2 '^handsim-exact: --redraws: under the partial rule a trial mends its opening hand once: no cap on redraws$' --group A=4 --good "A>=1" --redraw partial --redraws 1
 check 2 '^handsim-exact: --free: under the partial rule a trial mends its opening hand once: no free redraws$' --group A=4 --good "A>=1" --redraw partial --free 1
 check 0 '^The opening hand alone is good in 39.9 %; every trial keeps a hand$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
+check 2 '^handsim-exact: --turn: by turn 10 a mended hand draws up to 17 cards, and a deck of 20 cards holds 13 cards beside the opening hand$' --deck 20 --group A=4 --good "A>=1" --redraw partial --turn 10 --on draw --goal "A>=1"
 check 0 '^Chance of keeping a good hand: 40.6 % ' --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial
 # The best keep answers a goal by a turn, under the smaller and the full rules.
 check 2 '^handsim-exact: --good: the best keep answers a goal by a turn: give --turn and --goal$' --group lands=17 --good best

@@ -80,7 +80,11 @@ TEST(Exact, UniformLawMatchesHypergeometricCounts) {
                 for (std::size_t t = 0; t < held.size(); ++t) {
                     for (int i = 0; i < held[t]; ++i) h.pos[h.size++] = first[t] + i;
                 }
-                const bool is_good = plain_model::good(g, deck, h, keep);
+                if (hands == 0) return;  // more cards of a kind than the deck holds
+                // Under the best keep, good is kept: the plain model's decision.
+                plain_model::kind_tally tally{};
+                for (std::size_t t = 0; t < held.size(); ++t) tally.n[t] = held[t];
+                const bool is_good = g.keeps_best ? plain_model::best_keeps(g, tally, keep).kept : plain_model::good(g, deck, h, keep);
                 (is_good ? good : held[static_cast<std::size_t>(redraw)] > 0 ? fail_redraw : plain) += hands;
             });
             const std::uint64_t all = choose(g.size, n);
