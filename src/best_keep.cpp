@@ -11,14 +11,14 @@ namespace {
 
 // How much more keeping must be worth than redrawing to count as less: the sums'
 // own precision, so that a tie keeps.
-constexpr exact_real TIE = 1e-12L;
+constexpr exact_real TIE = static_cast<exact_real>(1e-12);
 
 exact_real real_of(wide_count n) { return static_cast<exact_real>(as_real(n)); }
 
 // The chance of dealing a hand of `drawn` cards holding these counts, every card alike.
 exact_real chance_dealt(const game& g, kind_counts hand, int drawn) {
     wide_count ways = 1;
-    for (int kind = 0; kind < KINDS; ++kind) ways *= ways_to_choose(cards_of_kind(g, kind), count_of(hand, kind));
+    for (int kind = 0; kind < KINDS; ++kind) ways = ways * ways_to_choose(cards_of_kind(g, kind), count_of(hand, kind));
     return divided(real_of(ways), real_of(ways_to_choose(g.size, drawn)));
 }
 
