@@ -5,49 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <iostream>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "plain_model.hpp"
+#include "tiny_games.hpp"
 
 namespace {
 
-struct tiny_game {
-    std::string name;
-    game g;
-};
-
-std::ostream& operator<<(std::ostream& out, const tiny_game& t) { return out << t.name; }
-
-// A goal of the tiny games: each group's count between its bounds.
-acceptable_hand goal_of(int least_a, int most_a, int least_b, int most_b) {
-    acceptable_hand goal{};
-    for (int i = 0; i < MAX_GROUPS; ++i) goal.at_most[i] = NO_LIMIT;
-    goal.at_least[0] = least_a;
-    goal.at_most[0] = most_a;
-    goal.at_least[1] = least_b;
-    goal.at_most[1] = most_b;
-    goal.most_kept = NO_LIMIT;
-    return goal;
-}
-
-// Groups A and B, redraw cards and other cards, a 4-card opening hand, goals by turn 2:
-// one or two A with a B, or three B whatever else; too many A spoil the first.
+// The tiny games with goals by turn 2 under the best keep, the rule `rule` down to
+// `down_to` cards.
 game tiny(int a, int b, int redraw_cards, int size, redraw_rule rule, turn_order on, int down_to) {
-    game g = needing({a, b}, redraw_cards, size, 4);
+    game g = tiny_with_goals(a, b, redraw_cards, size, 2, on);
     g.rule = rule;
     g.down_to = down_to;
     g.keeps_best = true;
-    g.turn = 2;
-    g.on = on;
-    g.goal_count = 2;
-    g.goals[0] = goal_of(1, 2, 1, NO_LIMIT);
-    g.goals[1] = goal_of(0, NO_LIMIT, 3, NO_LIMIT);
     return g;
 }
 
@@ -61,33 +34,11 @@ std::vector<tiny_game> tiny_games() {
     };
 }
 
-// The deck by position, every position's card and weight, and counts of every set of
-// cards: positions are bits of a mask.
-struct brute_force {
-    const game& g;
-    int size;
-    int kinds;
-    std::vector<int> kind;      // of the card at each position
-    std::vector<double> weight; // of each position under the program's draw
+// The deck by position and the best keep's choices, counted over every set of cards.
+struct brute_force : position_deck {
+    using position_deck::position_deck;
 
-    explicit brute_force(const game& played) : g(played), size(played.size), kinds(played.group_count + 2) {
-        for (int i = 0; i < g.group_count; ++i) kind.insert(kind.end(), static_cast<std::size_t>(g.groups[i].cards), i + 1);
-        kind.insert(kind.end(), static_cast<std::size_t>(g.redraw_cards), g.group_count + 1);
-        kind.resize(static_cast<std::size_t>(size), 0);
-        for (int p = 0; p < size; ++p) weight.push_back(32768 / size + (p < 32768 % size ? 1 : 0));
-    }
-
-    unsigned whole_deck() const { return (1U << size) - 1U; }
-    int turns() const { return g.on == turn_order::draw ? g.turn : g.turn - 1; }
     int drawn_at(int keep) const { return g.rule == redraw_rule::smaller ? keep : g.opening; }
-
-    plain_model::kind_tally tally(unsigned mask) const {
-        plain_model::kind_tally t{};
-        for (int p = 0; p < size; ++p) {
-            if (((mask >> p) & 1U) != 0) ++t.n[kind[static_cast<std::size_t>(p)]];
-        }
-        return t;
-    }
 
     bool holds_redraw_card(unsigned mask) const { return tally(mask).n[g.group_count + 1] > 0; }
 
@@ -104,34 +55,12 @@ struct brute_force {
         return false;
     }
 
-    // The masks within `within` of n positions.
-    std::vector<unsigned> subsets(unsigned within, int n) const {
-        std::vector<unsigned> out;
-        for (unsigned s = within;; s = (s - 1U) & within) {
-            if (std::popcount(s) == n) out.push_back(s);
-            if (s == 0) break;
-        }
-        return out;
-    }
-
     // The sets of the turns' cards, from the deck less the hand, after which a goal
     // holds on them and the cards kept.
     long long goal_sets(unsigned hand, unsigned kept) const {
         long long n = 0;
         for (const unsigned drawn : subsets(whole_deck() & ~hand, turns())) n += goal(kept | drawn) ? 1 : 0;
         return n;
-    }
-
-    // Of the choices just as good, the first keeps fewer other cards, then fewer redraw
-    // cards, then fewer of the last group, and so on to the first group.
-    bool first_in_ties(unsigned a, unsigned b) const {
-        const plain_model::kind_tally x = tally(a);
-        const plain_model::kind_tally y = tally(b);
-        if (x.n[0] != y.n[0]) return x.n[0] < y.n[0];
-        for (int k = kinds - 1; k >= 1; --k) {
-            if (x.n[k] != y.n[k]) return x.n[k] < y.n[k];
-        }
-        return false;
     }
 
     // The cards of a hand kept at `keep` cards: every choice of `keep` of them tried.
@@ -146,21 +75,6 @@ struct brute_force {
             }
         }
         return best;
-    }
-
-    // The chance, under the program's draw, of drawing the cards of `left` one by one
-    // from the positions of `from` in any order (the next among those left in
-    // proportion to its weight).
-    double chance_of(unsigned left, unsigned from) const {
-        if (left == 0) return 1.0;
-        double from_weight = 0.0;
-        for (int p = 0; p < size; ++p) from_weight += ((from >> p) & 1U) != 0 ? weight[static_cast<std::size_t>(p)] : 0.0;
-        double chance = 0.0;
-        for (int p = 0; p < size; ++p) {
-            if (((left >> p) & 1U) == 0) continue;
-            chance += weight[static_cast<std::size_t>(p)] / from_weight * chance_of(left & ~(1U << p), from & ~(1U << p));
-        }
-        return chance;
     }
 };
 
@@ -272,8 +186,6 @@ TEST_P(PlainBest, TheTrialsFollowTheDecisionsUnderTheProgramsDraw) {
     std::cout << GetParam().name << ": program's draw " << expected << ", trials " << got << ", keeping the opening hand "
               << keep_the_opening_hand << "\n";
 }
-
-std::string number_of(const ::testing::TestParamInfo<tiny_game>& game_info) { return "game_" + std::to_string(game_info.index); }
 
 INSTANTIATE_TEST_SUITE_P(TinyGames, PlainBest, ::testing::ValuesIn(tiny_games()), number_of);
 

@@ -337,34 +337,51 @@ inline ways_count mending_sets(const game& g, const kind_tally& left, kind_tally
     return ways;
 }
 
+// The product of two counts of ways, exactly: 256 bits, as high and low halves. Chances
+// of choices that draw different numbers of cards are compared cross-multiplied, and
+// with the turns' cards both the sets and the ways pass 2^64 (sets of 27 of 93 cards),
+// so that their products pass 2^128.
+struct wide_product {
+    ways_count high;
+    ways_count low;
+};
+inline wide_product times(ways_count a, ways_count b) {
+    constexpr ways_count LOW_LIMB = ~std::uint64_t{0};
+    const ways_count a0 = a & LOW_LIMB, a1 = a >> 64U, b0 = b & LOW_LIMB, b1 = b >> 64U;
+    const ways_count p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const ways_count middle = (p00 >> 64U) + (p01 & LOW_LIMB) + (p10 & LOW_LIMB);  // below 3 * 2^64
+    return {p11 + (p01 >> 64U) + (p10 >> 64U) + (middle >> 64U), (middle << 64U) | (p00 & LOW_LIMB)};
+}
+inline bool operator<(const wide_product& a, const wide_product& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+inline bool operator==(const wide_product& a, const wide_product& b) { return a.high == b.high && a.low == b.low; }
+
+// A chance as counts of sets of cards: those that do, of every set of that many.
+struct sets_chance {
+    ways_count ways;
+    ways_count sets;
+};
+
 // The partial rule's choice for a failed opening hand (its cards of each kind in
-// `hand`): of every number of each kind's cards to keep, the one that makes the hand
-// (those kept and as many as are put back, drawn alike from the deck less the whole
-// opening hand) acceptable at the opening size with the best chance: the sets of cards
-// that do over the sets of that many, compared by cross products; ties to the first in
-// before_in_ties.
-inline kind_tally mending_choice(const game& g, const kind_tally& hand) {
+// `hand`): of every number of each kind's cards to keep, 0 to all of them, the one with
+// the best chance, `chance(kept, put_back)` for the cards kept of each kind and the
+// number put back; chances compared exactly, cross-multiplied in 256 bits; ties to the
+// first in before_in_ties.
+template <class Chance>
+kind_tally best_mending(const game& g, const kind_tally& hand, Chance chance) {
     const int kinds = g.group_count + 2;
-    const cards deck = full_deck(g);
-    kind_tally left{};  // the deck's cards of each kind, less the opening hand's
-    for (int p = 0; p < deck.size; ++p) ++left.n[deck.kind[p]];
-    for (int kind = 0; kind < kinds; ++kind) left.n[kind] -= hand.n[kind];
     bool found = false;
     kind_tally best{};
-    ways_count best_ways = 0, best_sets = 1;
+    sets_chance best_chance{0, 1};
     kind_tally kept{};
     for (;;) {
         int held = 0;
         for (int kind = 0; kind < kinds; ++kind) held += kept.n[kind];
-        const int drawn = g.opening - held;
-        const ways_count ways = mending_sets(g, left, kept, 0, drawn);
-        const ways_count sets = sets_of(g.size - g.opening, drawn);
-        if (!found || ways * best_sets > best_ways * sets ||
-            (ways * best_sets == best_ways * sets && before_in_ties(g, kept, best))) {
+        const sets_chance c = chance(kept, g.opening - held);
+        const wide_product mine = times(c.ways, best_chance.sets), theirs = times(best_chance.ways, c.sets);
+        if (!found || theirs < mine || (mine == theirs && before_in_ties(g, kept, best))) {
             found = true;
             best = kept;
-            best_ways = ways;
-            best_sets = sets;
+            best_chance = c;
         }
         int kind = 0;  // the next choice: counting up, each kind's count 0 to the hand's
         while (kind < kinds && kept.n[kind] == hand.n[kind]) kept.n[kind++] = 0;
@@ -374,28 +391,89 @@ inline kind_tally mending_choice(const game& g, const kind_tally& hand) {
     return best;
 }
 
-// The partial rule after a failed opening hand: the cards of mending_choice kept (found
-// once a run for each hand's cards of each kind, reading no generator value), the
-// others put back, and as many cards drawn one by one with the same % from the deck
-// less every card of the opening hand; true when the hand so made is acceptable at the
-// opening size.
+// The partial rule's choice for a failed opening hand in a game without turns (its
+// cards of each kind in `hand`): by best_mending, the choice that makes the hand (those
+// kept and as many as are put back, drawn alike from the deck less the whole opening
+// hand) acceptable at the opening size with the best chance: the sets of cards that do
+// over the sets of that many.
+inline kind_tally mending_choice(const game& g, const kind_tally& hand) {
+    const int kinds = g.group_count + 2;
+    const cards deck = full_deck(g);
+    kind_tally left{};  // the deck's cards of each kind, less the opening hand's
+    for (int p = 0; p < deck.size; ++p) ++left.n[deck.kind[p]];
+    for (int kind = 0; kind < kinds; ++kind) left.n[kind] -= hand.n[kind];
+    return best_mending(g, hand, [&](const kind_tally& kept, int drawn) {
+        return sets_chance{mending_sets(g, left, kept, 0, drawn), sets_of(g.size - g.opening, drawn)};
+    });
+}
+
+// The partial rule's choice for a failed opening hand in a game with turns (its cards of
+// each kind in `hand`): by best_mending, the choice that gives a goal by the last turn
+// its best chance, judged on every card seen: the cards kept, as many as are put back
+// and the turns' cards, all drawn alike from the deck less the whole opening hand. A
+// choice keeping k cards draws H - k + the turns' cards; its chance is the sets of that
+// many cards (turn_sets, the same count as for a good hand's turns) with which a goal
+// holds, over every set of that many. The mended hand is kept whatever it holds: no
+// acceptable hand plays a part in the choice.
+inline kind_tally mending_choice_for_goal(const game& g, const kind_tally& hand) {
+    if (g.turn < 1 || g.goal_count < 1) throw std::invalid_argument("the choice for a goal needs turns and goals");
+    const int kinds = g.group_count + 2;
+    int opening = 0;
+    for (int kind = 0; kind < kinds; ++kind) opening += hand.n[kind];
+    if (opening != g.opening) throw std::invalid_argument("an opening hand of " + std::to_string(opening) + " cards");
+    const int turns = turns_drawing(g);
+    const int rest = g.size - g.opening;  // the deck less the opening hand
+    // Keeping no card draws the most: H + the turns' cards. A deck too small for them
+    // leaves some choice no way to be played.
+    if (rest < g.opening + turns) throw std::invalid_argument("the deck runs out before the last turn after keeping no card");
+    std::vector<turns_table> after;  // the sets of the cards drawn, by the number put back
+    for (int put_back = 0; put_back <= g.opening; ++put_back) after.push_back(turn_sets(g, hand, put_back + turns));
+    return best_mending(g, hand, [&](const kind_tally& kept, int put_back) {
+        ways_count ways = 0;
+        for (const auto& [drawn, n] : after[static_cast<std::size_t>(put_back)]) {
+            if (some_goal(g, kept, drawn.n)) ways += n;
+        }
+        return sets_chance{ways, sets_of(rest, put_back + turns)};
+    });
+}
+
+// The same for a hand's counts as the library holds them.
+inline kind_tally mending_choice_for_goal(const game& g, kind_counts hand) {
+    kind_tally t{};
+    for (int kind = 0; kind < g.group_count + 2; ++kind) t.n[kind] = count_of(hand, kind);
+    return mending_choice_for_goal(g, t);
+}
+
+// The partial rule after a failed opening hand: the cards of the rule's choice kept
+// (mending_choice, or mending_choice_for_goal in a game with turns; found once a run for
+// each hand's cards of each kind, reading no generator value), the others put back, and
+// as many cards drawn one by one with the same % from the deck less every card of the
+// opening hand; without turns, true when the hand so made is acceptable at the opening
+// size. With turns the mended hand is kept whatever it holds, the turns' cards drawn
+// after the replacements the same way (from the deck less the opening hand and the
+// replacements), and true when a goal holds on the mended hand and the turns' cards.
 template <class Generator>
 bool mended_good(const game& g, const cards& master, const cards_in_hand& h, kept_choices& known, Generator& gen) {
     const kind_tally hand = tally_of(master, h, (1U << h.size) - 1U);
     auto found = known.mending.find(hand);
-    if (found == known.mending.end()) found = known.mending.emplace(hand, mending_choice(g, hand)).first;
+    if (found == known.mending.end()) {
+        found = known.mending.emplace(hand, g.turn != 0 ? mending_choice_for_goal(g, hand) : mending_choice(g, hand)).first;
+    }
     kind_tally made = found->second;
     int held = 0;
     for (int kind = 0; kind < g.group_count + 2; ++kind) held += made.n[kind];
+    const int drawn = g.opening - held + (g.turn != 0 ? turns_drawing(g) : 0);
     cards copy = master;
     for (int i = 0; i < h.size; ++i) copy.drawn[h.pos[i]] = 1;
-    for (int d = held; d < g.opening; ++d) {
+    for (int d = 0; d < drawn; ++d) {
         int r = gen() % copy.size;
         while (copy.drawn[r] != 0) r = gen() % copy.size;
         copy.drawn[r] = 1;
         ++made.n[copy.kind[r]];
     }
-    return tally_good(g, made, g.opening);
+    if (g.turn == 0) return tally_good(g, made, g.opening);
+    const int none[MAX_GROUPS] = {};
+    return some_goal(g, made, none);
 }
 
 // The best keep (game.keeps_best): no acceptable hand is asked for; each hand is kept
@@ -659,9 +737,13 @@ inline constexpr long long MOST_HANDS = 100'000'000;
 // Under the same rule every hand is an opening hand kept whole, a failed one followed
 // by another of the opening size whatever it held: no card is ever lost, the down-to
 // ends no trial, and only the cap (or a good hand) ends one; with turns the hand's
-// every card is kept. Under the partial rule (no turns, cap or free redraws) a failed
-// opening hand is mended once (mended_good), and the trial counts when the mended hand
-// is good; no further hand is drawn. Under the best keep (a game with turns and goals,
+// every card is kept. Under the partial rule (no cap or free redraws) a failed
+// opening hand is mended once (mended_good), and no further hand is drawn: without
+// turns the trial counts when the mended hand is good; with turns a good opening hand
+// is kept whole and draws the turns' cards, a failed one is kept mended whatever it
+// holds (the cards kept those that give a goal by the last turn its best chance) and
+// draws the replacements and then the turns' cards, and the trial counts when a goal
+// holds on the kept hand and the turns' cards. Under the best keep (a game with turns and goals,
 // under the smaller or the full rule, without a cap or free redraws) a hand is kept
 // when best_keeps says so, whether or not it is good, with the cards it chooses, and
 // the trial counts when a goal then holds by the last turn; a hand put back is
