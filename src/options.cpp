@@ -615,7 +615,8 @@ std::vector<std::string> options_of(const game& g, long long trials, bool seeded
     const game& original = ORIGINAL_GAME;
     // The shorthand of --need, where it says the same: its groups' names, one of each.
     const game shorthand = needing({0, 0, 0}, 0, 0, 0);
-    const bool one_each = g.acceptable_count == 1 && same(g.acceptable[0], one_of_each(g.group_count));
+    // The player's own acceptable hands beside the best keep are written even where they are the default.
+    const bool one_each = g.acceptable_count == 1 && same(g.acceptable[0], one_of_each(g.group_count)) && !g.compares_own;
     bool by_need = g.group_count <= 3 && one_each;
     std::string need;
     for (int i = 0; i < g.group_count && by_need; ++i) {

@@ -139,6 +139,8 @@ inline std::vector<named_game> games_to_test() {
          game_of({"--deck", "40", "--group", "lands=16", "--group", "spells=12", "--good", "lands>=2 lands<=4", "--good", "best",
                   "--compare", "--redraw", "full", "--down-to", "4", "--turn", "2", "--on", "draw", "--goal", "lands>=4 spells>=2",
                   "--goal", "lands>=3 spells>=3"})},
+        {"the best keep beside the player's own hand, one of every group as by default",
+         game_of({"--group", "A=8", "--good", "A>=1", "--good", "best", "--compare", "--turn", "3", "--goal", "A>=2"})},
         {"exactly 2 under the full rule, down to 6",
          game_of({"--group", "A=20", "--group", "B=10", "--good", "A=2 B>=1", "--redraw", "full", "--down-to", "6", "--keep", "2"})},
         {"at most one of 20 under the full rule, down to 5",

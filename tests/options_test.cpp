@@ -215,6 +215,7 @@ TEST(Options, OfAGameAskForItAgain) {
         }
         EXPECT_EQ(g.redraw_cards, tested.g.redraw_cards) << tested.name;
         EXPECT_TRUE(same_play(g, tested.g)) << tested.name;
+        EXPECT_EQ(g.compares_own, tested.g.compares_own) << tested.name;
         EXPECT_EQ(again.asked.trials, 10);
         EXPECT_EQ(again.asked.seed, 3U);
     }
