@@ -1,20 +1,26 @@
 // The question in the page's address and on handsim-exact's command line: each
 // option a query parameter of the same name without its dashes, repeated options
 // repeated, values as on the command line; ?deck=100&group=A%3D8 is
-// `handsim-exact --deck 100 --group A=8`.
+// `handsim-exact --deck 100 --group A=8`. An option that takes no value (--compare) is
+// a parameter without one: ?good=best&compare.
+import { goodOptions } from './form.js';
+
+// The options of a game that take no value.
+const FLAGS = ['compare'];
 
 // The options an address asks, as handsim-exact would read them: each parameter
 // NAME=VALUE one argument --NAME=VALUE, so that a value is never read as an option
 // and a parameter that is no option (?help=1) is refused as handsim-exact refuses
-// --help=1. The simulation's settings and the sweep apart: {game, trials, seed,
-// sweep, target}, each null when not given (a target without a sweep stays in the
-// game, which handsim-exact refuses).
+// --help=1; a flag without a value is the flag alone (?compare, --compare). The
+// simulation's settings and the sweep apart: {game, trials, seed, sweep, target},
+// each null when not given (a target without a sweep stays in the game, which
+// handsim-exact refuses).
 export function addressOptions(search) {
   const game = [];
   const apart = { trials: null, seed: null, sweep: null, target: null };
   for (const [name, value] of new URLSearchParams(search)) {
     if (name in apart) apart[name] = value;
-    else game.push(`--${name}=${value}`);
+    else game.push(FLAGS.includes(name) && value === '' ? `--${name}` : `--${name}=${value}`);
   }
   if (apart.target !== null && apart.sweep === null) {
     game.push(`--target=${apart.target}`);
@@ -29,16 +35,20 @@ export function addressOptions(search) {
 // refusal (an option given twice, one that is no option); the page checks the
 // address's own options until the player edits the form.
 export function addressFields(game, original) {
-  const fields = { ...original, good: [], goals: [] };
+  const fields = { ...original, good: [], goals: [], best: false, compare: false };
   const groups = [];
   let need = null;
   for (const option of game) {
-    const [, name, value] = /^--([^=]*)=(.*)$/s.exec(option);
-    if (name === 'group') {
+    const [, name, value] = /^--([^=]*)(?:=(.*))?$/s.exec(option);
+    if (value === undefined) {
+      if (name === 'compare') fields.compare = true;
+    } else if (name === 'group') {
       const equals = value.indexOf('=');
       groups.push(equals < 0 ? { name: value, cards: '' } : { name: value.slice(0, equals), cards: value.slice(equals + 1) });
     } else if (name === 'need') {
       need = value;
+    } else if (name === 'good' && value.trim().toLowerCase() === 'best') {
+      fields.best = true;
     } else if (name === 'good') {
       fields.good.push(value);
     } else if (name === 'goal') {
@@ -74,7 +84,7 @@ export function typedOptions(fields, original) {
     for (const g of fields.groups) out.push('--group', `${g.name}=${g.cards}`);
     defaults = { ...original, redrawCards: '0' };  // with --group, no redraw cards unless given
   }
-  for (const terms of fields.good) out.push('--good', terms);
+  out.push(...goodOptions(fields));
   if ((fields.redraws ?? '') !== '') out.push('--redraws', fields.redraws);
   if ((fields.free ?? '0') !== (defaults.free ?? '0')) out.push('--free', fields.free);
   if ((fields.turn ?? '') !== '') out.push('--turn', fields.turn);
@@ -86,12 +96,16 @@ export function typedOptions(fields, original) {
   return out;
 }
 
-// The page's address for options given as pairs ("--deck", "100"): the bare page when
-// there are none.
+// The page's address for options given as pairs ("--deck", "100"), a flag alone
+// ("--compare"): the bare page when there are none.
 export function addressOf(options) {
-  const params = new URLSearchParams();
-  for (let i = 0; i + 1 < options.length; i += 2) params.append(options[i].slice(2), options[i + 1]);
-  const query = params.toString();
+  const params = [];
+  for (let i = 0; i < options.length; ++i) {
+    const name = options[i].slice(2);
+    if (FLAGS.includes(name)) params.push(encodeURIComponent(name));
+    else if (i + 1 < options.length) params.push(new URLSearchParams([[name, options[++i]]]).toString());
+  }
+  const query = params.join('&');
   return `${location.pathname}${query ? `?${query}` : ''}`;
 }
 

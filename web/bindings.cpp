@@ -58,7 +58,10 @@ val description(const val& fields) { return strings(describe(game_of(fields))); 
 
 // The player's answer, as handsim-exact prints it by default: {chance, opening, words,
 // ends: [{label, chance}], redraws}, the figures in percent, every card equally likely;
-// in a game with turns also goal: {kept, all, byTurn: [{label, chance}], seen}, else null.
+// in a game with turns also goal: {kept, all, byTurn: [{label, chance}], seen}, else null;
+// under the best keep, best: [{keep, hands, listed, putBack}], which hands to keep at
+// each number of cards kept (keep_in_words), else empty, and ownGoal, the goal's chance
+// with the player's own acceptable hands beside it (of all trials), else null.
 // [{label, chance}]: labelled figures, as the answer shows them.
 val figures_to_js(const std::vector<worded_figure>& figures) {
     val out = val::array();
@@ -89,6 +92,17 @@ val answer_to_js(const player_answer& a) {
         goal.set("seen", a.seen);
         out.set("goal", goal);
     }
+    val best = val::array();
+    for (const keep_in_words& k : a.best) {
+        val keep = val::object();
+        keep.set("keep", k.keep);
+        keep.set("hands", k.hands);
+        keep.set("listed", strings(k.listed));
+        keep.set("putBack", strings(k.put_back));
+        best.call<void>("push", keep);
+    }
+    out.set("best", best);
+    out.set("ownGoal", a.own_goal.empty() ? val::null() : val(a.own_goal));
     return out;
 }
 
@@ -323,8 +337,9 @@ val canonical_options(const val& options) { return strings(options_of(game_of(op
 
 // Every setting of a valid game, defaults included, as the form shows it: {groups:
 // [{name, cards}], good: [terms] (none when a good hand is the default, at least one
-// card of every group), redrawCards, deck, hand, redraw, downTo, redraws (empty for
-// no cap), free, turn, on, goals}.
+// card of every group; under the best keep, the player's own beside it), best (the
+// best keep asked), compare (the player's own acceptable hands beside it), redrawCards,
+// deck, hand, redraw, downTo, redraws (empty for no cap), free, turn, on, goals}.
 val form_fields(const val& options) {
     const game g = game_of(options);
     val groups = val::array();
@@ -334,17 +349,21 @@ val form_fields(const val& options) {
         group.set("cards", std::to_string(g.groups[i].cards));
         groups.call<void>("push", group);
     }
-    // The acceptable hands in --good's terms, as options_of writes them when they are not the default.
+    // The acceptable hands in --good's terms, as options_of writes them when they are not
+    // the default, the best keep apart; --compare stands alone, without a value.
     val good = val::array();
     val goals = val::array();
     const std::vector<std::string> written = options_of(g);
-    for (std::size_t i = 0; i + 1 < written.size(); i += 2) {
-        if (written[i] == "--good") good.call<void>("push", written[i + 1]);
-        if (written[i] == "--goal") goals.call<void>("push", written[i + 1]);
+    for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+        const std::string& value = written[i + 1];
+        if (written[i] == "--good" && !(g.keeps_best && value == "best")) good.call<void>("push", value);
+        if (written[i] == "--goal") goals.call<void>("push", value);
     }
     val out = val::object();
     out.set("groups", groups);
     out.set("good", good);
+    out.set("best", g.keeps_best);
+    out.set("compare", g.compares_own);
     out.set("redrawCards", std::to_string(g.redraw_cards));
     out.set("deck", std::to_string(g.size));
     out.set("hand", std::to_string(g.opening));

@@ -28,8 +28,9 @@ export function widthFor(box, widest) {
 }
 
 // Horizontal bars, one a way a trial ends ({label, chance, text}: the chance from 0
-// to 1 and in percent), the last for trials that keep no hand, scaled to the largest.
-export function endsChart(bars, width) {
+// to 1 and in percent), the last for trials that keep no hand (unless lastUncounted is
+// false: under the best keep every trial keeps one), scaled to the largest.
+export function endsChart(bars, width, lastUncounted = true) {
   const labelWidth = Math.min(176, width * 0.45);
   const valueWidth = 64;
   const barHeight = 24;
@@ -43,7 +44,7 @@ export function endsChart(bars, width) {
     chart.append(svg('text', { x: labelWidth - 8, y: y + barHeight / 2, class: 'bar-label' }, b.label));
     chart.append(svg('rect', {
       x: labelWidth, y, width: Math.max(length, 1), height: barHeight,
-      class: i + 1 < bars.length ? 'bar good' : 'bar uncounted',
+      class: i + 1 < bars.length || !lastUncounted ? 'bar good' : 'bar uncounted',
       'data-chance': String(b.chance),
     }));
     chart.append(svg('text', { x: labelWidth + length + 6, y: y + barHeight / 2, class: 'bar-value' }, b.text));

@@ -1,7 +1,8 @@
 // The game's form: its groups and acceptable hands as rows the player adds and
-// removes, the numbers, the redraw rule and down-to. The form reads as handsim-exact's
-// options, every setting given, for the library to check; a problem the library finds
-// is shown beside the field or row at fault.
+// removes, the best keep in their place (or beside them), the numbers, the redraw rule
+// and down-to. The form reads as handsim-exact's options, every setting given, for the
+// library to check; a problem the library finds is shown beside the field or row at
+// fault.
 
 const $ = (id) => document.getElementById(id);
 
@@ -88,7 +89,14 @@ function renumber() {
   const names = groupRows().map((row) => row.children[1].value.trim()).filter((n) => n !== '');
   const example = names.length > 1 ? `${names[0]}>=1 ${names[1]}<=2` : `${names[0] ?? 'A'}>=1`;
   renumberTerms(goodRows(), 'good', 'Acceptable hand', example, 'goods-hint');
-  $('add-good').disabled = goodRows().length >= mostGood;
+  // Under the best keep, the player's own hands count only when compared, and the best
+  // keep takes one of --good's places.
+  const { best, compare } = formFields();
+  const setAside = best && !compare;
+  for (const row of goodRows()) for (const control of [row.children[1], row.children[2]]) control.disabled = setAside;
+  $('add-good').disabled = setAside || goodRows().length >= mostGood - (best ? 1 : 0);
+  $('good-rows').classList.toggle('set-aside', setAside);
+  renumberBest();
   renumberTerms(goalRows(), 'goal', 'Goal', `${names[0] ?? 'A'}>=3`, 'goals-hint');
   $('add-goal').disabled = goalRows().length >= mostGoals;
 }
@@ -107,6 +115,20 @@ function renumberTerms(rows, key, name, example, hint) {
     input.setAttribute('aria-describedby', `${problem.id} ${hint}`);
     remove.setAttribute('aria-label', `Remove ${name.toLowerCase()} ${k + 1}`);
   });
+}
+
+// The best keep asks for a goal by a turn: without a turn its box cannot be checked,
+// and its hint says why; checked, it can always be unchecked. Focus stays on it
+// either way, so it is marked unavailable (aria-disabled) rather than disabled. The
+// comparison means something only beside the best keep.
+function renumberBest() {
+  const box = $('good-best');
+  const turns = $('turn').value.trim() !== '';
+  const unavailable = !turns && !box.checked;
+  if (unavailable) box.setAttribute('aria-disabled', 'true');
+  else box.removeAttribute('aria-disabled');
+  $('good-best-needs').hidden = turns;
+  $('good-compare').disabled = !box.checked;
 }
 
 // The short form of the groups' rows, where they are --need's groups kind-1 to kind-3
@@ -166,7 +188,10 @@ function rule() {
 // One line on the settings folded away: what a good hand is and how hands are redrawn.
 function summarise() {
   const good = goodRows().length;
-  const hands = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
+  const { best, compare } = formFields();
+  const own = good === 0 ? 'at least one card of every group' : `${good} acceptable hand${good === 1 ? '' : 's'}`;
+  const hands = !best ? own : `the best hands for the goal${compare ? `, beside ${good === 0 ? 'no' : good} acceptable hand${
+    good === 1 ? '' : 's'} of your own` : ''}`;
   const turn = $('turn').value.trim();
   const turns = turn === '' ? '' : `; by turn ${turn} on the ${on()}`;
   const redraws = $('most-redraws').value.trim();
@@ -176,12 +201,15 @@ function summarise() {
   $('rules-now').textContent = `${hands}; the ${rule() || 'no'} rule, down to ${$('down-to').value.trim()}${cap}${turns}`;
 }
 
-// The settings of a game ({groups: [{name, cards}], good: [terms], redrawCards, deck, hand,
-// redraw, downTo, redraws, free, turn, on, goals: [terms]}, as text) into the form; the part folded
-// away is opened when it holds more than the original game's.
+// The settings of a game ({groups: [{name, cards}], good: [terms], best, compare, redrawCards,
+// deck, hand, redraw, downTo, redraws, free, turn, on, goals: [terms]}, as text, best and compare
+// true or false) into the form; the part folded away is opened when it holds more than the
+// original game's.
 export function fillForm(fields, original) {
   $('group-rows').replaceChildren(...fields.groups.map((g) => groupRow(g.name, g.cards)));
   $('good-rows').replaceChildren(...fields.good.map((terms) => goodRow(terms)));
+  $('good-best').checked = fields.best ?? false;
+  $('good-compare').checked = fields.compare ?? false;
   $('goal-rows').replaceChildren(...(fields.goals ?? []).map((terms) => goodRow(terms)));
   $('turn').value = fields.turn ?? '';
   for (const radio of document.querySelectorAll('input[name="on"]')) radio.checked = radio.value === (fields.on || 'play');
@@ -196,19 +224,22 @@ export function fillForm(fields, original) {
   renumber();
   summarise();
   showNeed();
-  if (fields.good.length > 0 || fields.redraw !== original.redraw || fields.downTo !== original.downTo ||
+  if (fields.good.length > 0 || fields.best || fields.redraw !== original.redraw || fields.downTo !== original.downTo ||
       (fields.redraws ?? '') !== '' || (fields.free ?? '0') !== '0' || (fields.turn ?? '') !== '' || (fields.goals ?? []).length > 0) {
     $('rules').open = true;
   }
 }
 
 // The form's settings, as text, in the shape fillForm takes; need is --need's text
-// while the groups are typed in short, else null.
+// while the groups are typed in short, else null. good holds the rows of acceptable
+// hands, also when the best keep sets them aside.
 export function formFields() {
   return {
     need: byNeed ? $('need').value.trim() : null,
     groups: groupRows().map((row) => ({ name: row.children[1].value.trim(), cards: row.children[3].value.trim() })),
     good: goodRows().map((row) => row.children[1].value.trim()),
+    best: $('good-best').checked,
+    compare: $('good-compare').checked,
     redrawCards: $('redraw-cards').value.trim(),
     deck: $('deck').value.trim(),
     hand: $('hand').value.trim(),
@@ -222,12 +253,37 @@ export function formFields() {
   };
 }
 
+// The acceptable hands of the form's settings as options: the player's own, then the
+// best keep, which sets them aside unless they are compared with it (--compare, which
+// takes no value).
+export function goodOptions(f) {
+  return [
+    ...(!f.best || f.compare ? f.good.flatMap((terms) => ['--good', terms]) : []),
+    ...(f.best ? ['--good', 'best'] : []),
+    ...(f.best && f.compare ? ['--compare'] : []),
+  ];
+}
+
+// Which of the options' --good values a problem's index names: the best keep's
+// ({best: true}), or a row of the player's own ({row}, its place among them).
+function goodAt(options, index) {
+  const goods = [];
+  for (let i = 0; i < options.length; ++i) {
+    const given = /^--good(?:=(.*))?$/s.exec(options[i]);
+    if (given) goods.push(given[1] ?? options[++i] ?? '');
+  }
+  const isBest = (terms) => terms.trim().toLowerCase() === 'best';
+  if (index >= goods.length) return { row: index };
+  if (isBest(goods[index])) return { best: true };
+  return { row: goods.slice(0, index).filter((terms) => !isBest(terms)).length };
+}
+
 // The form's game as handsim-exact's options, every setting given.
 export function formOptions() {
   const f = formFields();
   return [
     ...(f.need !== null ? ['--need', f.need] : f.groups.flatMap((g) => ['--group', `${g.name}=${g.cards}`])),
-    ...f.good.flatMap((terms) => ['--good', terms]),
+    ...goodOptions(f),
     '--redraw-cards', f.redrawCards, '--deck', f.deck, '--hand', f.hand, '--redraw', f.redraw,
     ...(f.redraw !== 'partial' ? ['--down-to', f.downTo] : []),  // a mended hand keeps the opening hand's cards
     ...(f.redraws !== '' ? ['--redraws', f.redraws] : []),
@@ -239,10 +295,23 @@ export function formOptions() {
 
 // Where a problem of the options unit ({option, index, message}) is shown: the key of
 // its place (the problem's element is KEY-problem), the inputs it marks invalid, and
-// the label that names it in the page's error line.
-function placeOf(p) {
+// the label that names it in the page's error line. A problem with an acceptable hand
+// names it by its place among the options' --good values (options, as the library read
+// them), which holds the best keep's too.
+function placeOf(p, options = []) {
   const groups = groupRows();
   const good = goodRows();
+  const best = { key: 'good-best', inputs: [$('good-best')], label: 'Keep the best hands for the goal' };
+  if (p.option === 'compare') {
+    return { key: 'good-compare', inputs: [$('good-compare')], label: 'Compare with my own acceptable hands' };
+  }
+  if (p.option === 'good' && p.index >= 0) {
+    const at = goodAt(options, p.index);
+    if (at.best) return best;
+    p = { ...p, index: at.row };
+  } else if (p.option === 'good' && formFields().best) {
+    return best;  // a problem of the best keep as a whole
+  }
   if (p.option === 'group' && p.index >= 0 && p.index < groups.length) {
     const [, name, , cards] = groups[p.index].children;
     return { key: `group-${p.index}`, inputs: [name, cards], label: `Group ${p.index + 1}` };
@@ -271,13 +340,13 @@ function placeOf(p) {
   return { key: 'game', inputs: [], label: 'The address' };
 }
 
-// Shows the options unit's problem beside its place, and no other; returns the
-// error line ("label: problem"), or '' when nothing is wrong.
-export function showGameProblem(p) {
+// Shows the options unit's problem, found in options, beside its place, and no other;
+// returns the error line ("label: problem"), or '' when nothing is wrong.
+export function showGameProblem(p, options) {
   for (const shown of document.querySelectorAll('#game .problem:not(#error)')) shown.textContent = '';
   for (const input of document.querySelectorAll('#game [aria-invalid]')) input.removeAttribute('aria-invalid');
   if (!p.message) return '';
-  const place = placeOf(p);
+  const place = placeOf(p, options);
   $(`${place.key}-problem`).textContent = p.message;
   for (const input of place.inputs) input.setAttribute('aria-invalid', 'true');
   if ($('rules').contains($(`${place.key}-problem`))) $('rules').open = true;
@@ -362,5 +431,9 @@ export function setUpForm(onChange, onSweep) {
     goalRows().at(-1).children[1].focus();
   });
   $('goal-rows').addEventListener('click', removing('goal-rows', 'add-goal'));
+  // The best keep's box, unavailable without turns, stays as it is: its hint says why.
+  $('good-best').addEventListener('click', (e) => {
+    if (e.target.getAttribute('aria-disabled') === 'true') e.preventDefault();
+  });
   $('game').addEventListener('submit', (e) => e.preventDefault());
 }

@@ -1,7 +1,8 @@
 // The page: reads the game from the form, checks it as the player types, shows the
-// player's answer, where trials end, a sweep of a count and every figure (worked out
-// by the library, compiled to WebAssembly, in workers of their own so that typing
-// never waits on them), and runs simulations in another worker and its helper.
+// player's answer (under the best keep, which hands to keep), where trials end, a
+// sweep of a count and every figure (worked out by the library, compiled to
+// WebAssembly, in workers of their own so that typing never waits on them), and runs
+// simulations in another worker and its helper.
 import createHandsim from './handsim.js';
 import { cell, fillForm, formFields, formOptions, groupOf, setLimits, setUpForm, showGameProblem } from './form.js';
 import { addressFields, addressOf, addressOptions, commandOf, typedOptions } from './address.js';
@@ -16,10 +17,10 @@ function ungrouped(text) {
 }
 
 // The form's game as handsim-exact's options, and the problem the library finds in
-// them as handsim-exact would ({option, index, message}; message '' when none), kept
-// for the next read of the same options. An address's options that handsim-exact
-// would refuse are the game until the player edits the form: the form cannot hold
-// every refusal. A refused form's problem is the one handsim-exact finds in the
+// them as handsim-exact would ({option, index, message}; message '' when none) with
+// the options it was found in, kept for the next read of the same options. An
+// address's options that handsim-exact would refuse are the game until the player
+// edits the form: the form cannot hold every refusal. A refused form's problem is the one handsim-exact finds in the
 // command the page shows for it, which leaves the options at their defaults out, so
 // that both blame the same option in the same words.
 let lastGame = { key: null };
@@ -28,10 +29,14 @@ function readGame(library) {
   const key = JSON.stringify(game);
   if (lastGame.key !== key) {
     let problem = library.problem(game);
-    if (problem.message && !refusedAddress) problem = library.problem(typedOptions(formFields(), original));
-    lastGame = { key, game, problem };
+    let problemIn = game;
+    if (problem.message && !refusedAddress) {
+      problemIn = typedOptions(formFields(), original);
+      problem = library.problem(problemIn);
+    }
+    lastGame = { key, game, problem, problemIn };
   }
-  return { game: lastGame.game, problem: lastGame.problem };
+  return { game: lastGame.game, problem: lastGame.problem, problemIn: lastGame.problemIn };
 }
 
 // The problems of the trials' and the seed's text, read as handsim-exact reads them
@@ -107,21 +112,80 @@ function showDescription(lines) {
   }
 }
 
-// The player's answer at the top, as handsim-exact prints it by default.
+// The player's answer at the top, as handsim-exact prints it by default. Under the
+// best keep, every trial keeps a hand: the goal's chance keeping the best hands stands
+// in the place of the goal's of the hands kept, the player's own beside it when they
+// are compared, and the hands to keep in a table of their own.
 function showAnswer(answer, figures) {
+  const best = answer.best.length > 0;
   $('answer-chance').textContent = answer.chance;
   $('answer-opening').textContent = answer.opening;
+  $('answer-good').hidden = best;
   $('answer-words').textContent = answer.words;
+  showBest(answer, figures);
   // With turns, the goal first: by the last turn, and a bar for each turn.
   const turns = figures.laws.uniform.turns;
   $('answer-goal').hidden = answer.goal === null || !turns;
+  $('answer-goal').classList.toggle('best', best);
   if (answer.goal === null || !turns) return;
-  $('goal-kept').textContent = answer.goal.kept;
+  $('goal-kept').textContent = best ? answer.goal.all : answer.goal.kept;
+  $('goal-kept').dataset.value = String(best ? turns.goal : turns.kept_by_turn.at(-1));
+  $('goal-whose').textContent = best ? 'of trials' : 'of the hands kept';
   $('goal-all').textContent = answer.goal.all;
-  $('goal-when').textContent = `by turn ${turns.turn}, on the ${turns.on}`;
+  $('goal-of-all').hidden = best;
+  $('goal-own-note').hidden = answer.ownGoal === null;
+  $('goal-own').textContent = answer.ownGoal ?? '';
+  if (answer.ownGoal !== null) $('goal-own').dataset.value = String(figures.best.own.uniform);
+  $('best-link').hidden = !best;
+  $('goal-when').textContent = `by turn ${turns.turn}, on the ${turns.on}${best ? ', keeping the best hands' : ''}`;
   const bars = answer.goal.byTurn.map((t, i) => ({ label: t.label, chance: turns.kept_by_turn[i], text: t.chance }));
   $('goal-chart').replaceChildren(endsChart(bars, widthFor($('goal-chart'), 460)));
   $('goal-seen').textContent = `Cards a kept hand has seen by turn ${turns.turn}, on average: ${answer.goal.seen}`;
+}
+
+// handsim-exact's words before the cards a kept hand puts back, where they are not
+// those the order of ties would.
+const PUT_BACK = "putting back the other cards first, then the redraw cards, then the last group's, but";
+
+const cardsKept = (n) => `at ${n} card${n === 1 ? '' : 's'}`;
+
+// The best keep as a table, a row for each number of cards kept, from the opening hand
+// down, as handsim-exact prints it: the hands to keep in a range's words, or listed
+// under them where no range says it, and under the full rule the hands that put back
+// other cards than the order of ties would. Hidden when the game keeps its own hands.
+function showBest(answer, figures) {
+  $('best').hidden = answer.best.length === 0;
+  if (answer.best.length === 0) {
+    $('best-table').replaceChildren();
+    return;
+  }
+  const { turn, on } = figures.laws.uniform.turns;
+  $('best-intro').textContent = `Every card equally likely: at each number of cards, the hands that give the goal by turn ${
+    turn}, on the ${on}, its best chance. Any other hand is redrawn.`;
+  const head = document.createElement('tr');
+  head.append(cell('th', 'cards kept'), cell('th', 'the hands to keep'));
+  for (const th of head.cells) th.scope = 'col';
+  const thead = document.createElement('thead');
+  thead.append(head);
+  const body = document.createElement('tbody');
+  for (const k of answer.best) {
+    const row = document.createElement('tr');
+    const kept = cell('th', cardsKept(k.keep));
+    kept.scope = 'row';
+    const hands = document.createElement('td');
+    hands.append(cell('p', k.hands, 'keep'));
+    const list = (lines, className) => {
+      const ul = cell('ul', undefined, className);
+      for (const line of lines) ul.append(cell('li', line));
+      return ul;
+    };
+    if (k.listed.length > 0) hands.append(list(k.listed, 'listed'));
+    if (k.putBack.length > 0) hands.append(cell('p', PUT_BACK, 'put-back'), list(k.putBack, 'put-back'));
+    row.dataset.keep = String(k.keep);
+    row.append(kept, hands);
+    body.append(row);
+  }
+  $('best-table').replaceChildren(cell('caption', 'The best hands to keep, every card equally likely', 'visually-hidden'), thead, body);
 }
 
 // The tables of handsim-exact's figures; the chance with the chain gets the stable
@@ -163,12 +227,17 @@ function showReport(description, sections, figures) {
 }
 
 // Where trials end, every card equally likely: the chances from the figures (as
-// --format json writes them), in the answer's words and percent.
+// --format json writes them), in the answer's words and percent. The best keep keeps
+// a hand at the last: no trial ends without one.
 function showEnds(answer, figures) {
   const law = figures.laws.uniform;
+  const best = answer.best.length > 0;
   const chances = [...law.good_with.map((g) => g.chance), law.uncounted];
   const bars = answer.ends.map((e, i) => ({ label: e.label, chance: chances[i], text: e.chance }));
-  $('chart').replaceChildren(endsChart(bars, widthFor($('chart'), 460)));
+  $('ends-hint').textContent = best
+    ? 'The share of trials that end with a hand kept at each number of cards, keeping the best hands, every card equally likely.'
+    : 'The share of trials that end with a good hand kept at each number of cards, and of those that keep none, every card equally likely.';
+  $('chart').replaceChildren(endsChart(bars, widthFor($('chart'), 460), !best));
   $('redraws').textContent = `Redraws a trial takes, on average: ${answer.redraws}`;
 }
 
@@ -252,6 +321,7 @@ class Figures {
   busy(figures, run) {
     $('exact').setAttribute('aria-busy', String(figures));
     $('ends').setAttribute('aria-busy', String(figures));
+    $('best').setAttribute('aria-busy', String(figures));
     $('simulation').setAttribute('aria-busy', String(run));
   }
 
@@ -323,8 +393,8 @@ function updateSweep(game) {
 // game's figures stay on show, dimmed and marked as such, so that typing never
 // blanks the answer; an address refused from the start shows none.
 function update(library) {
-  const { problem } = readGame(library);
-  $('error').textContent = showGameProblem(problem);
+  const { problem, problemIn } = readGame(library);
+  $('error').textContent = showGameProblem(problem, problemIn);
   const valid = !problem.message;
   const onShow = $('report').childElementCount > 0;
   $('figures').hidden = !valid && !onShow;

@@ -75,16 +75,20 @@ async function open(query) {
 }
 
 // The address of handsim-exact's options: each option a query parameter of its name
-// without the dashes, values as given.
+// without the dashes, values as given; --compare, which takes none, a parameter without one.
 function queryOf(args) {
   const params = new URLSearchParams();
-  for (let i = 0; i < args.length; i += 2) params.append(args[i].replace(/^--/, ''), args[i + 1]);
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--compare') params.append('compare', '');
+    else params.append(args[i].replace(/^--/, ''), args[++i]);
+  }
   return `?${params}`;
 }
 
-// The options an address asks, each parameter NAME=VALUE as handsim-exact's --NAME=VALUE.
+// The options an address asks, each parameter NAME=VALUE as handsim-exact's --NAME=VALUE,
+// compare without a value as --compare.
 function addressArgs(query) {
-  return [...new URLSearchParams(query)].map(([name, value]) => `--${name}=${value}`);
+  return [...new URLSearchParams(query)].map(([name, value]) => (name === 'compare' && value === '' ? '--compare' : `--${name}=${value}`));
 }
 
 // The page's address now, its path and query.
@@ -374,6 +378,11 @@ const GAMES = [
 const SLOWEST = GAMES.at(-1)[1];
 const NAMED = GAMES[6][1];  // named groups, a count above one
 
+// A best keep whose table lists hands where no range says them and, under the full
+// rule, the cards some put back.
+const BEST_LISTING = ['--deck', '40', '--group', 'lands=17', '--group', 'spells=10', '--keep', '1', '--good', 'best', '--turn', '3', '--on',
+  'draw', '--goal', 'lands>=3 spells>=1', '--redraw', 'full', '--down-to', '5'];
+
 const addresses = new Map();  // each game's address, as the page writes it once opened
 
 test('games opened from their address show handsim-exact\'s figures, and the command shown runs natively to them', async (t) => {
@@ -403,10 +412,10 @@ test('games opened from their address show handsim-exact\'s figures, and the com
   assert.equal(addresses.get('a third redraw card'), '/?redraw-cards=3');
 });
 
-// Options as pairs ["--deck", "100"] written as single arguments "--deck=100".
+// Options as pairs ["--deck", "100"] written as single arguments "--deck=100"; --compare alone.
 function pairsJoined(args) {
   const out = [];
-  for (let i = 0; i < args.length; i += 2) out.push(`${args[i]}=${args[i + 1]}`);
+  for (let i = 0; i < args.length; ++i) out.push(args[i] === '--compare' ? args[i] : `${args[i]}=${args[++i]}`);
   return out;
 }
 
@@ -1031,7 +1040,7 @@ test('every input has a label and the keyboard reaches every control in order', 
   ]);
 });
 
-test('a narrow screen: nothing wider than 360 pixels', async () => {
+test('a narrow screen: nothing wider than 360 pixels, nor than 320 with the best keep\'s table', async () => {
   await enterGame(SLOWEST);
   await page.setViewport({ width: 360, height: 740 });
   // Every figure unfolded, and a count swept with a target, its notes on show.
@@ -1061,7 +1070,36 @@ test('a narrow screen: nothing wider than 360 pixels', async () => {
   await tabTo('sweep-close');
   await page.keyboard.press('Enter');
   await page.$eval('#details', (d) => { d.open = false; });
+  // The best keep on the narrowest phone, compared with the player's own hands, its
+  // hands listed and the cards put back under their rows, every figure unfolded: the
+  // table wraps within its box, which would scroll on its own before the page did.
+  await page.setViewport({ width: 320, height: 640 });
+  const compared = [...BEST_LISTING.slice(0, 8), '--good', 'lands>=2 spells>=1', ...BEST_LISTING.slice(8), '--compare'];
+  await open(queryOf(compared));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  await page.$eval('#details', (d) => { d.open = true; });
+  const best = await page.evaluate(() => ({
+    page: document.documentElement.scrollWidth,
+    form: document.querySelector('#game').scrollWidth,
+    answer: document.querySelector('#answer').scrollWidth,
+    section: document.querySelector('#best').scrollWidth,
+    table: document.querySelector('.best-table').scrollWidth,
+    room: document.querySelector('.best-table').clientWidth,
+    scrolls: getComputedStyle(document.querySelector('.best-table')).overflowX,
+    right: document.querySelector('.best-table').getBoundingClientRect().right,
+    lines: document.querySelectorAll('#best-table li').length,
+  }));
+  assert.ok(best.lines > 0, 'no hand listed');
+  assert.ok(best.page <= 320, `the page is ${best.page} px wide`);
+  assert.ok(best.form <= 320, `the form is ${best.form} px wide`);
+  assert.ok(best.answer <= 320, `the answer is ${best.answer} px wide`);
+  assert.ok(best.section <= 320 && best.right <= 320, `the best keep is ${best.section} px wide, to ${best.right}`);
+  assert.ok(best.table <= best.room, `the best keep's table is ${best.table} px wide in ${best.room}`);
+  assert.equal(best.scrolls, 'auto');
+  await page.screenshot({ path: path.join(root, 'build-web', 'page-320-best.png'), fullPage: true });
+  await page.$eval('#details', (d) => { d.open = false; });
   await page.setViewport({ width: 1000, height: 900 });
+  await open('');
   await enterGame(ORIGINAL);
 });
 
@@ -1456,6 +1494,301 @@ test('a cap on redraws and free redraws: the address and the form carry them, th
   const shownPartial = await simulate(300000, 13);
   const linePartial = (await runExact([...partial, '--trials', '300000', '--seed', '13'])).split('\n').find((l) => l.startsWith('simulated: '));
   assert.equal(shownPartial.line, linePartial);
+  await open('');
+});
+
+// The best keep: what handsim-exact says of it, read from its text (the goal's chance
+// keeping the best hands, the player's own beside it when compared, and the lines of
+// "The best hands to keep", a row for each number of cards kept with the hands listed
+// and the cards put back under it) and from its JSON (--format json).
+async function nativeBest(args) {
+  const lines = (await runExact(args)).replace(/\n$/, '').split('\n');
+  const chance = /^Chance of the goal by turn \d+, on the \w+, keeping the best hands: (.*)$/.exec(
+    lines.find((l) => l.startsWith('Chance of the goal')))[1];
+  const own = lines.map((l) => /^With your own acceptable hands: (.*) of all trials$/.exec(l)?.[1]).find((o) => o !== undefined) ?? null;
+  const from = lines.indexOf('The best hands to keep, every card equally likely:') + 1;
+  assert.ok(from > 0, lines.join('\n'));
+  const rows = [];
+  for (const line of lines.slice(from, lines.indexOf('', from))) {
+    const row = /^ {2}(at \d+ cards?) +(\S.*)$/.exec(line);
+    if (row) rows.push({ label: row[1], hands: row[2], listed: [], putBack: '', back: [] });
+    else if (/^ {8}\S/.test(line)) rows.at(-1).back.push(line.trim());
+    else if (/^ {6}putting back /.test(line)) rows.at(-1).putBack = line.trim();
+    else if (/^ {6}\S/.test(line)) rows.at(-1).listed.push(line.trim());
+    else assert.fail(`a line of the best keep not read: ${JSON.stringify(line)}`);
+  }
+  const json = JSON.parse(await runExact([...args, '--format', 'json']));
+  return { chance, own, rows, json, answer: lines };
+}
+
+// The best keep as the page shows it: the headline's figures (as text, and the chances
+// at full precision they hold), what is hidden, and the table, read as a player and a
+// screen reader meet it: its heads and each row's header and cell.
+async function shownBest() {
+  return page.evaluate(() => {
+    const table = document.querySelector('#best-table');
+    return {
+      shown: !document.querySelector('#best').hidden,
+      chance: document.querySelector('#goal-kept').textContent,
+      chanceValue: Number(document.querySelector('#goal-kept').dataset.value),
+      when: document.querySelector('#goal-when').textContent,
+      own: document.querySelector('#goal-own-note').hidden ? null : document.querySelector('#goal-own').textContent,
+      ownValue: Number(document.querySelector('#goal-own').dataset.value),
+      goodHand: !document.querySelector('#answer-good').hidden,
+      ofAll: !document.querySelector('#goal-of-all').hidden,
+      heads: [...table.querySelectorAll('thead th')].map((th) => [th.scope, th.textContent]),
+      rowHeads: [...table.querySelectorAll('tbody tr')].map((r) => r.cells[0].tagName === 'TH' && r.cells[0].scope === 'row'),
+      keeps: [...table.querySelectorAll('tbody tr')].map((r) => Number(r.dataset.keep)),
+      rows: [...table.querySelectorAll('tbody tr')].map((r) => ({
+        label: r.cells[0].textContent,
+        hands: r.cells[1].querySelector('p.keep').textContent,
+        listed: [...r.cells[1].querySelectorAll('ul.listed li')].map((li) => li.textContent),
+        putBack: r.cells[1].querySelector('p.put-back')?.textContent ?? '',
+        back: [...r.cells[1].querySelectorAll('ul.put-back li')].map((li) => li.textContent),
+      })),
+    };
+  });
+}
+
+// The page's best keep is handsim-exact's: its words and percent to the letter, the
+// chances to 15 decimals (the last of the JSON's 17 digits may differ between the two
+// long doubles), a row for each number of cards kept as the JSON has them, in a table
+// whose heads and rows are headers, with the "chance of keeping a good hand" line out
+// (every trial keeps one).
+function assertSameBest(shown, native) {
+  assert.equal(shown.shown, true);
+  assert.equal(shown.chance, native.chance);
+  assert.ok(Math.abs(shown.chanceValue - native.json.laws.uniform.turns.goal) <= 1e-15, `${shown.chanceValue}`);
+  assert.match(shown.when, /, keeping the best hands$/);
+  assert.equal(shown.own, native.own);
+  if (native.own !== null) {
+    assert.ok(Math.abs(shown.ownValue - native.json.best.own.uniform) <= 1e-15, `${shown.ownValue} against ${native.json.best.own.uniform}`);
+  }
+  assert.equal(shown.goodHand, false);
+  assert.equal(shown.ofAll, false);
+  assert.deepEqual(shown.heads, [['col', 'cards kept'], ['col', 'the hands to keep']]);
+  assert.deepEqual(shown.rows, native.rows);
+  assert.ok(shown.rowHeads.length > 0 && shown.rowHeads.every((h) => h));
+  assert.deepEqual(shown.keeps, native.json.best.keeps.map((k) => k.keep));
+}
+
+// The figures of the answer's other parts and of every figure under the best keep:
+// as handsim-exact's, where a trial ends a hand kept at each number of cards, none
+// without one.
+async function assertSameFiguresUnderBest(args) {
+  const { bars, values, ...shown } = await shownFigures();
+  const native = await nativeFigures(args);
+  assert.deepEqual(shown, { words: native.words, labels: native.labels, table: native.table });
+  const kept = native.bars.slice(0, -1);
+  assert.equal(bars.length, kept.length);
+  bars.forEach((b, i) => assert.ok(Math.abs(b - kept[i]) <= 1e-15, `bar ${i}: ${b} against ${kept[i]}`));
+  assert.equal(await page.$$eval('#chart rect.uncounted', (r) => r.length), 0);
+  values.forEach((v, i) => assert.ok(Math.abs(v - native.values[i]) <= 1e-15, `chance ${i}: ${v} against ${native.values[i]}`));
+}
+
+// A turn, who starts and the goals, from the keyboard: Tab to the turn, the arrow keys
+// between the radio buttons, the goals' rows added with their button.
+async function enterTurns(turn, on, goals) {
+  await tabTo('turn');
+  await retype(turn);
+  const checked = await page.evaluate(() => document.querySelector('input[name="on"]:checked').id);
+  await tabTo(checked);
+  if (checked !== `on-${on}`) await page.keyboard.press(on === 'draw' ? 'ArrowDown' : 'ArrowUp');
+  await enterRows('goal', '', 'add-goal', goals, retype);
+  await settled();
+}
+
+// A box checked or unchecked from the keyboard, with the space bar.
+async function toggle(id) {
+  await tabTo(id);
+  await page.keyboard.press('Space');
+  await settled();
+}
+
+const LANDS_BY_4 = game({ groups: [['lands', '17']], good: ['lands>=2 lands<=5'], keep: '0', deck: '40', redraw: 'full', downTo: '4' });
+const BY_4 = ['--turn', '4', '--on', 'draw', '--goal', 'lands>=4'];
+
+test('the best keep asked from the form: the goal\'s chance, the player\'s own beside it and the hands to keep, as handsim-exact gives them', async () => {
+  await open('');
+  await enterGame(LANDS_BY_4);
+  await enterTurns('4', 'draw', ['lands>=4']);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  // The comparison means nothing before the best keep is asked.
+  assert.equal(await page.$eval('#good-compare', (b) => b.disabled), true);
+  await toggle('good-best');
+  assert.equal(await page.$eval('#good-best', (b) => b.checked), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  // In place of the player's own hands, which are set aside (and stay in the form).
+  const alone = [...options(game({ ...LANDS_BY_4, good: ['best'] })), ...BY_4];
+  assertSameBest(await shownBest(), await nativeBest(alone));
+  assert.deepEqual(await page.$$eval('#good-rows input', (inputs) => inputs.map((i) => [i.value, i.disabled])), [['lands>=2 lands<=5', true]]);
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(alone));
+  await assertSameFiguresUnderBest(alone);
+  // Compared with the player's own hands: both chances.
+  await toggle('good-compare');
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#good-0', (i) => i.disabled), false);
+  const compared = [...options(game({ ...LANDS_BY_4, good: ['lands>=2 lands<=5', 'best'] })), '--compare', ...BY_4];
+  const native = await nativeBest(compared);
+  assert.equal(native.own, '86.1 %');  // the figure handsim-exact's --help example gives
+  const shown = await shownBest();
+  assertSameBest(shown, native);
+  assert.notEqual(shown.own, shown.chance);
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(compared));
+  assert.match(await page.$eval('#rules-now', (e) => e.textContent), /^the best hands for the goal, beside 1 acceptable hand of your own;/);
+  // The player's own chance follows their hands.
+  await type('good-0', 'lands>=3 lands<=5');
+  const mended = [...options(game({ ...LANDS_BY_4, good: ['lands>=3 lands<=5', 'best'] })), '--compare', ...BY_4];
+  assertSameBest(await shownBest(), await nativeBest(mended));
+  await type('good-0', 'lands>=2 lands<=5');
+  // The best keep unchecked, the answer is the player's own game's again, with its good hand.
+  await toggle('good-best');
+  assert.equal(await page.$eval('#best', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#good-compare', (b) => b.disabled), true);
+  const own = [...options(LANDS_BY_4), ...BY_4];
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(own));
+  assert.deepEqual(await shownAnswer(), await nativeAnswer(own));
+  assert.equal(await page.$eval('#answer-good', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#goal-of-all', (e) => e.hidden), false);
+  await open('');
+});
+
+test('the best keep in the address: the form and the answer come back from it, and it follows the form', async () => {
+  const args = ['--deck', '40', '--group', 'lands=17', '--good', 'lands>=2 lands<=5', '--good', 'best', '--compare', '--turn', '4',
+    '--on', 'draw', '--goal', 'lands>=4', '--redraw', 'full', '--down-to', '4'];
+  await open(queryOf(args));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  const native = await nativeBest(args);
+  assertSameBest(await shownBest(), native);
+  // The form holds it: both boxes checked, the player's own hand, the turn and the goal.
+  const form = await page.evaluate(() => ({
+    best: document.querySelector('#good-best').checked,
+    compare: document.querySelector('#good-compare').checked,
+    good: [...document.querySelectorAll('#good-rows input')].map((i) => i.value),
+    turn: document.querySelector('#turn').value,
+    draw: document.querySelector('#on-draw').checked,
+    open: document.querySelector('#rules').open,
+  }));
+  assert.deepEqual(form, { best: true, compare: true, good: ['lands>=2 lands<=5'], turn: '4', draw: true, open: true });
+  // The address the page writes is the command it shows, --compare a parameter without
+  // a value; opened, it gives the same form and answer, and stays as it is.
+  const command = await shownCommand();
+  assert.deepEqual(await nativeLines(command), await nativeLines(args));
+  const address = await shownAddress();
+  assert.match(address, /&good=best&compare(&|$)/);
+  assert.deepEqual(addressArgs(new URL(address, server.url).search), pairsJoined(command));
+  await open(new URL(address, server.url).search);
+  assert.equal(await shownAddress(), address);
+  assertSameBest(await shownBest(), native);
+  assert.equal(await page.$eval('#good-compare', (b) => b.checked), true);
+  // Unchecking the comparison leaves the player's own hands out of the address and the
+  // command; checked again, they are back.
+  await toggle('good-compare');
+  assert.doesNotMatch(await shownAddress(), /compare|lands%3E%3D2/);
+  const alone = args.filter((a, i) => a !== '--compare' && a !== 'lands>=2 lands<=5' && args[i + 1] !== 'lands>=2 lands<=5');
+  assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(alone));
+  assertSameBest(await shownBest(), await nativeBest(alone));
+  await open(new URL(await shownAddress(), server.url).search);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('#good-best').checked, document.querySelector('#good-compare').checked]),
+    [true, false]);
+  assertSameBest(await shownBest(), await nativeBest(alone));
+  await open('');
+});
+
+test('the best keep that lists its hands and puts cards back, down to 1 card: the table\'s rows are handsim-exact\'s, and a run counts what it counts', async (t) => {
+  for (const [name, args] of [
+    ['two groups and a redraw card under the full rule', BEST_LISTING],
+    ['the smaller rule down to 1 card', ['--deck', '40', '--group', 'lands=16', '--good', 'best', '--turn', '2', '--goal', 'lands>=2',
+      '--down-to', '1']],
+  ]) {
+    await t.test(name, async () => {
+      await open(queryOf(args));
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      const native = await nativeBest(args);
+      const shown = await shownBest();
+      assertSameBest(shown, native);
+      await assertSameFiguresUnderBest(args);
+      assert.deepEqual(await nativeLines(await shownCommand()), await nativeLines(args));
+      t.diagnostic(`${name}: ${shown.rows.length} rows, ${shown.rows.reduce((n, r) => n + r.listed.length, 0)} hands listed, ${
+        shown.rows.reduce((n, r) => n + r.back.length, 0)} put back`);
+      const run = await simulate(200000, 77);
+      assert.equal(run.line, (await runExact([...args, '--trials', '200000', '--seed', '77'])).split('\n').find((l) => l.startsWith('simulated: ')));
+    });
+  }
+  // Both kinds of lines under their rows, and the last row "at 1 card".
+  const [listing, smaller] = await Promise.all([
+    nativeBest(BEST_LISTING),
+    nativeBest(['--deck', '40', '--group', 'lands=16', '--good', 'best', '--turn', '2', '--goal', 'lands>=2', '--down-to', '1']),
+  ]);
+  assert.ok(listing.rows.some((r) => r.listed.length > 0) && listing.rows.some((r) => r.back.length > 0));
+  assert.equal(smaller.rows.at(-1).label, 'at 1 card');
+  await open('');
+});
+
+test('the best keep needs turns: its box cannot be checked without them, and an address asking it where it cannot be is refused beside it', async (t) => {
+  await open('');
+  await tabTo('rules-summary');
+  await page.keyboard.press('Enter');
+  // Without a turn: marked unavailable, its hint says why, and the space bar leaves it.
+  const state = () => page.evaluate(() => ({
+    checked: document.querySelector('#good-best').checked,
+    unavailable: document.querySelector('#good-best').getAttribute('aria-disabled'),
+    why: document.querySelector('#good-best-needs').hidden ? '' : document.querySelector('#good-best-needs').textContent,
+    described: document.querySelector('#good-best').getAttribute('aria-describedby'),
+    compare: document.querySelector('#good-compare').disabled,
+  }));
+  await toggle('good-best');
+  assert.equal(await focused(), 'good-best');
+  let now = await state();
+  assert.deepEqual({ ...now, why: now.why !== '' }, {
+    checked: false, unavailable: 'true', why: true, described: 'good-best-hint good-best-problem', compare: true,
+  });
+  assert.match(now.why, /needs a turn and a goal/);
+  assert.ok(await page.$eval('#good-best-hint', (h, why) => h.textContent.includes(why), now.why));
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.equal(await shownAddress(), '/');
+  // A click does not check it either.
+  await page.click('#good-best');
+  await settled();
+  assert.equal((await state()).checked, false);
+  // With a turn it can be checked: the game then asks for a goal.
+  await type('turn', '3');
+  now = await state();
+  assert.deepEqual([now.unavailable, now.why], [null, '']);
+  await toggle('good-best');
+  assert.equal((await state()).checked, true);
+  assert.equal((await state()).compare, false);
+  await open('');
+  // Addresses handsim-exact refuses, each beside its place in its words.
+  for (const [query, place, invalid, label] of [
+    ['?group=A%3D8&good=best', 'good-best', ['good-best'], 'Keep the best hands for the goal'],
+    ['?group=A%3D8&good=best&good=best&turn=3&goal=A%3E%3D2', 'good-best', ['good-best'], 'Keep the best hands for the goal'],
+    ['?group=A%3D8&good=A%3E%3D2&good=best&turn=3&goal=A%3E%3D2', 'good-0', ['good-0'], 'Acceptable hand 1'],
+    ['?group=A%3D8&good=best&compare&turn=3&goal=A%3E%3D2', 'good-compare', ['good-compare'], 'Compare with my own acceptable hands'],
+    ['?group=A%3D8&compare', 'good-compare', ['good-compare'], 'Compare with my own acceptable hands'],
+    ['?group=A%3D8&good=best&turn=3&goal=A%3E%3D2&redraw=same', 'redraw', ['redraw-smaller', 'redraw-full', 'redraw-same', 'redraw-partial'],
+      'Redraw rule'],
+    ['?group=A%3D8&good=best&turn=3&goal=A%3E%3D2&free=1', 'free-redraws', ['free-redraws'], 'Free redraws'],
+  ]) {
+    await t.test(query, async () => {
+      await open(query);
+      const native = await nativeProblem(addressArgs(query));
+      const shown = await assertRefused(place, invalid, native, false);
+      assert.equal(shown.error, `${label}: ${native}`);
+      assert.equal(await nativeProblem(await shownCommand()), native);
+      // The form holds what the address asks: an edit makes it the question, which
+      // handsim-exact answers or refuses as the page shows.
+      await type('hand', '7');
+      const command = await shownCommand();
+      const outcome = await nativeOutcome(command);
+      if (outcome.refused !== null) {
+        assert.ok((await page.$eval('#error', (e) => e.textContent)).endsWith(`: ${outcome.refused}`), outcome.refused);
+      } else {
+        assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      }
+      assert.equal(command.includes('best'), await page.$eval('#good-best', (b) => b.checked));
+    });
+  }
   await open('');
 });
 
