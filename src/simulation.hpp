@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "cards.hpp"
 #include "best_keep.hpp"
@@ -46,12 +47,6 @@ inline trial_tests judging_tests_of(const game& g) {
     return {test_of(g), goal_test_of(g), nullptr, g.keeps_best ? best_keep_of(g) : nullptr};
 }
 
-// True when a hand of which `keep` cards are kept is good: it meets an acceptable hand,
-// or under the best keep the player keeps it.
-inline bool is_good(const trial_tests& tests, const hand& h, int keep) {
-    return tests.best != nullptr ? tests.best->keeps(h.counts, keep) : is_good(tests.acceptable, h, keep);
-}
-
 // True when a trial counts: it kept a good hand, and in a game with turns a goal held by the last.
 inline bool counted(const game& g, const trial_end& end) { return g.turn != 0 ? end.goal_met : end.good_size != 0; }
 
@@ -63,11 +58,19 @@ struct after_hand {
     int next_size;  // cards kept of the next hand, or TRIAL_ENDS
     bool counted;   // the trial ended with a good hand
 };
-template <class Test>
-after_hand after(const game& g, const Test& test, const hand& h, int keep) {
+template <class Judge>
+after_hand after_judging(const game& g, const hand& h, int keep, const Judge& good) {
     if (keep < g.down_to) return {TRIAL_ENDS, false};
-    if (is_good(test, h, keep)) return {TRIAL_ENDS, true};
+    if (good(h, keep)) return {TRIAL_ENDS, true};
     return {next_size(g, h, keep), false};
+}
+inline after_hand after(const game& g, const good_test& test, const hand& h, int keep) {
+    return after_judging(g, h, keep, [&test](const hand& x, int k) { return is_good(test, x, k); });
+}
+// Under the best keep, out of the trial loop's way: its table is looked up.
+after_hand after(const game& g, const best_keep& best, const hand& h, int keep);
+inline after_hand after(const game& g, const trial_tests& tests, const hand& h, int keep) {
+    return tests.best != nullptr ? after(g, *tests.best, h, keep) : after(g, tests.acceptable, h, keep);
 }
 inline after_hand after(const game& g, const hand& h, int keep) { return after(g, test_of(g), h, keep); }
 
@@ -79,23 +82,26 @@ inline after_hand after(const game& g, const hand& h, int keep) { return after(g
 // the positions that hand drew, kept or put back (draw_more), before the next trial's
 // first hand; the goal is judged on the cards kept (every card of the hand under the
 // smaller rule, the game's choice of them under the full rule: put_back_table) and those.
-template <class Marks, class Source>
+//
+// OnlyRedraws, where only_redraws(g), leaves out the steps such a game never takes.
+template <class Marks, bool OnlyRedraws = false, class Source>
 trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck& master, Source& next_value) {
+    constexpr bool more_steps = !OnlyRedraws;
     int keep = g.opening;
     for (int hands = 1;; ++hands) {
         Marks drawn;
         const hand h = draw_marking<Marks>(master, drawn_size(g, keep), next_value, drawn);
-        const after_hand a = after(g, tests, h, keep);
+        const after_hand a = OnlyRedraws ? after(g, tests.acceptable, h, keep) : after(g, tests, h, keep);
         if (a.next_size == TRIAL_ENDS) {
             trial_end end{a.counted ? keep : 0, hands};
-            if (a.counted && g.turn != 0) {
+            if (more_steps && a.counted && g.turn != 0) {
                 const int more = drawn_by_turn(g, g.turn);
                 const kind_counts seen = draw_more(master, more, next_value, drawn, tests.put_back->kept(h.counts, keep));
                 end.goal_met = meets(tests.goal, seen, keep + more, keep + more);
             }
             return end;
         }
-        if (replaces_once(g)) {
+        if (more_steps && replaces_once(g)) {
             // The failed opening hand keeps the game's choice of its cards and draws as
             // many as it put back, position by position, from the deck less every
             // position it drew: the hand so made is judged, and the trial ends. With
@@ -108,21 +114,32 @@ trial_end run_trial_marking(const game& g, const trial_tests& tests, const deck&
             if (g.turn == 0) return {meets(tests.acceptable, seen, h.size, h.size) ? h.size : 0, hands + 1};
             return {h.size, hands + 1, meets(tests.goal, seen, h.size + more, h.size + more)};
         }
-        if (g.limits_redraws && hands > g.most_redraws) return {0, hands};  // that was the last redraw the cap allows
-        keep = hands <= g.free_redraws ? keep : a.next_size;                // a free redraw loses no card
+        if (more_steps && g.limits_redraws && hands > g.most_redraws) return {0, hands};  // that was the last redraw the cap allows
+        keep = more_steps && hands <= g.free_redraws ? keep : a.next_size;                // a free redraw loses no card
     }
 }
-// Calls f with the marks for the deck: chosen once a run, since chosen hand by hand the
-// choice costs a third of the loop's time in WebAssembly.
+
+// True when a game's trials only draw hands, judge them by the acceptable hands and
+// redraw: no turns, cap, free redraws, mending or best keep.
+constexpr bool only_redraws(const game& g) {
+    return g.turn == 0 && !g.limits_redraws && g.free_redraws == 0 && !replaces_once(g) && !g.keeps_best;
+}
+// Calls f with the marks for the deck and whether the game only redraws, as a type:
+// chosen once a run, since chosen hand by hand the choice of marks costs a third of
+// the loop's time in WebAssembly, and the steps a game never takes a tenth of the
+// instructions of the original game's trial.
 template <class F>
-decltype(auto) with_marks(const deck& master, F&& f) {
-    return master.size <= 64 ? f(narrow_marks{}) : f(wide_marks{});
+decltype(auto) with_trial_loop(const game& g, const deck& master, F&& f) {
+    const auto marked = [&](auto marks) {
+        return only_redraws(g) ? f(marks, std::true_type{}) : f(marks, std::false_type{});
+    };
+    return master.size <= 64 ? marked(narrow_marks{}) : marked(wide_marks{});
 }
 template <class Source>
 trial_end run_trial(const game& g, const deck& master, Source& next_value) {
     const trial_tests tests = tests_of(g);
-    return with_marks(master, [&](auto marks) {
-        return run_trial_marking<decltype(marks)>(g, tests, master, next_value);
+    return with_trial_loop(g, master, [&](auto marks, auto only) {
+        return run_trial_marking<decltype(marks), decltype(only)::value>(g, tests, master, next_value);
     });
 }
 
@@ -141,12 +158,12 @@ template <class Source>
 int count_good_trials(const game& g, Source& next_value, int trials, progress* told = nullptr) {
     const deck master = make_deck(g);
     const trial_tests tests = tests_of(g);
-    return with_marks(master, [&](auto marks) {
+    return with_trial_loop(g, master, [&](auto marks, auto only) {
         const bool turns = g.turn != 0;
         int good = 0;
         for (int ended = 0; ended < trials; ++ended) {
             if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-            const trial_end end = run_trial_marking<decltype(marks)>(g, tests, master, next_value);
+            const trial_end end = run_trial_marking<decltype(marks), decltype(only)::value>(g, tests, master, next_value);
             good += (turns ? end.goal_met : end.good_size != 0) ? 1 : 0;
         }
         return good;

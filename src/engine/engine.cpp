@@ -203,10 +203,10 @@ stretch_count plain_stretch(const game& g, std::uint32_t seed, const stretch& s,
         const deck master = make_deck(g);
         const trial_tests tests = tests_of(g);
         counted_values next_value(seed, s.from);
-        with_marks(master, [&](auto marks) {
+        with_trial_loop(g, master, [&](auto marks, auto only) {
             do {
                 if (told != nullptr && ended % PROGRESS_EVERY == 0) told->report(ended);
-                good += counted(g, run_trial_marking<decltype(marks)>(g, tests, master, next_value)) ? 1 : 0;
+                good += counted(g, run_trial_marking<decltype(marks), decltype(only)::value>(g, tests, master, next_value)) ? 1 : 0;
                 ++ended;
             } while (!log.trial_ended(ended, good, next_value.read()));
         });
