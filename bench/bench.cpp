@@ -283,6 +283,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("exact/turns_slowest", turns_bench, game_of(SLOWEST_TURNS))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/best_common", best_bench, game_of(BEST_COMMON))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("exact/best_slowest", best_bench, game_of(BEST_SLOWEST))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/partial_common", turns_bench, game_of(PARTIAL_COMMON))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("exact/partial_slowest", turns_bench, game_of(PARTIAL_SLOWEST))->Unit(benchmark::kMillisecond);
     for (const int n : {1, 2, 4, 8, usable_cores()}) {
         if (n > usable_cores() || (!thread_counts.empty() && n <= thread_counts.back())) continue;
         thread_counts.push_back(n);

@@ -95,6 +95,24 @@ inline std::vector<std::string> keeping_best(const std::vector<std::string>& opt
 const std::vector<std::string> BEST_COMMON = keeping_best(TURNS_FULL);
 const std::vector<std::string> BEST_SLOWEST = keeping_best(SLOWEST_TURNS);
 
+// A game's options under the partial rule in place of the full rule and its down-to;
+// and the common game's groups and goals under the partial rule.
+inline std::vector<std::string> mending(const std::vector<std::string>& options) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--down-to") {
+            ++i;
+            continue;
+        }
+        out.push_back(options[i] == "full" ? "partial" : options[i]);
+    }
+    return out;
+}
+const std::vector<std::string> PARTIAL_COMMON = {"--group", "lands=24", "--group", "ramp=8", "--group", "combo=4", "--good",
+                                                 "lands>=2 lands<=5", "--keep", "0", "--redraw", "partial", "--turn", "10",
+                                                 "--goal", "lands>=5 combo>=1", "--goal", "lands>=3 ramp>=2 combo>=1"};
+const std::vector<std::string> PARTIAL_SLOWEST = mending(SLOWEST_TURNS);
+
 // The number of generator values that BENCH_TRIALS trials of a game consume.
 inline std::int64_t values_consumed(const game& g = ORIGINAL_GAME) {
     struct counting_source {
