@@ -299,7 +299,7 @@ player_answer answer_of(const game& g) { return answer_of(g, figures_of(g, draw_
 
 player_answer answer_of(const game& g, const law_figures& uniform) {
     player_answer a{in_percent(static_cast<long double>(uniform.chain)), in_percent(static_cast<long double>(uniform.opening)),
-                    asked_in_words(g), {}, "", "", "", {}, "", {}, "", std::nullopt};
+                    asked_in_words(g), {}, "", "", "", {}, "", {}, "", std::nullopt, keeps_every_trial(g)};
     const trial_breakdown& ends = uniform.ends;
     for (int n = g.opening; n >= fewest_judged(g); --n) {
         a.ends.push_back({kept_label(g, n, false), in_percent(static_cast<long double>(ends.good_with[n]))});

@@ -76,6 +76,7 @@ struct player_answer {
     std::string own_goal;
     // Under the partial rule, the cards a failed opening hand puts back.
     std::optional<mending_words> mending;
+    bool keeps_every_trial = false;  // every trial keeps a hand, good or not (keeps_every_trial)
 };
 player_answer answer_of(const game& g);
 player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely

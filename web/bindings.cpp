@@ -61,7 +61,10 @@ val description(const val& fields) { return strings(describe(game_of(fields))); 
 // in a game with turns also goal: {kept, all, byTurn: [{label, chance}], seen}, else null;
 // under the best keep, best: [{keep, hands, listed, putBack}], which hands to keep at
 // each number of cards kept (keep_in_words), else empty, and ownGoal, the goal's chance
-// with the player's own acceptable hands beside it (of all trials), else null.
+// with the player's own acceptable hands beside it (of all trials), else null; under
+// the partial rule mending: {rule, otherwise}, the cards a failed opening hand puts
+// back (mending_in_words: what most do, and the hands that put back otherwise), else null;
+// keepsEveryTrial, whether every trial keeps a hand, good or not.
 // [{label, chance}]: labelled figures, as the answer shows them.
 val figures_to_js(const std::vector<worded_figure>& figures) {
     val out = val::array();
@@ -103,6 +106,14 @@ val answer_to_js(const player_answer& a) {
     }
     out.set("best", best);
     out.set("ownGoal", a.own_goal.empty() ? val::null() : val(a.own_goal));
+    out.set("keepsEveryTrial", a.keeps_every_trial);
+    out.set("mending", val::null());
+    if (a.mending) {
+        val mending = val::object();
+        mending.set("rule", a.mending->rule);
+        mending.set("otherwise", strings(a.mending->otherwise));
+        out.set("mending", mending);
+    }
     return out;
 }
 

@@ -115,14 +115,17 @@ function showDescription(lines) {
 // The player's answer at the top, as handsim-exact prints it by default. Under the
 // best keep, every trial keeps a hand: the goal's chance keeping the best hands stands
 // in the place of the goal's of the hands kept, the player's own beside it when they
-// are compared, and the hands to keep in a table of their own.
+// are compared, and the hands to keep in a table of their own. Under the partial rule,
+// the cards a failed opening hand puts back are listed in a section of their own, a
+// link to it in the answer.
 function showAnswer(answer, figures) {
   const best = answer.best.length > 0;
   $('answer-chance').textContent = answer.chance;
   $('answer-opening').textContent = answer.opening;
-  $('answer-good').hidden = best;
+  $('answer-good').hidden = answer.keepsEveryTrial;  // the chance of keeping a good hand is then 1
   $('answer-words').textContent = answer.words;
   showBest(answer, figures);
+  showMending(answer);
   // With turns, the goal first: by the last turn, and a bar for each turn.
   const turns = figures.laws.uniform.turns;
   $('answer-goal').hidden = answer.goal === null || !turns;
@@ -188,6 +191,23 @@ function showBest(answer, figures) {
   $('best-table').replaceChildren(cell('caption', 'The best hands to keep, every card equally likely', 'visually-hidden'), thead, body);
 }
 
+// Under the partial rule, the cards a failed opening hand puts back, as handsim-exact
+// prints them: what most put back, then the hands that put back otherwise, listed in a
+// box of their own that scrolls when they are many. Hidden under the other rules.
+function showMending(answer) {
+  const { mending } = answer;
+  $('mending').hidden = mending === null;
+  $('mending-note').hidden = mending === null;
+  $('mending-box').hidden = mending === null || mending.otherwise.length === 0;
+  if (mending === null) {
+    $('mending-rule').textContent = '';
+    $('mending-list').replaceChildren();
+    return;
+  }
+  $('mending-rule').textContent = `${mending.rule}${mending.otherwise.length > 0 ? ', but' : ''}`;
+  $('mending-list').replaceChildren(...mending.otherwise.map((line) => cell('li', line)));
+}
+
 // The tables of handsim-exact's figures; the chance with the chain gets the stable
 // ids, and the chances its full precision from the figures (as --format json writes
 // them) in data-value.
@@ -228,16 +248,19 @@ function showReport(description, sections, figures) {
 
 // Where trials end, every card equally likely: the chances from the figures (as
 // --format json writes them), in the answer's words and percent. The best keep keeps
-// a hand at the last: no trial ends without one.
+// a hand at the last, and so does the partial rule with turns: no trial ends without
+// one, and the answer has no line for those that keep none.
 function showEnds(answer, figures) {
   const law = figures.laws.uniform;
   const best = answer.best.length > 0;
+  const keepsEvery = answer.keepsEveryTrial;
   const chances = [...law.good_with.map((g) => g.chance), law.uncounted];
   const bars = answer.ends.map((e, i) => ({ label: e.label, chance: chances[i], text: e.chance }));
   $('ends-hint').textContent = best
     ? 'The share of trials that end with a hand kept at each number of cards, keeping the best hands, every card equally likely.'
-    : 'The share of trials that end with a good hand kept at each number of cards, and of those that keep none, every card equally likely.';
-  $('chart').replaceChildren(endsChart(bars, widthFor($('chart'), 460), !best));
+    : keepsEvery ? 'The share of trials that end with a hand kept at each number of cards, every card equally likely.'
+      : 'The share of trials that end with a good hand kept at each number of cards, and of those that keep none, every card equally likely.';
+  $('chart').replaceChildren(endsChart(bars, widthFor($('chart'), 460), !keepsEvery));
   $('redraws').textContent = `Redraws a trial takes, on average: ${answer.redraws}`;
 }
 
@@ -322,6 +345,7 @@ class Figures {
     $('exact').setAttribute('aria-busy', String(figures));
     $('ends').setAttribute('aria-busy', String(figures));
     $('best').setAttribute('aria-busy', String(figures));
+    $('mending').setAttribute('aria-busy', String(figures));
     $('simulation').setAttribute('aria-busy', String(run));
   }
 

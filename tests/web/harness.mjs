@@ -77,8 +77,9 @@ export async function startBrowser() {
   };
 }
 
-// Runs the native handsim-exact with the given options; its standard output.
+// Runs the native handsim-exact with the given options; its standard output (the best
+// keep of the slowest game with turns lists some 11,000 lines).
 export async function runExact(args = []) {
-  const { stdout } = await promisify(execFile)(exactProgram, args, { maxBuffer: 1 << 20 });
+  const { stdout } = await promisify(execFile)(exactProgram, args, { maxBuffer: 1 << 24 });
   return stdout;
 }

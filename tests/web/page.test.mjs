@@ -1451,6 +1451,97 @@ test('turns under the full rule, the cards kept chosen for the goal: the page an
   await open('');
 });
 
+// The same slowest game asked two more ways: with the best keep in place of its
+// acceptable hands, and under the partial rule in place of the full rule and its down-to.
+const SLOWEST_BEST = [...SLOWEST_TURNS.filter((a, i) => a !== '--good' && SLOWEST_TURNS[i - 1] !== '--good'), '--good', 'best'];
+const SLOWEST_PARTIAL = SLOWEST_TURNS.filter((a, i) => a !== '--down-to' && SLOWEST_TURNS[i - 1] !== '--down-to')
+  .map((a) => (a === 'full' ? 'partial' : a));
+
+test('turns, the slowest game under the best keep and under the partial rule: the page answers and simulates as handsim-exact, and answers the player meanwhile', async (t) => {
+  for (const [name, args] of [['the best keep', SLOWEST_BEST], ['the partial rule', SLOWEST_PARTIAL]]) {
+    await t.test(name, async () => {
+      // The game on the play from its address, then on the draw from the keyboard: the
+      // worker works that one out while the page takes the player's typing.
+      const onPlay = args.map((a, i) => (args[i - 1] === '--on' ? 'play' : a));
+      assert.notDeepEqual(onPlay, args);
+      await open(queryOf(onPlay));
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '', name);
+      const opened = Number(await page.$eval('#figures', (f) => f.dataset.ms));
+      // A count of the main thread's turns taken while the figures are busy: none when
+      // the figures hold it up.
+      await page.evaluate(() => {
+        window.busyTurns = 0;
+        window.turns = setInterval(() => {
+          if (document.querySelector('#exact').getAttribute('aria-busy') === 'true') ++window.busyTurns;
+        }, 10);
+      });
+      await tabTo('on-play');
+      await page.keyboard.press('ArrowDown');
+      const asked = await page.evaluate(() => ({
+        busy: ['exact', 'ends', 'best', 'mending'].map((id) => document.getElementById(id).getAttribute('aria-busy')),
+        draw: document.querySelector('#on-draw').checked,
+      }));
+      assert.deepEqual(asked, { busy: ['true', 'true', 'true', 'true'], draw: true }, name);
+      // The form takes typing meanwhile.
+      await tabTo('seed');
+      await retype('4242');
+      assert.equal(await page.$eval('#seed', (e) => e.value), '4242');
+      await settled();
+      const turns = await page.evaluate(() => {
+        clearInterval(window.turns);
+        return window.busyTurns;
+      });
+      assert.ok(turns > 0, `${name}: the main thread took no turn while the figures were worked out`);
+      const ms = Number(await page.$eval('#figures', (f) => f.dataset.ms));
+      // Not a time limit: the worker's time for the figures is reported.
+      console.log(`${name}: the figures in the worker ${ms.toFixed(0)} ms (on the play, opened from the address: ${
+        opened.toFixed(0)} ms); the main thread took ${turns} turns of 10 ms meanwhile`);
+      // The command asks the same game, with the seed typed meanwhile.
+      const command = await shownCommand();
+      assert.deepEqual(command.slice(-4), ['--trials', '10000000', '--seed', '4242']);
+      assert.deepEqual(await nativeLines(command.slice(0, -4)), await nativeLines(args));
+      if (name === 'the best keep') {
+        assertSameBest(await shownBest(), await nativeBest(args));
+        await assertSameFiguresUnderBest(args);
+      } else {
+        const native = (await runExact(args)).split('\n');
+        const [, kept, all] = /^Chance of the goal by turn 20, on the draw: (.*) of the hands kept \((.*) of all trials\)$/.exec(
+          native.find((l) => l.startsWith('Chance of the goal')));
+        assert.equal(await page.$eval('#goal-kept', (e) => e.textContent), kept);
+        assert.equal(await page.$eval('#goal-all', (e) => e.textContent), all);
+        await assertSameFiguresKeepingEvery(args);
+        const lines = await nativeMending(args);
+        assert.ok(lines.length > 100, `${lines.length} lines`);
+        assert.deepEqual(await shownMending(), lines);
+        // So long a list scrolls in its own box, from the keyboard too, and wraps on the
+        // narrowest phone.
+        await tabTo('mending-box');
+        await page.keyboard.press('End');
+        await page.waitForFunction(() => document.querySelector('#mending-box').scrollTop > 0);
+        await page.setViewport({ width: 320, height: 640 });
+        const box = await page.evaluate(() => {
+          const b = document.querySelector('#mending-box');
+          return {
+            page: document.documentElement.scrollWidth,
+            section: document.querySelector('#mending').getBoundingClientRect().right,
+            scrolls: getComputedStyle(b).overflowY,
+            taller: b.scrollHeight > b.clientHeight,
+            wider: b.scrollWidth > b.clientWidth,
+          };
+        });
+        assert.deepEqual(box, { page: box.page, section: box.section, scrolls: 'auto', taller: true, wider: false });
+        assert.ok(box.page <= 320 && box.section <= 320, `the page is ${box.page} px wide, the section to ${box.section}`);
+        await page.screenshot({ path: path.join(root, 'build-web', 'page-320-mending.png'), fullPage: true });
+        await page.setViewport({ width: 1000, height: 900 });
+      }
+      const shown = await simulate(300000, 31);
+      const line = (await runExact([...args, '--trials', '300000', '--seed', '31'])).split('\n').find((l) => l.startsWith('simulated: '));
+      assert.equal(shown.line, line, name);
+    });
+  }
+  await open('');
+});
+
 test('a cap on redraws and free redraws: the address and the form carry them, the answer is handsim-exact\'s, bad ones are refused beside them', async () => {
   const args = ['--deck', '36', '--group', 'key=2', '--good', 'key>=1', '--keep', '0', '--redraws', '1'];
   await open(queryOf(args));
@@ -1495,6 +1586,96 @@ test('a cap on redraws and free redraws: the address and the form carry them, th
   const linePartial = (await runExact([...partial, '--trials', '300000', '--seed', '13'])).split('\n').find((l) => l.startsWith('simulated: '));
   assert.equal(shownPartial.line, linePartial);
   await open('');
+});
+
+// Under the partial rule, the lines of handsim-exact's answer on the cards a failed
+// opening hand puts back: its heading, what most put back, then the hands that put
+// back otherwise, each in its indent; [] when it prints none.
+async function nativeMending(args) {
+  const lines = (await runExact(args)).replace(/\n$/, '').split('\n');
+  const from = lines.findIndex((l) => l.startsWith('The cards a failed opening hand puts back'));
+  return from < 0 ? [] : lines.slice(from, lines.indexOf('', from));
+}
+
+// The same as the page shows them, laid out as handsim-exact prints them: its section's
+// heading, every card equally likely as its hint says, the rule and the hands listed
+// under it; [] while the section is hidden.
+async function shownMending() {
+  const shown = await page.evaluate(() => {
+    const section = document.querySelector('#mending');
+    return {
+      hidden: section.hidden,
+      title: document.getElementById(section.getAttribute('aria-labelledby')).textContent,
+      hint: section.querySelector('.hint').textContent,
+      rule: document.querySelector('#mending-rule').textContent,
+      listed: document.querySelector('#mending-box').hidden ? [] : [...document.querySelectorAll('#mending-list li')].map((li) => li.textContent),
+    };
+  });
+  if (shown.hidden) return [];
+  assert.match(shown.hint, /^Every card equally likely: /);
+  return [`${shown.title}, every card equally likely:`, `  ${shown.rule}`, ...shown.listed.map((l) => `    ${l}`)];
+}
+
+// The page's figures are handsim-exact's in a game where every trial keeps a hand, as
+// one with turns under the partial rule: the chart has no bar for trials that keep none.
+async function assertSameFiguresKeepingEvery(args) {
+  const native = await nativeFigures(args);
+  assert.ok((await runExact(args)).includes('; every trial keeps a hand\n'), String(args));
+  assert.equal(native.bars.at(-1), 0);
+  assertSameFigures(await shownFigures(), { ...native, bars: native.bars.slice(0, -1) });
+  assert.equal(await page.$$eval('#chart rect.uncounted', (r) => r.length), 0);
+}
+
+test('the partial rule: the cards a failed opening hand puts back, beside the answer, as handsim-exact prints them', async (t) => {
+  for (const [name, args, sameFigures] of [
+    ['two groups', ['--group', 'A=4', '--group', 'B=4', '--good', 'A>=1 B>=1', '--redraw', 'partial'],
+      async (a) => assertSameFigures(await shownFigures(), await nativeFigures(a))],
+    ['a goal by turn 3', ['--group', 'key=4', '--group', 'lands=24', '--good', 'key>=1', '--redraw', 'partial', '--turn', '3', '--goal',
+      'key>=1 lands>=3'], assertSameFiguresKeepingEvery],
+  ]) {
+    await t.test(name, async () => {
+      await open(queryOf(args));
+      assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+      const native = await nativeMending(args);
+      // What most put back, and some hands that put back otherwise.
+      assert.ok(native.length > 2 && native[1].endsWith(', but'), native.join('\n'));
+      assert.deepEqual(await shownMending(), native);
+      await sameFigures(args);
+      // For a screen reader: a section named by its heading, the hands a list in a
+      // region of its own, which the keyboard reaches to scroll.
+      const roles = await page.evaluate(() => {
+        const box = document.querySelector('#mending-box');
+        return {
+          named: document.querySelector('#mending').getAttribute('aria-labelledby') === 'mending-title',
+          region: box.getAttribute('role'),
+          label: box.getAttribute('aria-label') !== '',
+          focusable: box.tabIndex,
+          items: box.querySelectorAll('ul > li').length,
+        };
+      });
+      assert.deepEqual(roles, { named: true, region: 'region', label: true, focusable: 0, items: native.length - 2 });
+      // The answer links to them: from the keyboard, Enter on the link, and Tab goes on
+      // from them, to their list.
+      assert.equal(await page.$eval('#mending-note', (e) => e.hidden), false);
+      await tabTo('mending-link');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash === '#mending');
+      assert.ok(await inView('#mending-title'));
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'mending-box');
+    });
+  }
+  // Another rule chosen from the keyboard: the section and the link go.
+  await tabTo('redraw-partial');
+  await page.keyboard.press('ArrowUp');
+  await settled();
+  assert.equal(await page.$eval('#redraw-same', (r) => r.checked), true);
+  assert.equal(await page.$eval('#error', (e) => e.textContent), '');
+  assert.deepEqual(await shownMending(), []);
+  assert.deepEqual(await nativeMending(await shownCommand()), []);
+  assert.equal(await page.$eval('#mending-note', (e) => e.hidden), true);
+  await open('');
+  assert.equal(await page.$eval('#mending', (e) => e.hidden), true);
 });
 
 // The best keep: what handsim-exact says of it, read from its text (the goal's chance
