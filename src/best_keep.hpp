@@ -8,8 +8,8 @@
 // hand holds a redraw card, else at one fewer, and below the down-to the trial ends
 // uncounted. Keeping is worth the goal's chance from those cards; redrawing, the best
 // chance from the next hand's number of cards kept. The player keeps a hand when
-// keeping is worth at least as much (so that the last hand the down-to allows is always
-// kept). Worked out exactly under the uniform draw, from the down-to up to the opening
+// keeping is worth at least as much (so that a hand at the down-to without a redraw
+// card is always kept). Worked out exactly under the uniform draw, from the down-to up to the opening
 // hand, and followed under either draw: the chances of keeping are compared to within
 // 1e-12, the sums' own precision, so that a tie keeps the hand whatever the rounding.
 #pragma once

@@ -170,13 +170,23 @@ std::vector<keep_in_words> best_in_words(const game& g) {
 mending_words mending_in_words(const game& g) {
     const std::shared_ptr<const put_back_table> table = put_back_of(g);
     const good_test acceptable = test_of(g);
-    mending_words out{g.redraw_cards > 0 ? "put back the other cards and the redraw cards, keeping the groups' cards"
-                                         : "put back the other cards, keeping the groups' cards",
-                      {}};
+    // What most failed hands keep: the cards of the groups that the hand so made is
+    // judged by asks for (with turns, the goals; else the acceptable hands).
+    const game judged = g.turn != 0 ? g : judged_at_opening(g);
+    std::vector<std::string> asked;
+    std::vector<bool> kept_kind(KINDS, false);
+    for (int i = 0; i < g.group_count; ++i) {
+        for (int k = 0; k < judged.goal_count; ++k) kept_kind[static_cast<std::size_t>(i + 1)] = kept_kind[static_cast<std::size_t>(i + 1)] || judged.goals[k].at_least[i] > 0;
+        if (kept_kind[static_cast<std::size_t>(i + 1)]) asked.emplace_back(g.groups[i].name);
+    }
+    mending_words out{asked.empty() ? "put back every card" : "keep the " + listed(asked) + " cards and put back the rest", {}};
     any_deal(g, g.opening, [&](kind_counts hand) {
         if (meets(acceptable, hand, g.opening, g.opening)) return false;  // kept whole
         const kind_counts kept = table->kept_before_mending(hand);
-        const kind_counts usual = with_count(with_count(hand, 0, 0), redraw_kind(g), 0);
+        kind_counts usual = hand;
+        for (int kind = 0; kind < KINDS; ++kind) {
+            if (!kept_kind[static_cast<std::size_t>(kind)]) usual = with_count(usual, kind, 0);
+        }
         if (kept != usual) {
             const kind_counts back = less(hand, kept);
             out.otherwise.push_back("holding " + counts_in_words(g, hand, true) + ": " +

@@ -579,8 +579,9 @@ namespace {
 mended_chances mended_of(const game& g, draw_law law, const put_back_table& table) {
     const dealt_hands dealt = deal(g, law, g.opening);
     const good_test acceptable = test_of(g);
-    const int turns = g.turn != 0 ? drawn_by_turn(g, g.turn) : 0;
-    const game judged = g.turn != 0 ? g : judged_at_opening(g);
+    const bool with_turns = g.turn != 0;  // on the play, turn 1 draws no card
+    const int turns = with_turns ? drawn_by_turn(g, g.turn) : 0;
+    const game judged = with_turns ? g : judged_at_opening(g);
     const std::vector<int> goal_kinds = goal_kinds_of(judged);
     const turn_weights weights = weights_of(dealt);
     const int h = g.opening;
@@ -594,7 +595,7 @@ mended_chances mended_of(const game& g, draw_law law, const put_back_table& tabl
         const hand drawn = hand_of(dealt.d, dealt.classes, taken);
         if (meets(acceptable, drawn.counts, h, h)) {
             out.good += chance;
-            if (turns != 0) mended[{kept_hand_of(dealt, taken, drawn.counts, goal_kinds, weights), 0}] += chance;
+            if (with_turns) mended[{kept_hand_of(dealt, taken, drawn.counts, goal_kinds, weights), 0}] += chance;
             continue;
         }
         failed += chance;
@@ -620,14 +621,14 @@ mended_chances mended_of(const game& g, draw_law law, const put_back_table& tabl
         const heavy_chain& chain = chains.of(hand);
         out.values += chance * chain.values[more];
         const std::vector<exact_real> by_drawn = goal_by_drawn(hand, ways, most, chain);
-        if (turns == 0) {
+        if (!with_turns) {
             mended_good += chance * by_drawn[more];
             return;
         }
         out.turns.values += chance * (chain.values[more + static_cast<std::size_t>(turns)] - chain.values[more]);
         for (int t = 1; t <= g.turn; ++t) out.turns.by_turn[t] += chance * by_drawn[more + static_cast<std::size_t>(drawn_by_turn(g, t))];
     });
-    if (turns == 0) {
+    if (!with_turns) {
         out.good += mended_good;
         out.uncounted = failed - mended_good;
     } else {

@@ -149,8 +149,16 @@ game_problem problem_with(const game& g) {
     }
     if (replaces_once(g)) {
         const char* once = "under the partial rule a trial mends its opening hand once";
+        if (g.turn == 0 && 2 * g.opening > g.size) {
+            return {"redraw", -1, "under the partial rule a failed hand may put back all " + cards(g.opening) + " and draw as many, and a deck of " +
+                                      cards(g.size) + " holds " + cards(g.size - g.opening) + " beside the opening hand"};
+        }
         if (g.limits_redraws) return {"redraws", -1, std::string(once) + ": no cap on redraws"};
         if (g.free_redraws != 0) return {"free", -1, std::string(once) + ": no free redraws"};
+    }
+    if (g.compares_own) {
+        // The player's own hands, compared beside the best keep, make a game of their own.
+        if (const game_problem p = problem_with(own_rule_of(g)); !p.message.empty()) return p;
     }
     if (g.keeps_best) {
         const char* best = "the best keep answers a goal by a turn";

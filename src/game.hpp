@@ -404,6 +404,14 @@ constexpr bool meets(const good_test& t, kind_counts counts, int cards, int keep
     return good;
 }
 
+// Under the best keep, the game the player's own acceptable hands make: the same without it.
+constexpr game own_rule_of(const game& g) {
+    game own = g;
+    own.keeps_best = false;
+    own.compares_own = false;
+    return own;
+}
+
 // What is wrong with a game, as a player is told: the field at fault ("group",
 // "good", "redraw-cards", "deck", "hand", "down-to"), which group or acceptable hand when
 // there are several (else -1), and the problem. Field and message are empty for a

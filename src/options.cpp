@@ -551,6 +551,10 @@ options_read read_given(const std::vector<std::string>& args, const run_checks& 
         out.problem = {"target", -1, "a target is for a sweep: give --sweep too"};
         return out;
     }
+    if (options.count("sweep") != 0 && options.count("compare") != 0) {
+        out.problem = {"compare", -1, "a sweep shows the best keep's chance for each count: give --compare without --sweep"};
+        return out;
+    }
     if (options.count("sweep") != 0 && options.count("trials") != 0) {
         out.problem = {"sweep", -1, "a sweep is worked out exactly, not simulated: give --trials without it"};
         return out;
@@ -701,8 +705,9 @@ std::string options_help(const std::string& program, const run_checks& checks) {
            "                          alone for every hand. Before the terms, N: or N-M: where it holds\n"
            "                          only with N (to M) cards kept (\"7: lands>=2\", \"4: any\").\n"
            "                          Default: at least one card of every group. best (with --turn and\n"
-           "                          --goal, under the smaller or full rule): keep the hands that give\n"
-           "                          the goal its best chance, and see which those are.\n"
+           "                          --goal, under the smaller or full rule, without --redraws or\n"
+           "                          --free): keep the hands that give the goal its best chance, and see\n"
+           "                          which those are.\n"
            "  --compare               With --good best and your own --good hands: both chances.\n"
            "  --need A[,B[,C]]        Shorthand for 1 to " + std::to_string(MAX_NEED) + " groups kind-1, kind-2, kind-3 of A, B and C\n"
            "                          cards (not with --group). Default: 8,4,10.\n"

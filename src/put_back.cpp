@@ -174,10 +174,12 @@ kind_counts put_back_table::kept_before_mending(kind_counts hand) const { return
 namespace {
 
 // Which of two chances, ways_a over the sets of a of `left` cards and ways_b over the
-// sets of b, is the larger (1: a's, -1: b's, 0: neither). Exactly, cross-multiplied,
-// where each product fits 128 bits; else, as for a mended hand that goes on to draw
-// the turns' cards, as reals, within 1e-14 of each other taken as a tie.
+// sets of b, is the larger (1: a's, -1: b's, 0: neither). Exactly where both draw as
+// many cards, or cross-multiplied where each product fits 128 bits; else, as for a
+// mended hand that goes on to draw the turns' cards, as reals, within 1e-14 of each
+// other taken as a tie.
 int compared(wide_count ways_a, int a, wide_count ways_b, int b, int left) {
+    if (a == b) return ways_a > ways_b ? 1 : ways_b > ways_a ? -1 : 0;
     const wide_count sets_a = ways_to_choose(left, a);
     const wide_count sets_b = ways_to_choose(left, b);
     constexpr wide_count FITS{std::uint64_t{1} << 63};

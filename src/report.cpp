@@ -76,7 +76,8 @@ std::string rule_in_words(const game& g) {
             words += "every hand has " + cards(g.opening) + ", kept whole, until one is good";
             break;
         case redraw_rule::partial:
-            words += "a failed opening hand puts back the cards that least help it and draws as many, once";
+            words += g.turn == 0 ? "a failed opening hand puts back the cards that least help it and draws as many, once"
+                                 : "a failed opening hand puts back the cards that least help the goal, draws as many and is kept, once";
             break;
     }
     if (loses_cards(g)) words += ", down to " + cards(g.down_to);
@@ -152,7 +153,8 @@ std::vector<std::string> describe(const game& g) {
                         acceptable_in_words(g, g.acceptable[k]));
     }
     if (const std::string never = why_never_good(g); !never.empty()) {
-        lines.push_back("  never good     " + never + ", so every trial ends uncounted");
+        if (!keeps_every_trial(g)) lines.push_back("  never good     " + never + ", so every trial ends uncounted");
+        if (replaces_once(g) && g.turn != 0) lines.push_back("  never good     " + never + ", so every opening hand is mended");
     }
     lines.insert(lines.end(), {
         "  redraw cards   " + cards(g.redraw_cards) + ": a failed hand holding one is redrawn without losing a card",
@@ -324,12 +326,6 @@ player_answer answer_of(const game& g, const law_figures& uniform) {
     return a;
 }
 
-game own_rule_of(const game& g) {
-    game own = g;
-    own.keeps_best = false;
-    own.compares_own = false;
-    return own;
-}
 
 namespace {
 
@@ -439,10 +435,14 @@ sweep_answer sweep_answer_of(const game& g, const sweep& s, std::optional<double
 std::vector<std::string> sweep_lines(const game& g, const sweep& s, std::optional<double> target) {
     const sweep_answer a = sweep_answer_of(g, s, target);
     std::vector<std::string> lines = wrapped(a.intro, 90);
-    std::vector<std::vector<std::string>> table = {{a.swept, "good hand", "opening hand"}};
+    // Where every trial keeps a hand, the good hand's chance is 1 at every count.
+    const bool good_column = !keeps_every_trial(g);
+    std::vector<std::vector<std::string>> table = {{a.swept, "opening hand"}};
+    if (good_column) table[0].insert(table[0].begin() + 1, "good hand");
     if (g.turn != 0) table[0].insert(table[0].begin() + 1, "goal by turn " + std::to_string(g.turn));
     for (const sweep_line& l : a.lines) {
-        table.push_back({std::to_string(l.figures.count), l.chance, l.opening});
+        table.push_back({std::to_string(l.figures.count), l.opening});
+        if (good_column) table.back().insert(table.back().begin() + 1, l.chance);
         if (g.turn != 0) table.back().insert(table.back().begin() + 1, l.goal);
     }
     const std::vector<std::string> rows = columns(table, true);
@@ -519,11 +519,14 @@ std::string law_json(const game& g, const law_figures& f, int trials) {
            ", \"values\": " + json_number(static_cast<long double>(f.ends.values)) + ", \"turns\": " + turns + "}";
 }
 
-// A hand's counts as JSON: each group's by name, then "redraw" and "other".
+// A hand's counts as JSON: each group's by name, apart from the redraw and the other cards'.
 std::string counts_json(const game& g, kind_counts counts) {
-    std::string out = "{";
-    for (int i = 0; i < g.group_count; ++i) out += json_text(g.groups[i].name) + ": " + std::to_string(count_of(counts, i + 1)) + ", ";
-    return out + "\"redraw\": " + std::to_string(count_of(counts, redraw_kind(g))) + ", \"other\": " + std::to_string(count_of(counts, 0)) + "}";
+    std::string groups;
+    for (int i = 0; i < g.group_count; ++i) {
+        groups += std::string(i == 0 ? "" : ", ") + json_text(g.groups[i].name) + ": " + std::to_string(count_of(counts, i + 1));
+    }
+    return "{\"groups\": {" + groups + "}, \"redraw\": " + std::to_string(count_of(counts, redraw_kind(g))) +
+           ", \"other\": " + std::to_string(count_of(counts, 0)) + "}";
 }
 
 // The best keep's whole table, and the goal's chance under the player's own hands beside it.

@@ -81,8 +81,6 @@ struct player_answer {
 player_answer answer_of(const game& g);
 player_answer answer_of(const game& g, const law_figures& uniform);  // the figures every card equally likely
 
-// Under the best keep, the game the player's own acceptable hands make: the same without it.
-game own_rule_of(const game& g);
 
 // What handsim-exact prints for a player: the game asked in a sentence or two, the
 // chance of keeping a good hand beside the opening hand's, where trials end and the

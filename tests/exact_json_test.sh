@@ -115,7 +115,15 @@ while read -r keep least most kept all; do
         words="keep $least to $most lands"
     fi
     [[ $line == *"$words" ]] || fail "at $keep cards the JSON keeps $least to $most lands ($kept of $all hands): '$line'"
-done < <(jq -r '.best.keeps[] | [.keep, ([.hands[] | select(.keeps) | .hand.lands] | min, max, length), (.hands | length)] | @tsv' <<<"$json")
+done < <(jq -r '.best.keeps[] | [.keep, ([.hands[] | select(.keeps) | .hand.groups.lands] | min, max, length), (.hands | length)] | @tsv' <<<"$json")
+
+# A group may be named as the redraw or the other cards are: each hand's counts keep them apart.
+json=$(run --deck 30 --group redraw=4 --group other=5 --redraw-cards 2 --good best --turn 2 --goal "redraw>=1" --format json)
+[[ $(jq -c '.best.keeps[0].hands[0].hand | keys' <<<"$json") == '["groups","other","redraw"]' &&
+   $(jq -c '.best.keeps[0].hands[0].hand.groups | keys' <<<"$json") == '["other","redraw"]' ]] ||
+    fail "a hand's counts with groups named redraw and other: $(jq -c '.best.keeps[0].hands[0].hand' <<<"$json")"
+[[ $(jq '[.best.keeps[0].hands[] | .hand.groups.redraw + .hand.groups.other + .hand.redraw + .hand.other] | unique' <<<"$json") == $'[\n  7\n]' ]] ||
+    fail "every 7-card hand's counts add up to 7: $(jq -c '[.best.keeps[0].hands[] | .hand]' <<<"$json" | head -c 300)"
 
 ((failures == 0)) || exit 1
 echo "exact_json: 0 failures"

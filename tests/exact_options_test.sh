@@ -152,6 +152,7 @@ check 2 "^handsim-exact: --down-to: under the partial rule every hand keeps the 
 check 2 '^handsim-exact: --redraws: under the partial rule a trial mends its opening hand once: no cap on redraws$' --group A=4 --good "A>=1" --redraw partial --redraws 1
 check 2 '^handsim-exact: --free: under the partial rule a trial mends its opening hand once: no free redraws$' --group A=4 --good "A>=1" --redraw partial --free 1
 check 0 '^The opening hand alone is good in 39.9 %; every trial keeps a hand$' --group A=4 --good "A>=1" --redraw partial --turn 2 --goal "A>=1"
+check 2 "^handsim-exact: --redraw: under the partial rule a failed hand may put back all 7 cards and draw as many, and a deck of 10 cards holds 3 cards beside the opening hand$" --deck 10 --group A=2 --good "A>=2" --redraw partial
 check 2 '^handsim-exact: --turn: by turn 10 a mended hand draws up to 17 cards, and a deck of 20 cards holds 13 cards beside the opening hand$' --deck 20 --group A=4 --good "A>=1" --redraw partial --turn 10 --on draw --goal "A>=1"
 check 0 '^Chance of keeping a good hand: 40.6 % ' --group A=4 --group B=4 --good "A>=1 B>=1" --redraw partial
 # The best keep answers a goal by a turn, under the smaller and the full rules.
@@ -164,6 +165,8 @@ check 2 '^handsim-exact: --compare: give your own acceptable hands with --good b
 check 2 '^handsim-exact: --redraw: the best keep is worked out under the smaller and the full rules, not yet the same rule$' --group lands=17 --good best --turn 3 --goal "lands>=3" --redraw same
 check 2 '^handsim-exact: --redraws: the best keep is worked out without a cap on redraws, not yet with one$' --group lands=17 --good best --turn 3 --goal "lands>=3" --redraws 2
 check 2 '^handsim-exact: --free: the best keep is worked out without free redraws, not yet with them$' --group lands=17 --good best --turn 3 --goal "lands>=3" --free 1
+check 2 '^handsim-exact: --redraw-cards: with 4 cards to redraw every opening hand holds one, and none is good: a trial would never end$' --deck 10 --group A=1 --redraw-cards 4 --good "A>=2" --good best --compare --turn 1 --goal "A>=1"
+check 2 "^handsim-exact: --compare: a sweep shows the best keep's chance for each count: give --compare without --sweep$" --deck 40 --group lands=17 --good "lands>=2" --good best --compare --turn 4 --on draw --goal "lands>=4" --sweep lands=15..17
 check 0 '^Chance of the goal by turn 4, on the draw, keeping the best hands: 95.5 %$' --deck 40 --group lands=17 --good best --turn 4 --on draw --goal "lands>=4" --redraw full --down-to 4
 check 0 '^With your own acceptable hands: 86.1 % of all trials$' --deck 40 --group lands=17 --good "lands>=2 lands<=5" --good best --compare --turn 4 --on draw --goal "lands>=4" --redraw full --down-to 4
 # An acceptable hand at some numbers of cards kept: a number no judged hand keeps, or

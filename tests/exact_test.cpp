@@ -442,6 +442,12 @@ TEST(Exact, MatchesIndependentRationalsForGamesWithTurns) {
           "partial", "--turn", "2", "--on", "draw", "--goal", "lands>=3 lands<=4 spells>=2"},
          {1.0, 11.061316662579, 9.0, {0.562631221702, 0.605129313218}},
          {1.0, 11.061146681286, 9.0, {0.562688624401, 0.605067568113}}},
+        // Turn 1 on the play draws no card: the mended hand alone meets the goal or not.
+        {"partial_turn1_play",
+         {"--deck", "20", "--group", "A=3", "--group", "B=6", "--good", "A>=1", "--keep", "0", "--hand", "5", "--redraw", "partial",
+          "--turn", "1", "--goal", "A>=1 B>=2"},
+         {1.0, 7.623280013760, 5.0, {0.445827521292}},
+         {1.0, 7.622293582136, 5.0, {0.445982782109}}},
     };
     for (const row& r : rows) {
         const game g = game_of(r.options);
