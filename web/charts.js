@@ -29,15 +29,16 @@ export function widthFor(box, widest) {
 
 // Horizontal bars, one a way a trial ends ({label, chance, text}: the chance from 0
 // to 1 and in percent), the last for trials that keep no hand (unless lastUncounted is
-// false: under the best keep every trial keeps one), scaled to the largest.
-export function endsChart(bars, width, lastUncounted = true) {
+// false: under the best keep every trial keeps one), scaled to the largest; or, given
+// another id and heading for its title, as many bars of another figure, all alike.
+export function endsChart(bars, width, lastUncounted = true, id = 'chart', heading = 'Where trials end') {
   const labelWidth = Math.min(176, width * 0.45);
   const valueWidth = 64;
   const barHeight = 24;
   const gap = 8;
   const height = bars.length * (barHeight + gap);
   const largest = Math.max(...bars.map((b) => b.chance), 1e-12);
-  const chart = chartOf('chart', width, height, `Where trials end: ${bars.map((b) => `${b.label} ${b.text}`).join(', ')}`);
+  const chart = chartOf(id, width, height, `${heading}: ${bars.map((b) => `${b.label} ${b.text}`).join(', ')}`);
   bars.forEach((b, i) => {
     const y = i * (barHeight + gap);
     const length = ((width - labelWidth - valueWidth) * b.chance) / largest;

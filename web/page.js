@@ -142,7 +142,8 @@ function showAnswer(answer, figures) {
   $('best-link').hidden = !best;
   $('goal-when').textContent = `by turn ${turns.turn}, on the ${turns.on}${best ? ', keeping the best hands' : ''}`;
   const bars = answer.goal.byTurn.map((t, i) => ({ label: t.label, chance: turns.kept_by_turn[i], text: t.chance }));
-  $('goal-chart').replaceChildren(endsChart(bars, widthFor($('goal-chart'), 460)));
+  $('goal-chart').replaceChildren(endsChart(bars, widthFor($('goal-chart'), 460), false, 'goal-chart',
+    `The goal by each turn, ${best ? 'of trials' : 'of the hands kept'}`));
   $('goal-seen').textContent = `Cards a kept hand has seen by turn ${turns.turn}, on average: ${answer.goal.seen}`;
 }
 

@@ -1387,6 +1387,12 @@ test('a game with turns: the goal by the last turn and by each, as handsim-exact
   assert.equal(bars.length, 4);
   const json = JSON.parse(await runExact([...args, '--format', 'json']));
   bars.forEach((b, i) => assert.ok(Math.abs(b - json.laws.uniform.turns.kept_by_turn[i]) <= 1e-15, `turn ${i + 1}`));
+  // The chart is the goal's, titled apart from where trials end, every bar alike.
+  const goalTitle = await page.$eval('#goal-chart svg', (c) => document.getElementById(c.getAttribute('aria-labelledby')).textContent);
+  assert.match(goalTitle, /^The goal by each turn, of the hands kept: by turn 1 /);
+  assert.equal(await page.$$eval('#goal-chart .uncounted', (marks) => marks.length), 0);
+  const ids = await page.$$eval('[id]', (all) => all.map((e) => e.id));
+  assert.equal(new Set(ids).size, ids.length, 'every id on the page once');
   // The form holds the turns, and the command it shows asks the same.
   assert.equal(await page.$eval('#turn', (e) => e.value), '4');
   assert.equal(await page.$eval('#on-draw', (e) => e.checked), true);
