@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <mutex>
+#include "last_game.hpp"
 
 #include "turn_ways.hpp"
 #include "wide_count.hpp"
@@ -111,14 +111,4 @@ const best_keep::verdict& best_keep::find(kind_counts hand, int keep) const {
     return *at;
 }
 
-std::shared_ptr<const best_keep> best_keep_of(const game& g) {
-    static std::mutex guard;
-    static game last{};
-    static std::shared_ptr<const best_keep> table;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (table == nullptr || !same_play(last, g)) {
-        table = std::make_shared<const best_keep>(g);
-        last = g;
-    }
-    return table;
-}
+std::shared_ptr<const best_keep> best_keep_of(const game& g) { return kept_for_last_game<best_keep>(g); }

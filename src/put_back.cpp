@@ -7,9 +7,9 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
-#include <mutex>
 
 #include "best_keep.hpp"
+#include "last_game.hpp"
 #include "turn_ways.hpp"
 #include "wide_count.hpp"
 
@@ -269,13 +269,5 @@ void put_back_table::choose_for_mending(const game& g) {
 
 std::shared_ptr<const put_back_table> put_back_of(const game& g) {
     if (g.keeps_best) return best_keep_of(g)->put_back();
-    static std::mutex guard;
-    static game last{};
-    static std::shared_ptr<const put_back_table> table;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (table == nullptr || !same_play(last, g)) {
-        table = std::make_shared<const put_back_table>(g);
-        last = g;
-    }
-    return table;
+    return kept_for_last_game<put_back_table>(g);
 }

@@ -355,7 +355,7 @@ std::vector<std::string> columns(const std::vector<std::vector<std::string>>& ro
 std::vector<std::string> answer_lines(const game& g) {
     const player_answer a = answer_of(g);
     std::vector<std::string> lines = a.asked;
-    if (g.keeps_best) {
+    if (g.turn != 0 && g.keeps_best) {
         lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ", keeping the best hands: " + a.goal});
         if (g.compares_own) lines.push_back("With your own acceptable hands: " + a.own_goal + " of all trials");
         lines.insert(lines.end(), {"", "The best hands to keep, every card equally likely:"});
@@ -366,17 +366,13 @@ std::vector<std::string> answer_lines(const game& g) {
             lines.push_back("      putting back the other cards first, then the redraw cards, then the last group's, but");
             for (const std::string& back : k.put_back) lines.push_back("        " + back);
         }
-        lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
-        std::vector<std::vector<std::string>> turns;
-        for (const worded_figure& t : a.by_turn) turns.push_back({t.label, t.figure});
-        for (const std::string& line : columns(turns, false)) lines.push_back(line);
-        lines.push_back("Cards a kept hand has seen by turn " + std::to_string(g.turn) + ", on average: " + a.seen);
-        lines.insert(lines.end(), {"", "Where a trial ends:"});
     } else if (g.turn != 0) {
         lines.insert(lines.end(), {"", "Chance of the goal " + turn_words(g) + ": " + a.goal_kept + " of the hands kept (" + a.goal +
                                            " of all trials)"});
         lines.push_back(keeps_every_trial(g) ? "The opening hand alone is good in " + a.opening + "; every trial keeps a hand"
                                               : "Chance of keeping a good hand: " + a.chance + " (the opening hand alone: " + a.opening + ")");
+    }
+    if (g.turn != 0) {
         lines.insert(lines.end(), {"", "The goal by each turn, of the hands kept:"});
         std::vector<std::vector<std::string>> turns;
         for (const worded_figure& t : a.by_turn) turns.push_back({t.label, t.figure});
